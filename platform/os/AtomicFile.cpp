@@ -1,0 +1,147 @@
+#include "platform/os/AtomicFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace qr::os {
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_errno(other.m_errno), m_path(std::move(other.m_path)),
+      m_tempPath(std::move(other.m_tempPath)) {}
+
+AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
+    if (this != &other) {
+        Abort();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_errno = other.m_errno;
+        m_path = std::move(other.m_path);
+        m_tempPath = std::move(other.m_tempPath);
+    }
+    return *this;
+}
+
+AtomicFile::~AtomicFile() { Abort(); }
+
+bool AtomicFile::fail(const char* what, std::string& error) {
+    m_errno = errno;
+    error = std::string(what) + " " + m_path + ": " + std::strerror(m_errno);
+    Abort();
+    return false;
+}
+
+bool AtomicFile::Open(const std::string& path, std::string& error) {
+    Abort();
+    m_path = path;
+    m_tempPath = path + ".XXXXXX";
+    m_fd = mkostemp(m_tempPath.data(), O_CLOEXEC);
+    if (m_fd < 0) {
+        m_tempPath.clear();
+        return fail("Cannot write", error);
+    }
+    // A new file gets the usual permissions rather than mkstemp's 0600.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(m_fd, 0666 & ~mask);
+    return true;
+}
+
+bool AtomicFile::Write(const void* data, size_t size, std::string& error) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, bytes, size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return fail("Cannot write", error);
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool AtomicFile::Commit(std::string& error) {
+    if (m_fd < 0) {
+        error = "Cannot write " + m_path + ": the file was not opened";
+        return false;
+    }
+    if (::fsync(m_fd) != 0) {
+        return fail("Cannot write", error);
+    }
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0) {
+        m_fd = -1;
+        return fail("Cannot write", error);
+    }
+    if (std::rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
+        return fail("Cannot replace", error);
+    }
+    m_tempPath.clear();
+    // Make the rename itself durable.
+    const int dir = ::open(ParentFolder(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void AtomicFile::Abort() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempPath.empty()) {
+        ::unlink(m_tempPath.c_str());
+        m_tempPath.clear();
+    }
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view content, std::string& error) {
+    AtomicFile file;
+    return file.Open(path, error) && file.Write(content.data(), content.size(), error) &&
+           file.Commit(error);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "Cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    content.clear();
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = "Cannot read " + path + ": " + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        content.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+std::string ParentFolder(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace qr::os

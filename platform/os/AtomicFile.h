@@ -1,0 +1,53 @@
+// Whole-file replacement that never leaves a half-written target: data goes
+// to a temporary file in the target's folder, is flushed, and is renamed over
+// the target only when everything was written.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qr::os {
+
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    AtomicFile(AtomicFile&& other) noexcept;
+    AtomicFile& operator=(AtomicFile&& other) noexcept;
+    // Removes the temporary file unless Commit succeeded.
+    ~AtomicFile();
+
+    // Creates the temporary file next to `path`. On failure returns false and
+    // sets error to a sentence naming the folder and the reason.
+    bool Open(const std::string& path, std::string& error);
+    bool Write(const void* data, size_t size, std::string& error);
+    // Flushes and renames; the target keeps its old content when this fails.
+    bool Commit(std::string& error);
+    void Abort();
+
+    bool IsOpen() const { return m_fd >= 0; }
+    const std::string& Path() const { return m_path; }
+    // errno of the last failure (ENOSPC for a full disk, EACCES, ...), 0 if none.
+    int LastErrno() const { return m_errno; }
+
+private:
+    bool fail(const char* what, std::string& error);
+
+    int m_fd = -1;
+    int m_errno = 0;
+    std::string m_path;
+    std::string m_tempPath;
+};
+
+// Replaces `path` with `content` in one step; false with error set on failure.
+bool WriteFileAtomically(const std::string& path, std::string_view content, std::string& error);
+
+// Reads a whole file; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& content, std::string& error);
+
+// The folder part of a path ("." when it has none).
+std::string ParentFolder(const std::string& path);
+
+} // namespace qr::os

@@ -1,0 +1,20 @@
+// Every test binary runs with its own configuration folder (printers,
+// registry, profile, security settings), so tests never read or change the
+// user's, and a pinned clock and time zone from the test environment.
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+int main(int argc, char** argv) {
+    std::string dir = (std::filesystem::temp_directory_path() / "qrconfig.XXXXXX").string();
+    if (!mkdtemp(dir.data())) {
+        return 2;
+    }
+    setenv("QUANREPORT_CONFIG_DIR", dir.c_str(), 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return rc;
+}

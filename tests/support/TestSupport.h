@@ -1,0 +1,35 @@
+// Helpers shared by the test suites: temporary folders, files and running
+// the command-line tools (pdfinfo, pdftotext) that check what a user sees.
+#pragma once
+
+#include <string>
+
+namespace qr::test {
+
+// A fresh folder under the test binary's private temporary folder, removed
+// with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& content);
+bool FileExists(const std::string& path);
+
+// Runs a shell command; returns its standard output, and its exit status in status.
+std::string RunCommand(const std::string& command, int* status = nullptr);
+
+// The source tree, for fixtures kept in the repository.
+std::string SourceDir();
+
+} // namespace qr::test

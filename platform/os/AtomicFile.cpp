@@ -12,7 +12,8 @@ namespace qr::os {
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_errno(other.m_errno), m_path(std::move(other.m_path)),
-      m_tempPath(std::move(other.m_tempPath)) {}
+      m_tempPath(std::move(other.m_tempPath)) {
+}
 
 AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     if (this != &other) {
@@ -25,7 +26,9 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     return *this;
 }
 
-AtomicFile::~AtomicFile() { Abort(); }
+AtomicFile::~AtomicFile() {
+    Abort();
+}
 
 bool AtomicFile::fail(const char* what, std::string& error) {
     m_errno = errno;

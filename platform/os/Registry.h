@@ -6,12 +6,17 @@
 
 #include "platform/core/BaseTypes.h"
 
+#include <string>
+
 using HKEY = struct QrRegistryKey*;
 using PHKEY = HKEY*;
 using REGSAM = DWORD;
 
 // Predefined root; only the current user's tree exists in this port.
 extern const HKEY HKEY_CURRENT_USER;
+
+// The key behind an open handle was deleted meanwhile.
+constexpr DWORD ERROR_KEY_DELETED = 1018;
 
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;
@@ -44,3 +49,8 @@ LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type,
 LONG RegDeleteValue(HKEY key, LPCSTR valueName);
 LONG RegDeleteKey(HKEY root, LPCSTR subKey);
 LONG RegCloseKey(HKEY key);
+
+namespace qr::os {
+// The file that holds the keys and values (see docs/configuration.md).
+std::string RegistryFile();
+} // namespace qr::os

@@ -17,8 +17,9 @@ struct PeakIntegration {
     double baselineEnd = 0;   // baseline at the range's end
 };
 
-// Times must increase. The range is clipped to the trace; absent when fewer
-// than two samples of the trace lie in it or the sizes differ.
+// Times must increase. The range is clipped to the trace and its ends are
+// interpolated; absent when nothing of the range lies on the trace or the
+// sizes differ.
 std::optional<PeakIntegration> IntegratePeak(const std::vector<double>& times,
                                              const std::vector<double>& intensities,
                                              double startTime, double endTime);

@@ -1,0 +1,87 @@
+#include "host/numerics/PeakIntegration.h"
+
+#include "host/numerics/Statistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qr::numerics {
+
+double InterpolateIntensity(const std::vector<double>& times,
+                            const std::vector<double>& intensities, double time) {
+    const size_t n = std::min(times.size(), intensities.size());
+    if (n == 0) {
+        return 0;
+    }
+    if (time <= times[0]) {
+        return intensities[0];
+    }
+    if (time >= times[n - 1]) {
+        return intensities[n - 1];
+    }
+    const auto upper = std::upper_bound(times.begin(), times.begin() + n, time) - times.begin();
+    const size_t i = static_cast<size_t>(upper) - 1;
+    const double span = times[i + 1] - times[i];
+    const double f = span > 0 ? (time - times[i]) / span : 0.0;
+    return intensities[i] + f * (intensities[i + 1] - intensities[i]);
+}
+
+std::optional<PeakIntegration> IntegratePeak(const std::vector<double>& times,
+                                             const std::vector<double>& intensities,
+                                             double startTime, double endTime) {
+    if (times.size() != intensities.size() || times.size() < 2) {
+        return std::nullopt;
+    }
+    const double start = std::max(startTime, times.front());
+    const double end = std::min(endTime, times.back());
+    if (!(start < end)) {
+        return std::nullopt;
+    }
+    // The trace inside the range, with its ends interpolated at the range's
+    // edges so that the area does not depend on where the samples fall.
+    std::vector<double> t{start};
+    std::vector<double> y{InterpolateIntensity(times, intensities, start)};
+    for (size_t i = 0; i < times.size(); ++i) {
+        if (times[i] > start && times[i] < end) {
+            t.push_back(times[i]);
+            y.push_back(intensities[i]);
+        }
+    }
+    t.push_back(end);
+    y.push_back(InterpolateIntensity(times, intensities, end));
+
+    PeakIntegration peak;
+    peak.baselineStart = y.front();
+    peak.baselineEnd = y.back();
+    const double slope = (peak.baselineEnd - peak.baselineStart) / (end - start);
+    auto above = [&](size_t i) { return y[i] - (peak.baselineStart + slope * (t[i] - start)); };
+    peak.apexTime = t[0];
+    peak.height = above(0);
+    for (size_t i = 1; i < t.size(); ++i) {
+        peak.area += 0.5 * (above(i - 1) + above(i)) * (t[i] - t[i - 1]);
+        if (above(i) > peak.height) {
+            peak.height = above(i);
+            peak.apexTime = t[i];
+        }
+    }
+    return peak;
+}
+
+std::optional<double> SignalToNoise(double height, const std::vector<double>& times,
+                                    const std::vector<double>& intensities, double noiseStart,
+                                    double noiseEnd) {
+    std::vector<double> noise;
+    const size_t n = std::min(times.size(), intensities.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (times[i] >= noiseStart && times[i] <= noiseEnd) {
+            noise.push_back(intensities[i]);
+        }
+    }
+    const auto stats = ComputeReplicateStatistics(noise);
+    if (!stats.sd || *stats.sd == 0) {
+        return std::nullopt;
+    }
+    return height / *stats.sd;
+}
+
+} // namespace qr::numerics

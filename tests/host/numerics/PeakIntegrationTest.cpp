@@ -1,0 +1,69 @@
+#include "host/numerics/PeakIntegration.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace qr::numerics {
+namespace {
+
+const std::vector<double> kTimes = {0, 1, 2, 3, 4};
+
+TEST(PeakIntegration, TriangleAboveBaseline) {
+    struct Case {
+        const char* name;
+        std::vector<double> intensities;
+        double start, end;
+        double area, height, apex;
+    };
+    const Case cases[] = {
+        // Baseline 10 from 1 to 3, triangle of height 10 and base 2.
+        {"flat baseline", {10, 10, 20, 10, 10}, 1, 3, 10, 10, 2},
+        // Range edges between samples are interpolated onto the trace.
+        {"edges between samples", {10, 10, 20, 10, 10}, 0.5, 3.5, 10, 10, 2},
+        // Baseline rises from 0 to 4 under the peak.
+        {"sloped baseline", {0, 1, 12, 3, 4}, 0, 4, 10, 10, 2},
+        // A range past the trace is clipped to it.
+        {"clipped range", {10, 10, 20, 10, 10}, -5, 9, 10, 10, 2},
+    };
+    for (const auto& c : cases) {
+        const auto peak = IntegratePeak(kTimes, c.intensities, c.start, c.end);
+        ASSERT_TRUE(peak) << c.name;
+        EXPECT_NEAR(peak->area, c.area, 1e-12) << c.name;
+        EXPECT_NEAR(peak->height, c.height, 1e-12) << c.name;
+        EXPECT_EQ(peak->apexTime, c.apex) << c.name;
+    }
+}
+
+TEST(PeakIntegration, GaussianAreaMatchesTheIntegral) {
+    // A Gaussian of height h and width σ has area h·σ·√(2π).
+    std::vector<double> t, y;
+    for (int i = 0; i <= 600; ++i) {
+        t.push_back(i * 0.01);
+        y.push_back(5 + 1000 * std::exp(-0.5 * std::pow((t.back() - 3) / 0.1, 2)));
+    }
+    const auto peak = IntegratePeak(t, y, 2.0, 4.0);
+    ASSERT_TRUE(peak);
+    EXPECT_NEAR(peak->area, 1000 * 0.1 * std::sqrt(2 * M_PI), 1e-3);
+    EXPECT_NEAR(peak->height, 1000, 1e-6);
+    EXPECT_NEAR(peak->apexTime, 3.0, 1e-12);
+}
+
+TEST(PeakIntegration, NothingToIntegrate) {
+    const std::vector<double> y = {1, 2, 3, 4, 5};
+    EXPECT_FALSE(IntegratePeak(kTimes, y, 5, 6));
+    EXPECT_FALSE(IntegratePeak(kTimes, y, 3, 3));
+    EXPECT_FALSE(IntegratePeak(kTimes, {1, 2}, 0, 4));
+    EXPECT_FALSE(IntegratePeak({}, {}, 0, 4));
+}
+
+TEST(PeakIntegration, SignalToNoiseUsesTheNoiseSD) {
+    // Noise 1, −1, 1, −1 has a sample SD of √(4/3).
+    const std::vector<double> t = {0, 1, 2, 3, 4, 5};
+    const std::vector<double> y = {1, -1, 1, -1, 50, 0};
+    EXPECT_NEAR(*SignalToNoise(10, t, y, 0, 3), 10 / std::sqrt(4.0 / 3.0), 1e-12);
+    EXPECT_FALSE(SignalToNoise(10, t, {2, 2, 2, 2, 2, 2}, 0, 3));
+    EXPECT_FALSE(SignalToNoise(10, t, y, 4.5, 4.9));
+}
+
+} // namespace
+} // namespace qr::numerics

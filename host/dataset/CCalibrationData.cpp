@@ -1,0 +1,83 @@
+#include "host/dataset/CCalibrationData.h"
+
+int CCalibrationData::GetNumberOfQCPoints() const {
+    int n = 0;
+    for (const auto& p : m_points) {
+        n += p.qc ? 1 : 0;
+    }
+    return n;
+}
+
+void CCalibrationData::AddQCPoint(double expected, double response, const CString& level,
+                                  int sampleID) {
+    Point p;
+    p.x = expected;
+    p.y = response;
+    p.level = level;
+    p.sampleID = sampleID;
+    p.qc = true;
+    m_points.push_back(p);
+    refit();
+}
+
+void CCalibrationData::Assign(const qr::dataset::CalibrationCompound& compound, int calibrationId) {
+    m_nCalibrationID = calibrationId;
+    m_nCompoundID = compound.id;
+    m_strName = compound.name;
+    m_bHeight = compound.heightResponse;
+    m_bHasDescription = compound.description.has_value();
+    m_strDescription = compound.description.value_or("");
+    m_options = compound.fit;
+    m_points.clear();
+    for (const auto& cp : compound.points) {
+        Point p;
+        p.x = cp.x;
+        p.y = cp.y;
+        p.level = cp.level;
+        p.sampleID = cp.sample;
+        p.excluded = cp.excluded;
+        m_points.push_back(p);
+    }
+    refit();
+}
+
+void CCalibrationData::refit() {
+    std::vector<qr::numerics::CalibrationPoint> points;
+    points.reserve(m_points.size());
+    for (const auto& p : m_points) {
+        points.push_back({p.x, p.y, p.excluded || p.qc});
+    }
+    m_fit = qr::numerics::FitCalibration(points, m_options);
+    m_residuals = qr::numerics::CalibrationResiduals(m_fit, points);
+}
+
+CString CCalibrationData::GetDescription() const {
+    if (m_bHasDescription) {
+        return m_strDescription;
+    }
+    using namespace qr::numerics;
+    CString text;
+    text.Format("Compound: %s\n", m_strName.GetString());
+    static const char* const kOrigin[] = {"Exclude", "Force", "Include"};
+    static const char* const kWeight[] = {"None", "1/x", "1/x^2"};
+    text.AppendFormat("Curve type: %s, Origin: %s, Weighting: %s, Response: %s\n",
+                      m_options.type == FitType::Quadratic ? "Quadratic" : "Linear",
+                      kOrigin[static_cast<int>(m_options.origin)],
+                      kWeight[static_cast<int>(m_options.weighting)],
+                      m_bHeight ? "Height" : "Area");
+    if (!m_fit.IsValid()) {
+        text.AppendFormat("%s", m_fit.message.c_str());
+        return text;
+    }
+    if (m_options.type == FitType::Quadratic) {
+        text.AppendFormat("Response = %.6g * x^2 + %.6g * x + %.6g\n", m_fit.c, m_fit.b, m_fit.a);
+    } else {
+        text.AppendFormat("Response = %.6g * x + %.6g\n", m_fit.b, m_fit.a);
+    }
+    if (m_fit.rSquared) {
+        text.AppendFormat("Coefficient of Determination: R^2 = %.6f", *m_fit.rSquared);
+    } else {
+        text.AppendFormat("Coefficient of Determination: R^2 not defined");
+    }
+    return text;
+}

@@ -1,0 +1,96 @@
+#include "host/dataset/CQuanChromatogram.h"
+
+#include "host/dataset/CQuanDataManager.h"
+
+#include <algorithm>
+#include <strings.h>
+
+int CQuanChromatogram::ConvertTimeToScan(float time) const {
+    if (m_times.empty()) {
+        return -1;
+    }
+    auto it = std::lower_bound(m_times.begin(), m_times.end(), static_cast<double>(time));
+    const auto scan = std::min<std::ptrdiff_t>(it - m_times.begin(),
+                                               static_cast<std::ptrdiff_t>(m_times.size()) - 1);
+    return static_cast<int>(scan);
+}
+
+bool CQuanChromatogram::GetIntensityMinMax(int first, int last, double& min, double& max) const {
+    if (m_intensities.empty()) {
+        return false;
+    }
+    const int top = static_cast<int>(m_intensities.size()) - 1;
+    first = std::clamp(first, 0, top);
+    last = std::clamp(last, 0, top);
+    if (first > last) {
+        std::swap(first, last);
+    }
+    auto [lo, hi] =
+        std::minmax_element(m_intensities.begin() + first, m_intensities.begin() + last + 1);
+    min = *lo;
+    max = *hi;
+    return true;
+}
+
+void CQuanChromatogram::GetIntegrationRange(double& start, double& end) const {
+    start = m_dStart;
+    end = m_dEnd;
+}
+
+void CQuanChromatogram::Assign(const qr::dataset::Chromatogram& c,
+                               const qr::dataset::Sample& sample, int groupId) {
+    m_type = CChromatogramType(c.trace);
+    m_strDescription = c.description;
+    m_times = c.times;
+    m_intensities = c.intensities;
+    m_nSampleID = sample.id;
+    m_nCompoundID = c.compound;
+    m_nGroupID = groupId;
+    m_nIon = c.ion;
+    m_dStart = c.integrationStart;
+    m_dEnd = c.integrationEnd;
+    m_peaks.clear();
+    for (const auto& peak : sample.peaks) {
+        if (peak.compound == c.compound && peak.trace == c.trace) {
+            m_peaks.emplace_back();
+            m_peaks.back().Assign(peak, sample.id);
+        }
+    }
+}
+
+int CQuanDataChromatograms::GetCompoundChromatograms(int sampleID, int compoundID,
+                                                     CChromatograms& out, int mode, int groupID,
+                                                     bool traces) const {
+    const qr::dataset::Dataset* d = m_pManager ? m_pManager->GetModel() : nullptr;
+    const qr::dataset::Group* group = d ? d->FindGroup(groupID) : nullptr;
+    const qr::dataset::Sample* sample = d ? d->FindSample(sampleID) : nullptr;
+    if (group == nullptr || sample == nullptr || d->GroupOfSample(sampleID) != group) {
+        return 0;
+    }
+    const qr::dataset::Method* method = d->FindMethod(group->method);
+    const qr::dataset::Compound* compound = method ? method->FindCompound(compoundID) : nullptr;
+    if (compound == nullptr) {
+        return 0;
+    }
+    auto wanted = [&](int id) {
+        if (id == compoundID) {
+            return true;
+        }
+        if (!m_bGroups || compound->totalsGroup.empty()) {
+            return false;
+        }
+        const qr::dataset::Compound* other = method->FindCompound(id);
+        return other && strcasecmp(other->totalsGroup.c_str(), compound->totalsGroup.c_str()) == 0;
+    };
+    int added = 0;
+    for (const auto& c : sample->chromatograms) {
+        if (!wanted(c.compound) || (mode == 0 && !traces && c.trace != 0)) {
+            continue;
+        }
+        CQuanChromatogram* q = CQuanChromatogram::Create();
+        q->Assign(c, *sample, groupID);
+        out.Add(q);
+        ++added;
+    }
+    return added;
+}

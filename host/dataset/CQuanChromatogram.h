@@ -1,0 +1,107 @@
+// Chromatograms: a trace of intensity against time (CChromatogram), the same
+// bound to a sample, compound and its peaks (CQuanChromatogram), an owning
+// set of them (CChromatograms) and the source that fetches them from the
+// dataset (CQuanDataChromatograms).
+#pragma once
+
+#include "host/dataset/DatasetRecords.h"
+#include "platform/core/CObject.h"
+#include "platform/core/CString.h"
+
+#include <memory>
+#include <vector>
+
+class CQuanDataManager;
+
+class CChromatogramType {
+public:
+    explicit CChromatogramType(int traceNumber = 0) : m_nTrace(traceNumber) {}
+    int GetTraceNumber() const { return m_nTrace; }
+
+private:
+    int m_nTrace;
+};
+
+class CChromatogram : public CObject {
+public:
+    const CChromatogramType* GetType() const { return &m_type; }
+    CString GetTraceDescription() const { return m_strDescription; }
+    int GetNumberOfScans() const { return static_cast<int>(m_times.size()); }
+    double GetTime(int scan) const { return m_times.at(static_cast<size_t>(scan)); }
+    double GetIntensity(int scan) const { return m_intensities.at(static_cast<size_t>(scan)); }
+    const std::vector<double>& Times() const { return m_times; }
+    const std::vector<double>& Intensities() const { return m_intensities; }
+    // 0 for an empty trace.
+    double GetStartTime() const { return m_times.empty() ? 0 : m_times.front(); }
+    double GetEndTime() const { return m_times.empty() ? 0 : m_times.back(); }
+
+protected:
+    CChromatogramType m_type;
+    CString m_strDescription;
+    std::vector<double> m_times;
+    std::vector<double> m_intensities;
+};
+
+class CQuanChromatogram : public CChromatogram {
+public:
+    static CQuanChromatogram* Create() { return new CQuanChromatogram; }
+
+    int GetSampleID() const { return m_nSampleID; }
+    int GetCompoundID() const { return m_nCompoundID; }
+    int GetGroupID() const { return m_nGroupID; }
+    int GetMethodEntryIon() const { return m_nIon; }
+    // The first scan at or after the time, clamped to the trace; -1 when empty.
+    int ConvertTimeToScan(float time) const;
+    // Smallest and largest intensity of the scans from first to last (either
+    // order, clamped to the trace); false for an empty trace.
+    bool GetIntensityMinMax(int first, int last, double& min, double& max) const;
+    void GetIntegrationRange(double& start, double& end) const;
+    // Peaks of this sample, compound and trace.
+    const std::vector<CPeakData>& GetPeaks() const { return m_peaks; }
+
+    void Assign(const qr::dataset::Chromatogram& chromatogram, const qr::dataset::Sample& sample,
+                int groupId);
+
+private:
+    int m_nSampleID = 0;
+    int m_nCompoundID = 0;
+    int m_nGroupID = 0;
+    int m_nIon = 0;
+    double m_dStart = 0;
+    double m_dEnd = 0;
+    std::vector<CPeakData> m_peaks;
+};
+
+// Owns its chromatograms.
+class CChromatograms : public CObject {
+public:
+    int GetSize() const { return static_cast<int>(m_items.size()); }
+    CQuanChromatogram* GetAt(int index) const {
+        return m_items.at(static_cast<size_t>(index)).get();
+    }
+    void Add(CQuanChromatogram* chromatogram) { m_items.emplace_back(chromatogram); }
+    void RemoveAll() { m_items.clear(); }
+
+private:
+    std::vector<std::unique_ptr<CQuanChromatogram>> m_items;
+};
+
+class CQuanDataChromatograms : public CObject {
+public:
+    void SetDataManager(const CQuanDataManager* manager) { m_pManager = manager; }
+    // With the groups flag, a compound's request also brings the chromatograms
+    // of the other compounds of its totals group.
+    void SetGroupsFlag(bool groups) { m_bGroups = groups; }
+    bool GetGroupsFlag() const { return m_bGroups; }
+
+    // Appends the sample's chromatograms of the compound to `out`, in the
+    // sample's order. mode 0 takes the quantitation trace only unless `traces`
+    // is set; mode 1 takes every trace. Returns the number appended, 0 when
+    // the sample, the group or the compound is unknown.
+    int GetCompoundChromatograms(int sampleID, int compoundID, CChromatograms& out, int mode,
+                                 int groupID, bool traces) const;
+
+private:
+    const CQuanDataManager* m_pManager = nullptr;
+    bool m_bGroups = false;
+};

@@ -1,0 +1,61 @@
+// A compact JSON document tree for the dataset loader: read in one streaming
+// pass (the file is never held in memory whole), with arrays of numbers kept
+// packed as doubles so that chromatograms cost eight bytes a point. Nesting
+// depth, string length and element counts are capped; a value that breaks a
+// cap or the JSON grammar gives a message with its line, column and path.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qr::dataset {
+
+struct JsonLimits {
+    size_t maxDepth = 64;
+    size_t maxStringLength = 16u << 20;
+    size_t maxElements = 16u << 20; // per array or object
+    uint64_t maxFileSize = 4ull << 30;
+};
+
+class JsonValue {
+public:
+    enum class Type : uint8_t { Null, Bool, Integer, Double, String, Array, Object, Numbers };
+
+    Type type = Type::Null;
+    bool boolean = false;
+    int64_t integer = 0;
+    double number = 0;
+    std::string text;
+    std::vector<JsonValue> items;
+    std::vector<std::pair<std::string, JsonValue>> members;
+    // Type::Numbers: an array whose elements are all numbers.
+    std::vector<double> numbers;
+    bool numbersAreIntegers = true;
+
+    bool IsNumber() const { return type == Type::Integer || type == Type::Double; }
+    bool IsArray() const { return type == Type::Array || type == Type::Numbers; }
+    size_t ArraySize() const { return type == Type::Numbers ? numbers.size() : items.size(); }
+    double AsDouble() const {
+        return type == Type::Integer ? static_cast<double>(integer) : number;
+    }
+    const JsonValue* Find(std::string_view key) const;
+    // A short description for messages: "x" quoted, numbers as written, "an object".
+    std::string Describe() const;
+};
+
+struct JsonParseResult {
+    bool ok = false;
+    JsonValue root;
+    std::string error; // "line L, column C ($.path): problem" when not ok
+    uint64_t bytes = 0;
+};
+
+// Reads a file; errors name the problem but not the file (the caller adds it).
+JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits = {});
+JsonParseResult ParseJsonText(std::string_view text, const JsonLimits& limits = {});
+
+} // namespace qr::dataset

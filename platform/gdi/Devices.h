@@ -1,0 +1,78 @@
+// Our devices behind HDC: printer jobs writing PDF or PNG files, image pages
+// for preview, SVG pages and the screen. All draw through cairo and measure
+// text with one font engine, so what is measured on one device is what is
+// drawn on any other of the same resolution. See docs/graphics.md.
+#pragma once
+
+#include "platform/gdi/GdiApi.h"
+#include "platform/gdi/PrinterTypes.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qr::gdi {
+
+class RecordedPage;
+
+enum class OutputKind {
+    Pdf, // one PDF file per document
+    Png, // one PNG file per page: <stem>-001.png, <stem>-002.png, ...
+};
+
+// The page a printer job device lays out and prints.
+struct PageFormat {
+    int widthMm10 = 2100;  // paper width in tenths of a millimetre, portrait
+    int heightMm10 = 2970; // paper height in tenths of a millimetre, portrait
+    short paperSize = DMPAPER_A4;
+    short orientation = DMORIENT_PORTRAIT;
+    int dpi = 600;
+    int copies = 1;
+    bool color = true;
+};
+
+// base with the fields that devMode flags in dmFields (paper size or explicit
+// length and width, orientation, print quality and y resolution, copies).
+PageFormat ApplyDevMode(PageFormat base, const DEVMODE& devMode);
+// Paper dimensions of a DMPAPER_ code (portrait, tenths of a millimetre);
+// false for unknown codes.
+bool PaperDimensions(short paperSize, int& widthMm10, int& heightMm10);
+
+struct PrinterJobSettings {
+    std::string deviceName;
+    OutputKind kind = OutputKind::Pdf;
+    PageFormat page;
+    // Chooses the output path when the document starts (a PDF file, or the
+    // stem of the PNG files). DOCINFO's lpszOutput, when set, is passed in
+    // `path` and is used as it stands unless this changes it. Returning
+    // false refuses the job (StartDoc fails, GetLastError from `error`).
+    std::function<bool(const DOCINFO& info, std::string& path, DWORD& error, std::string& message)>
+        resolveOutput;
+};
+
+// A device for the pages of print jobs; delete it with DeleteDC.
+HDC CreatePrinterJobDC(const PrinterJobSettings& settings);
+// The files the device's last finished document wrote.
+std::vector<std::string> JobOutputFiles(HDC printerJob);
+// The page format the device prints its next page with.
+PageFormat JobPageFormat(HDC printerJob);
+
+// A single page in memory: widthUnits x heightUnits device units at dpi
+// (what GetDeviceCaps reports), rasterised at pixelsPerInch (equal to dpi
+// for one pixel per unit). White until drawn on; delete with DeleteDC.
+HDC CreateImageDC(int widthUnits, int heightUnits, int dpi, double pixelsPerInch);
+bool SaveImagePng(HDC image, const std::string& path, std::string& error);
+
+// A recorded page drawn onto a fresh image or SVG surface of the page's own
+// size, written atomically to path.
+bool RenderPageToPng(const RecordedPage& page, const std::string& path, double pixelsPerInch,
+                     std::string& error);
+bool RenderPageToSvg(const RecordedPage& page, const std::string& path, std::string& error);
+
+// The spooler installs the factory that turns printer names into devices
+// (CDC::CreateDC calls it for every driver but "DISPLAY").
+using PrinterDeviceFactory = HDC (*)(LPCSTR driver, LPCSTR device, LPCSTR port,
+                                     const DEVMODE* devMode);
+void SetPrinterDeviceFactory(PrinterDeviceFactory factory);
+
+} // namespace qr::gdi

@@ -9,7 +9,8 @@ namespace qr::dataset {
 
 namespace {
 
-// A JSON path rendered only when a message needs it.
+// A JSON path rendered only when a message needs it. A Path points at its
+// parent, so each level must be a named variable that outlives its children.
 struct Path {
     const Path* parent = nullptr;
     const char* key = nullptr;
@@ -378,9 +379,11 @@ Method readMethod(JsonValue& v, const Path& p) {
     });
     const Path cps = p.Key("compounds");
     for (size_t i = 0; i < m.compounds.size(); ++i) {
+        const Path entry = cps.Index(i);
+        const Path istd = entry.Key("istd");
         for (size_t k = 0; k < m.compounds[i].istd.size(); ++k) {
             const int ref = m.compounds[i].istd[k];
-            const Path at = cps.Index(i).Key("istd").Index(k);
+            const Path at = istd.Index(k);
             if (ref == m.compounds[i].id) {
                 fail(at, "a compound cannot be its own internal standard");
             }

@@ -1,0 +1,127 @@
+#include "host/dataset/DatasetLoader.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace qr::dataset;
+
+namespace {
+
+// A valid minimal file with one spot replaced by `group` (a group object).
+std::string withGroup(const std::string& group, const std::string& compounds = "") {
+    return R"({"format":"quanreport-dataset","version":1,
+      "dataset":{"created":"2025-01-01T00:00:00Z","modified":"2025-01-02T00:00:00Z"},
+      "methods":[{"id":1,"created":"2025-01-01T00:00:00Z","modified":"2025-01-01T00:00:00Z",
+        "compounds":[{"id":5,"name":"A"})" +
+           compounds + R"(]}],
+      "groups":[)" +
+           group + "]}";
+}
+
+struct BadCase {
+    const char* name;
+    std::string text;
+    const char* expected; // the whole message after "t.json: "
+};
+
+} // namespace
+
+TEST(DatasetLoader, RefusesBadFilesWithPathAndProblem) {
+    const std::string okGroup = R"({"id":1,"method":1,"samples":[)";
+    const BadCase cases[] = {
+        {"not json", "{\"format\": ", "line 1, column 12 ($.format): invalid JSON: Invalid value."},
+        {"trailing", withGroup("") + " x", nullptr},
+        {"wrong type", withGroup(okGroup + R"({"id":2,"rawFile":"a","type":"x"}]})"),
+         R"($.groups[0].samples[0].type: expected an integer from 0 to 9, found "x")"},
+        {"out of range", withGroup(okGroup + R"({"id":2,"rawFile":"a","type":12}]})"),
+         "$.groups[0].samples[0].type: expected an integer from 0 to 9, found 12"},
+        {"missing field", withGroup(okGroup + R"({"id":2}]})"),
+         R"($.groups[0].samples[0]: missing required key "rawFile")"},
+        {"unknown key", withGroup(okGroup + R"({"id":2,"rawFile":"a","tpye":1}]})"),
+         R"($.groups[0].samples[0]: unknown key "tpye")"},
+        {"dangling method", withGroup(R"({"id":1,"method":9,"samples":[]})"),
+         "$.groups[0].method: method 9 is not in the file"},
+        {"dangling compound",
+         withGroup(
+             okGroup +
+             R"({"id":2,"rawFile":"a","peaks":[{"compound":6,"area":1,"height":1,"rt":1,"conc":1}]}]})"),
+         "$.groups[0].samples[0].peaks[0].compound: compound 6 is not in method 1"},
+        {"dangling istd", withGroup("", R"(,{"id":6,"name":"B","istd":[9]})"),
+         "$.methods[0].compounds[1].istd[0]: compound 9 is not in method 1"},
+        {"unequal arrays",
+         withGroup(
+             okGroup +
+             R"({"id":2,"rawFile":"a","chromatograms":[{"compound":5,"times":[1,2],"intensities":[1]}]}]})"),
+         "$.groups[0].samples[0].chromatograms[0].intensities: has 1 values, "
+         "$.groups[0].samples[0].chromatograms[0].times has 2"},
+        {"decreasing times",
+         withGroup(
+             okGroup +
+             R"({"id":2,"rawFile":"a","chromatograms":[{"compound":5,"times":[2,1],"intensities":[1,1]}]}]})"),
+         "$.groups[0].samples[0].chromatograms[0].times[1]: times must not decrease"},
+        {"number in array",
+         withGroup(
+             okGroup +
+             R"({"id":2,"rawFile":"a","chromatograms":[{"compound":5,"times":[1,"b"],"intensities":[1,1]}]}]})"),
+         R"($.groups[0].samples[0].chromatograms[0].times[1]: expected a number, found "b")"},
+        {"duplicate sample",
+         withGroup(okGroup + R"({"id":2,"rawFile":"a"},{"id":2,"rawFile":"b"}]})"),
+         "$.groups[0].samples[1].id: sample ID 2 is used twice"},
+        {"bad time",
+         withGroup("").replace(withGroup("").find("2025-01-02T00:00:00Z"), 20,
+                               "2025-02-30T00:00:00Z"),
+         R"($.dataset.modified: expected a UTC time like "2025-12-01T09:30:00Z", found "2025-02-30T00:00:00Z")"},
+        {"signature too long",
+         withGroup("").insert(
+             1, R"("signature":{"signed":false,"user":"abcdefghijklmnopqrstuvwxyz0"},)"),
+         "$.signature.user: expected at most 26 characters, found 27"},
+    };
+    for (const auto& c : cases) {
+        const LoadResult r = LoadDatasetFromText(c.text, "/tmp/t.json");
+        EXPECT_FALSE(r) << c.name;
+        if (c.expected) {
+            EXPECT_EQ(r.error, std::string("t.json: ") + c.expected) << c.name;
+        } else {
+            EXPECT_EQ(r.error.rfind("t.json: line ", 0), 0u) << c.name << ": " << r.error;
+        }
+    }
+}
+
+TEST(DatasetLoader, RefusesDeepNestingWithoutCrashing) {
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const LoadResult r = LoadDatasetFromText(deep, "deep.json");
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error.find("nesting is deeper than the limit of 64 levels"), std::string::npos)
+        << r.error;
+    EXPECT_EQ(r.error.rfind("deep.json: line 1, column 65 ($", 0), 0u) << r.error;
+}
+
+TEST(DatasetLoader, RefusesOversizedArraysAndStrings) {
+    JsonLimits limits;
+    limits.maxElements = 3;
+    limits.maxStringLength = 4;
+    EXPECT_NE(LoadDatasetFromText("[1,2,3,4]", "a.json", limits).error.find("more than 3 elements"),
+              std::string::npos);
+    EXPECT_NE(LoadDatasetFromText(R"(["abcde"])", "a.json", limits).error.find("longer than"),
+              std::string::npos);
+}
+
+TEST(DatasetLoader, SavedFileLoadsBackTheSame) {
+    const std::string source = qr::test::SourceDir() + "/tests/host/dataset/data/small.json";
+    const LoadResult first = LoadDataset(source);
+    ASSERT_TRUE(first) << first.error;
+    qr::test::TempDir dir;
+    const std::string copy = dir.file("copy.json");
+    std::string error;
+    ASSERT_TRUE(SaveDataset(*first.dataset, copy, error)) << error;
+    const LoadResult second = LoadDataset(copy);
+    ASSERT_TRUE(second) << second.error;
+    EXPECT_EQ(DatasetToJson(*first.dataset), DatasetToJson(*second.dataset));
+    EXPECT_EQ(second.dataset->groups[0].samples[0].chromatograms[0].times[1], 3.1);
+}
+
+TEST(DatasetLoader, MissingFileNamesTheFile) {
+    const LoadResult r = LoadDataset("/nonexistent/x.json");
+    EXPECT_EQ(r.error, "x.json: cannot open the file: No such file or directory");
+}

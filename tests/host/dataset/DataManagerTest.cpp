@@ -12,8 +12,7 @@ class DataManager : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(m.Load(qr::test::SourceDir() + "/tests/host/dataset/data/small.json", error))
-            << error;
+        ASSERT_TRUE(m.Load(std::string(QR_DATASET_TEST_DATA "/small.json"), error)) << error;
     }
     std::vector<UINT> list(const CUIntArray& a) {
         std::vector<UINT> v;

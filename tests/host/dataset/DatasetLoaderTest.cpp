@@ -108,7 +108,7 @@ TEST(DatasetLoader, RefusesOversizedArraysAndStrings) {
 }
 
 TEST(DatasetLoader, SavedFileLoadsBackTheSame) {
-    const std::string source = qr::test::SourceDir() + "/tests/host/dataset/data/small.json";
+    const std::string source = std::string(QR_DATASET_TEST_DATA "/small.json");
     const LoadResult first = LoadDataset(source);
     ASSERT_TRUE(first) << first.error;
     qr::test::TempDir dir;

@@ -1,0 +1,196 @@
+#include "format/ReportFormatDoc.h"
+
+#include "format/CReportFormat.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace qr::format {
+namespace {
+
+const char* typeName(ValueType type) {
+    switch (type) {
+    case ValueType::Bool:
+        return "bool";
+    case ValueType::Int:
+        return "int";
+    case ValueType::Long:
+        return "long";
+    case ValueType::String:
+        return "string";
+    case ValueType::None:
+        break;
+    }
+    return "";
+}
+
+std::string valueText(ValueType type, int value) {
+    if (type == ValueType::Bool) {
+        return value ? "TRUE" : "FALSE";
+    }
+    if (type == ValueType::String) {
+        return "empty";
+    }
+    return std::to_string(value);
+}
+
+std::string defaultText(const FormatItem& it) {
+    if (it.newValue == it.missingValue) {
+        return valueText(it.type, it.newValue);
+    }
+    return "new record " + valueText(it.type, it.newValue) + "; missing key " +
+           valueText(it.type, it.missingValue);
+}
+
+// Markdown table cells cannot hold a bare "|".
+std::string cell(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += c == '|' ? std::string("\\|") : std::string(1, c);
+    }
+    return out;
+}
+
+std::string subSectionText(const FormatItem& it) {
+    switch (it.kind) {
+    case ItemKind::HeaderOrder:
+        return "report header order: " + std::string(it.meaning);
+    case ItemKind::ColumnSet:
+        return "column set: " + std::string(it.meaning);
+    case ItemKind::CompoundOptions:
+        return "compound options: " + std::string(it.meaning);
+    default:
+        return "";
+    }
+}
+
+const char* const kIntroduction = R"(# Report format file
+
+<!-- Generated from the key table in format/CReportFormat.cpp; do not edit.
+     Regenerate with: build/format/qr_format_doc markdown > docs/report-format.md -->
+
+A report format file holds every setting of a report: which sections print,
+their page orientation, chart and cell sizes, chart styles, table sort
+settings, heading and column sets, the compound lists of the two chromatogram
+sections, the report header and footer texts and the page margins. It is an
+INI file of the form described in [ini-format.md](ini-format.md);
+[examples/default-format.ini](../examples/default-format.ini) is the file a new
+format saves.
+
+`CReportFormat::LoadReportFormatFromFile(file, prefix)` reads it and
+`SaveReportFormatToFile(file, prefix)` writes it. Every section name is the
+caller's prefix followed by the name below, so with an empty prefix the first
+section is `[(General)]` and with prefix `Lab1` it is `[Lab1(General)]`; one
+file can hold several formats under different prefixes, and a load reads only
+the sections of its own prefix. A save writes exactly the sections below, in
+this order, and nothing else.
+
+Loading never fails: a missing file, section or key, or a value that is not of
+the key's type (a bool other than TRUE/FALSE, 1/0, yes/no or on/off; a number
+with letters, a fraction or out of range) gives the key's *missing key*
+default, and the problem is listed, with its file and line, by
+`GetFileProblems()`. For three keys the missing-key default differs from the
+value a new format starts with; the table gives both.
+
+The fourteen section keys (`ReportSummaryByCompound`, `ReportSamples`, ...)
+are held as bits of the section mask; a file without any of them prints the
+Compound Summary, Sample Summary and Calibration sections (mask 14).
+
+)";
+
+const char* const kSubSections = R"(## Column sets
+
+A column set section holds `Version` (the property string version, 1) and
+`Column1`, `Column2`, ... up to the first missing number, one column each, in
+print order. A column is a comma-separated property string; texts are in
+double quotes with inner quotes doubled:
+
+    name, identifier, shown (0/1), heading, heading alignment, width,
+    alignment, information type, decimal places, minimum width, edit type,
+    edit choices, tool tip, maximum length, format type, format, sortable (0/1)
+
+Alignments are 0 left, 1 centre, 2 right; information types 0 text,
+1 integer, 2 real, 3 date and time, 4 yes/no; edit types 0 none, 1 text,
+2 list, 3 check box; format types 0 general, 1 fixed, 2 scientific,
+3 percent, 4 the custom printf format. Version 0 strings hold only the first
+four fields. A column that does not parse is skipped. An empty column set
+means the table's own default columns. A missing section leaves the set as
+the record had it (a new format's default heading fields).
+
+The report header order (`(General)(HeadingOrder)`) is merged on load: the
+saved items that the program knows, in saved order, then the items the file
+does not name, hidden. Unknown names are dropped.
+
+## Compound options
+
+The two compound option sections hold `Version` (1) and `Column1`,
+`Column2`, ... one compound each, in print order:
+
+    "name","start","end","enabled","alias"
+
+Start and end are the retention time range to print (negative: not set),
+written with six decimals; enabled is TRUE or FALSE (anything but FALSE reads
+as enabled); alias is the name to print (the compound name when none was
+given). Version 0 entries have no alias. Only enabled compounds are saved.
+
+)";
+
+} // namespace
+
+std::string FormatSectionName(const FormatItem& item) {
+    std::string name = item.section;
+    if (item.kind == ItemKind::CompoundOptions) {
+        name += "(CompoundHeadingOrder)";
+    }
+    return name;
+}
+
+std::string ReportFormatMarkdown() {
+    const auto layout = CReportFormat::GetLayout();
+    std::string out = kIntroduction;
+
+    out += "## Sections\n\n| # | Section after the prefix | Content |\n|---|---|---|\n";
+    std::vector<std::string> sections;
+    for (const FormatItem& it : layout) {
+        const std::string name = FormatSectionName(it);
+        if (std::find(sections.begin(), sections.end(), name) != sections.end()) {
+            continue;
+        }
+        sections.push_back(name);
+        out += "| " + std::to_string(sections.size()) + " | `[" + name + "]` | " +
+               (it.key ? "keys, below" : cell(subSectionText(it))) + " |\n";
+    }
+
+    out += "\n## Keys\n\nKeys in the order a save writes them; a sub-section is written at the "
+           "place its row shows.\n";
+    std::string last;
+    for (const FormatItem& it : layout) {
+        if (it.key == nullptr) {
+            out += "| | | | *then section `[" + FormatSectionName(it) +
+                   "]`: " + cell(subSectionText(it)) + "* |\n";
+            continue;
+        }
+        if (last != it.section) {
+            last = it.section;
+            out +=
+                "\n### `[" + last + "]`\n\n| Key | Type | Default | Meaning |\n|---|---|---|---|\n";
+        }
+        std::string meaning = it.meaning;
+        if (it.kind == ItemKind::PageCount) {
+            meaning += "; written as 0 until the format holds sample template pages";
+        }
+        out += "| `" + std::string(it.key) + "` | " + typeName(it.type) + " | " + defaultText(it) +
+               " | " + cell(meaning) + " |\n";
+    }
+    out += "\n";
+    out += kSubSections;
+    out += "## Reserved key names\n\nThese key names belong to the format's vocabulary but no "
+           "file holds them; a load ignores them:\n\n";
+    for (const char* key : CReportFormat::GetReservedKeys()) {
+        out += "- `" + std::string(key) + "`\n";
+    }
+    return out;
+}
+
+} // namespace qr::format

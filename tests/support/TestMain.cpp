@@ -1,7 +1,8 @@
 // Every test binary runs with its own configuration folder (printers,
 // registry, profile, security settings), so tests never read or change the
-// user's, and a pinned clock and time zone from the test environment.
+// user's, in UTC with a pinned clock.
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -12,6 +13,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("QUANREPORT_CONFIG_DIR", dir.c_str(), 1);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    // 2025-12-22 14:00:00 UTC, unless the caller pins another time.
+    setenv("SOURCE_DATE_EPOCH", "1766412000", 0);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     std::error_code ignored;

@@ -58,9 +58,6 @@ std::string RunCommand(const std::string& command, int* status) {
     return output;
 }
 
-std::string SourceDir() {
-    const char* dir = std::getenv("QR_SOURCE_DIR");
-    return dir ? dir : ".";
-}
+std::string SourceDir() { return QR_SOURCE_DIR; }
 
 } // namespace qr::test

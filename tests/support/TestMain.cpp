@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
     setenv("QUANREPORT_CONFIG_DIR", dir.c_str(), 1);
     setenv("TZ", "UTC", 1);
     tzset();
-    // 2025-12-22 14:00:00 UTC, unless the caller pins another time.
-    setenv("SOURCE_DATE_EPOCH", "1766412000", 0);
+    // 2025-12-22 14:00:00 UTC; a test that needs another time sets its own.
+    setenv("SOURCE_DATE_EPOCH", "1766412000", 1);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     std::error_code ignored;

@@ -53,6 +53,7 @@ public:                                                                         
     const qr::app::MessageMap* theClass::GetThisMessageMap() {                                     \
         using QrThisClass = theClass;                                                              \
         using QrBaseClass = baseClass;                                                             \
+        static_assert(sizeof(QrThisClass) > 0, "a map may have no entries of its own");            \
         static const qr::app::MessageEntry entries[] = {
 
 #define ON_CONTROL(code, id, memberFn)                                                             \

@@ -208,6 +208,9 @@ void RegistryStore::Parse(std::string_view text) {
 std::string RegistryStore::Serialize() const {
     std::string out = "; quanreport registry of the current user (HKEY_CURRENT_USER)\n";
     for (const Key& key : m_keys) {
+        if (key.path.empty() && key.values.empty()) {
+            continue; // the root exists anyway
+        }
         out += "\n[" + key.path + "]\n";
         for (const Value& value : key.values) {
             out += quote(value.name) + "=" + serializeData(value) + "\n";

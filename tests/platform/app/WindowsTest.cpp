@@ -200,7 +200,7 @@ TEST_F(Windows, ProfileThroughTheApplication) {
               "[Printing]\nPrintAll=1\nUseSeperateSamples=1\n[Paths]\n");
 }
 
-class Progress : public qr::app::ProgressSink {
+class ProgressLog : public qr::app::ProgressSink {
 public:
     void Busy(bool busy) override { events.push_back(busy ? "busy" : "idle"); }
     void Progress(const std::string& text) override { events.push_back(text); }
@@ -208,7 +208,7 @@ public:
 };
 
 TEST_F(Windows, WaitCursorNestsAndDrivesProgress) {
-    Progress progress;
+    ProgressLog progress;
     m_app.SetProgressSink(&progress);
     CCmdTarget target;
     target.BeginWaitCursor();

@@ -1,0 +1,75 @@
+// A device that draws its primitives on a cairo context: the base of the
+// printer job, image and SVG devices. Device units map to surface units by
+// one scale (72 / dpi for PDF and SVG points, pixels / dpi for images).
+#pragma once
+
+#include "platform/gdi/DeviceContext.h"
+
+#include <cairo.h>
+
+namespace qr::gdi {
+
+class CairoDevice : public DeviceContext {
+public:
+    ~CairoDevice() override;
+
+protected:
+    // Draws on surface from now on (null: nothing to draw on, e.g. between
+    // pages); the context is made here with the device-to-surface scale.
+    void BeginSurface(cairo_surface_t* surface, double scale);
+    void EndSurface();
+    cairo_t* Context() const { return m_cr; }
+
+    void DrawPolyline(const POINT* points, size_t count, const Pen& pen) override;
+    void DrawPolygon(const POINT* points, size_t count, const Pen& pen,
+                     const Brush& brush) override;
+    void DrawEllipse(const RECT& box, const Pen& pen, const Brush& brush) override;
+    void FillDeviceRect(const RECT& rect, COLORREF color) override;
+    void DrawGlyphs(const SizedFont& font, int x, int baseline, std::string_view text,
+                    COLORREF color) override;
+    void ApplyClip(const RECT* clip) override;
+
+private:
+    bool stroke(const Pen& pen);
+
+    cairo_t* m_cr = nullptr;
+    const SizedFont* m_font = nullptr;
+    std::vector<cairo_glyph_t> m_glyphs;
+    std::vector<std::uint32_t> m_codePoints;
+};
+
+// A page in memory, white until drawn on (see CreateImageDC).
+class ImageDevice : public CairoDevice {
+public:
+    ImageDevice(int widthUnits, int heightUnits, int dpi, double pixelsPerInch);
+    ~ImageDevice() override;
+    DeviceCaps Caps() const override;
+    bool SavePng(const std::string& path, std::string& error) const;
+    cairo_surface_t* Surface() const { return m_surface; }
+
+private:
+    DeviceCaps m_caps;
+    cairo_surface_t* m_surface = nullptr;
+};
+
+// One SVG page written to a string (for RenderPageToSvg).
+class SvgDevice : public CairoDevice {
+public:
+    SvgDevice(int widthUnits, int heightUnits, int dpi);
+    ~SvgDevice() override;
+    DeviceCaps Caps() const override { return m_caps; }
+    // Finishes the surface; the SVG text is then in Text().
+    bool Finish(std::string& error);
+    const std::string& Text() const { return m_text; }
+
+private:
+    DeviceCaps m_caps;
+    cairo_surface_t* m_surface = nullptr;
+    std::string m_text;
+};
+
+DeviceCaps PageCaps(int widthUnits, int heightUnits, int dpiX, int dpiY, int technology);
+// Appends cairo's output to a std::string (a cairo_write_func_t).
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length);
+
+} // namespace qr::gdi

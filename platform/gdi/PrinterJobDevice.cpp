@@ -1,0 +1,279 @@
+#include "platform/gdi/PrinterJobDevice.h"
+
+#include "platform/core/CTime.h"
+#include "platform/gdi/DeviceErrors.h"
+
+#include <atomic>
+#include <cairo-pdf.h>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace qr::gdi {
+namespace {
+
+std::atomic<int> s_nextJobId{1};
+
+int unitsFor(int mm10, int dpi) {
+    return static_cast<int>(std::lround(mm10 * dpi / 254.0));
+}
+
+// The PNG file name of a page: <stem>-001.png, with the stem's ".png" (if
+// any) taken off first.
+std::string stemOf(const std::string& path) {
+    const std::string ext = ".png";
+    if (path.size() > ext.size() && path.compare(path.size() - ext.size(), ext.size(), ext) == 0) {
+        return path.substr(0, path.size() - ext.size());
+    }
+    return path;
+}
+
+} // namespace
+
+bool MendPdfDates(std::string& pdf) {
+    const size_t producer = pdf.find("/Producer (");
+    const size_t end = producer == std::string::npos ? producer : pdf.find(">>", producer);
+    if (end == std::string::npos) {
+        return false;
+    }
+    std::string dict = pdf.substr(producer, end - producer);
+    const size_t oldLength = dict.size();
+    for (const char* key : {"/CreationDate (", "/ModDate ("}) {
+        const size_t at = dict.find(key);
+        if (at != std::string::npos && dict.compare(at + std::strlen(key), 2, "D:") != 0) {
+            dict.insert(at + std::strlen(key), "D:");
+        }
+    }
+    // cairo names itself with its web address; the short name makes room.
+    const std::string longName = " (https://cairographics.org)";
+    if (const size_t at = dict.find(longName); at != std::string::npos) {
+        dict.erase(at, longName.size());
+    }
+    if (dict.size() > oldLength) {
+        return false;
+    }
+    dict.append(oldLength - dict.size(), ' ');
+    pdf.replace(producer, oldLength, dict);
+    return true;
+}
+
+PrinterJobDevice::PrinterJobDevice(PrinterJobSettings settings)
+    : m_settings(std::move(settings)), m_format(m_settings.page) {
+    InitState();
+}
+
+PrinterJobDevice::~PrinterJobDevice() {
+    if (m_inDocument) {
+        discard();
+    }
+}
+
+DeviceCaps PrinterJobDevice::Caps() const {
+    int w = unitsFor(m_format.widthMm10, m_format.dpi);
+    int h = unitsFor(m_format.heightMm10, m_format.dpi);
+    if (m_format.orientation == DMORIENT_LANDSCAPE) {
+        std::swap(w, h);
+    }
+    return PageCaps(w, h, m_format.dpi, m_format.dpi, DT_RASPRINTER);
+}
+
+bool PrinterJobDevice::ResetDevice(const DEVMODE& devMode) {
+    m_format = ApplyDevMode(m_format, devMode);
+    return true;
+}
+
+bool PrinterJobDevice::fail(DWORD code, const std::string& message) {
+    SetDeviceError(code, message);
+    return false;
+}
+
+bool PrinterJobDevice::failFromFile(const std::string& what, const std::string& error, int err) {
+    discard();
+    return fail(ErrorFromErrno(err), what + ": " + error);
+}
+
+std::string PrinterJobDevice::pngPath(int page) const {
+    char number[16];
+    std::snprintf(number, sizeof number, "-%03d.png", page);
+    return stemOf(m_path) + number;
+}
+
+void PrinterJobDevice::discard() {
+    EndSurface();
+    if (m_pdf) {
+        cairo_surface_destroy(m_pdf);
+        m_pdf = nullptr;
+    }
+    if (m_image) {
+        cairo_surface_destroy(m_image);
+        m_image = nullptr;
+    }
+    m_file.Abort();
+    for (const std::string& path : m_written) {
+        ::unlink(path.c_str());
+    }
+    m_written.clear();
+    m_pdfBytes.clear();
+    m_inDocument = m_inPage = false;
+}
+
+int PrinterJobDevice::StartDocument(const DOCINFO* info) {
+    if (m_inDocument) {
+        fail(ERROR_INVALID_PARAMETER,
+             "a document is already being printed on " + m_settings.deviceName);
+        return SP_ERROR;
+    }
+    const DOCINFO doc = info ? *info : DOCINFO{};
+    m_path = doc.lpszOutput ? doc.lpszOutput : "";
+    if (m_settings.resolveOutput) {
+        DWORD code = ERROR_ACCESS_DENIED;
+        std::string message;
+        if (!m_settings.resolveOutput(doc, m_path, code, message)) {
+            fail(code, message);
+            return SP_ERROR;
+        }
+    }
+    if (m_path.empty()) {
+        fail(ERROR_PATH_NOT_FOUND, "no output file for the document on " + m_settings.deviceName);
+        return SP_ERROR;
+    }
+    m_outputs.clear();
+    m_pages = 0;
+    std::string error;
+    const std::string probe = m_settings.kind == OutputKind::Pdf ? m_path : pngPath(1);
+    if (!m_file.Open(probe, error)) {
+        fail(ErrorFromErrno(m_file.LastErrno()), "cannot print to " + probe + ": " + error);
+        return SP_ERROR;
+    }
+    if (m_settings.kind == OutputKind::Png) {
+        m_file.Abort(); // the folder takes files; each page opens its own
+    } else {
+        const DeviceCaps c = Caps();
+        m_pdf = cairo_pdf_surface_create_for_stream(AppendToString, &m_pdfBytes,
+                                                    c.physicalWidth * 72.0 / c.dpiX,
+                                                    c.physicalHeight * 72.0 / c.dpiY);
+        const std::string title = doc.lpszDocName ? doc.lpszDocName : "";
+        const std::string date = qr::core::FormatTime(qr::core::Now(), "%Y-%m-%dT%H:%M:%SZ", true);
+        cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_TITLE, title.c_str());
+        cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_CREATOR, "quanreport");
+        cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+        cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
+    }
+    m_inDocument = true;
+    ClearDeviceError();
+    return s_nextJobId++;
+}
+
+int PrinterJobDevice::StartPage() {
+    if (!m_inDocument || m_inPage) {
+        fail(ERROR_INVALID_PARAMETER,
+             "StartPage outside a document or inside a page on " + m_settings.deviceName);
+        return SP_ERROR;
+    }
+    const DeviceCaps c = Caps();
+    if (m_settings.kind == OutputKind::Pdf) {
+        cairo_pdf_surface_set_size(m_pdf, c.physicalWidth * 72.0 / c.dpiX,
+                                   c.physicalHeight * 72.0 / c.dpiY);
+        BeginSurface(m_pdf, 72.0 / c.dpiX);
+    } else {
+        m_image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, c.physicalWidth, c.physicalHeight);
+        if (cairo_surface_status(m_image) != CAIRO_STATUS_SUCCESS) {
+            discard();
+            fail(ERROR_NOT_ENOUGH_MEMORY, "no memory for a page image of " +
+                                              std::to_string(c.physicalWidth) + " x " +
+                                              std::to_string(c.physicalHeight) + " pixels");
+            return SP_ERROR;
+        }
+        BeginSurface(m_image, 1.0);
+        cairo_set_source_rgb(Context(), 1, 1, 1);
+        cairo_paint(Context());
+    }
+    m_inPage = true;
+    return 1;
+}
+
+int PrinterJobDevice::EndPage() {
+    if (!m_inPage) {
+        fail(ERROR_INVALID_PARAMETER, "EndPage without StartPage on " + m_settings.deviceName);
+        return SP_ERROR;
+    }
+    ++m_pages;
+    m_inPage = false;
+    if (m_settings.kind == OutputKind::Pdf) {
+        cairo_show_page(Context());
+        EndSurface();
+        if (cairo_surface_status(m_pdf) != CAIRO_STATUS_SUCCESS) {
+            const std::string reason = cairo_status_to_string(cairo_surface_status(m_pdf));
+            discard();
+            fail(ERROR_NOT_ENOUGH_MEMORY,
+                 "cannot make page " + std::to_string(m_pages) + " of " + m_path + ": " + reason);
+            return SP_ERROR;
+        }
+        return 1;
+    }
+    EndSurface();
+    std::string png;
+    cairo_surface_write_to_png_stream(m_image, AppendToString, &png);
+    cairo_surface_destroy(m_image);
+    m_image = nullptr;
+    const std::string path = pngPath(m_pages);
+    std::string error;
+    qr::os::AtomicFile file;
+    if (!file.Open(path, error) || !file.Write(png.data(), png.size(), error) ||
+        !file.Commit(error)) {
+        failFromFile("cannot write page " + std::to_string(m_pages), error, file.LastErrno());
+        return SP_ERROR;
+    }
+    m_written.push_back(path);
+    return 1;
+}
+
+int PrinterJobDevice::EndDocument() {
+    if (!m_inDocument) {
+        fail(ERROR_INVALID_PARAMETER, "EndDoc without StartDoc on " + m_settings.deviceName);
+        return SP_ERROR;
+    }
+    if (m_inPage && EndPage() < 0) {
+        return SP_ERROR;
+    }
+    if (m_settings.kind == OutputKind::Png) {
+        m_outputs = m_written;
+        m_written.clear();
+        m_inDocument = false;
+        return 1;
+    }
+    cairo_surface_finish(m_pdf);
+    const cairo_status_t status = cairo_surface_status(m_pdf);
+    cairo_surface_destroy(m_pdf);
+    m_pdf = nullptr;
+    std::string error;
+    if (status != CAIRO_STATUS_SUCCESS) {
+        discard();
+        fail(ERROR_NOT_ENOUGH_MEMORY,
+             "cannot finish " + m_path + ": " + cairo_status_to_string(status));
+        return SP_ERROR;
+    }
+    MendPdfDates(m_pdfBytes);
+    if (!m_file.Write(m_pdfBytes.data(), m_pdfBytes.size(), error) || !m_file.Commit(error)) {
+        failFromFile("cannot write " + m_path, error, m_file.LastErrno());
+        return SP_ERROR;
+    }
+    m_pdfBytes.clear();
+    m_pdfBytes.shrink_to_fit();
+    m_outputs = {m_path};
+    m_inDocument = false;
+    return 1;
+}
+
+int PrinterJobDevice::AbortDocument() {
+    if (!m_inDocument) {
+        fail(ERROR_INVALID_PARAMETER, "AbortDoc without StartDoc on " + m_settings.deviceName);
+        return SP_ERROR;
+    }
+    discard();
+    return 1;
+}
+
+} // namespace qr::gdi

@@ -1,0 +1,60 @@
+// The device of a printer: documents of pages written as one PDF file or as
+// one PNG file per page. Each page takes the paper and orientation that
+// ResetDC set last; output goes through qr::os::AtomicFile, so a failed or
+// aborted document leaves no file behind.
+#pragma once
+
+#include "platform/gdi/CairoDevice.h"
+#include "platform/gdi/Devices.h"
+#include "platform/os/AtomicFile.h"
+
+#include <string>
+#include <vector>
+
+namespace qr::gdi {
+
+class PrinterJobDevice : public CairoDevice {
+public:
+    explicit PrinterJobDevice(PrinterJobSettings settings);
+    ~PrinterJobDevice() override;
+
+    DeviceCaps Caps() const override;
+    bool IsPrinterJob() const override { return true; }
+    int StartDocument(const DOCINFO* info) override;
+    int StartPage() override;
+    int EndPage() override;
+    int EndDocument() override;
+    int AbortDocument() override;
+    bool ResetDevice(const DEVMODE& devMode) override;
+
+    const std::vector<std::string>& OutputFiles() const { return m_outputs; }
+    const PageFormat& Format() const { return m_format; }
+
+private:
+    bool fail(DWORD code, const std::string& message);
+    bool failFromFile(const std::string& what, const std::string& error, int err);
+    std::string pngPath(int page) const;
+    void discard();
+
+    PrinterJobSettings m_settings;
+    PageFormat m_format;
+    bool m_inDocument = false;
+    bool m_inPage = false;
+    int m_pages = 0;
+    std::string m_path;
+    // PDF: cairo writes into memory; the finished bytes are mended and then
+    // written to the file opened at StartDoc.
+    cairo_surface_t* m_pdf = nullptr;
+    std::string m_pdfBytes;
+    qr::os::AtomicFile m_file;
+    // PNG: the page being drawn, and the pages already written.
+    cairo_surface_t* m_image = nullptr;
+    std::vector<std::string> m_written;
+    std::vector<std::string> m_outputs;
+};
+
+// Turns cairo's document dates into PDF dates ("D:" prefix) in place,
+// keeping the file's length so the cross-reference offsets stay valid.
+bool MendPdfDates(std::string& pdf);
+
+} // namespace qr::gdi

@@ -44,11 +44,14 @@ PageFormat ApplyDevMode(PageFormat base, const DEVMODE& dm) {
         PaperDimensions(dm.dmPaperSize, base.widthMm10, base.heightMm10)) {
         base.paperSize = dm.dmPaperSize;
     }
-    if ((dm.dmFields & DM_PAPERWIDTH) && dm.dmPaperWidth > 0) {
+    // Explicit dimensions count only for a custom size: a paper code, when
+    // there is one, wins over dimensions copied along from other settings.
+    const bool custom = !(dm.dmFields & DM_PAPERSIZE) || dm.dmPaperSize == 0;
+    if (custom && (dm.dmFields & DM_PAPERWIDTH) && dm.dmPaperWidth > 0) {
         base.widthMm10 = dm.dmPaperWidth;
         base.paperSize = 0;
     }
-    if ((dm.dmFields & DM_PAPERLENGTH) && dm.dmPaperLength > 0) {
+    if (custom && (dm.dmFields & DM_PAPERLENGTH) && dm.dmPaperLength > 0) {
         base.heightMm10 = dm.dmPaperLength;
         base.paperSize = 0;
     }

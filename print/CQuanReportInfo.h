@@ -60,6 +60,8 @@ public:
     int GetNextPrintSample();
     bool GetPrintSamplesRemain() const;
     void ClearPrintSeparate() { m_strSeparateList.Empty(); }
+    // How many samples GetNextPrintSample has handed out.
+    int GetSeparateCursor() const { return m_nSeparateCursor; }
 
     void SetCalculateUsingTLOD(bool tlod) { m_bCalculateUsingTLOD = tlod; }
     bool GetCalculateUsingTLOD() const { return m_bCalculateUsingTLOD; }

@@ -59,6 +59,12 @@ constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_GROUP = 0x00020000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+
+// Dialog template styles.
+constexpr DWORD DS_SETFONT = 0x0040;
+constexpr DWORD DS_MODALFRAME = 0x0080;
+constexpr DWORD DS_3DLOOK = 0x0004;
+constexpr DWORD DS_CONTEXTHELP = 0x2000;
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 
 // The first pane of a frame, the ID its view gets.

@@ -1,0 +1,260 @@
+#include "print/CReportDriver.h"
+
+#include "format/CFormatInfo.h"
+#include "format/CReportFormat.h"
+#include "host/dataset/CQuanDataManager.h"
+#include "host/dataset/CSamplesAndCompounds.h"
+#include "platform/app/CDocTemplate.h"
+#include "platform/app/CDocument.h"
+#include "platform/app/CPrintInfo.h"
+#include "platform/app/CWinApp.h"
+#include "platform/spool/Spooler.h"
+#include "print/CReportPageHeader.h"
+
+#include <cstdlib>
+
+using qr::print::kPrintOrder;
+using qr::print::kSectionTypes;
+
+namespace {
+
+// The first document of the application's first document template.
+bool firstDocument(CDocument*& document) {
+    CWinApp* app = AfxGetApp();
+    if (!app) {
+        return false;
+    }
+    POSITION pos = app->GetFirstDocTemplatePosition();
+    if (!pos) {
+        return false;
+    }
+    CDocTemplate* docTemplate = app->GetNextDocTemplate(pos);
+    POSITION docPos = docTemplate->GetFirstDocPosition();
+    document = docPos ? docTemplate->GetNextDoc(docPos) : nullptr;
+    return true;
+}
+
+// Keeps the wait cursor up for the duration of a layout pass.
+class WaitCursor {
+public:
+    WaitCursor() : m_app(AfxGetApp()) {
+        if (m_app) {
+            m_app->BeginWaitCursor();
+        }
+    }
+    ~WaitCursor() {
+        if (m_app) {
+            m_app->EndWaitCursor();
+        }
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    CWinApp* m_app;
+};
+
+} // namespace
+
+CReportDriver::CReportDriver(CQuanDataManager* manager, CFormatInfo* formatInfo, int,
+                             bool viewPrint)
+    : m_pDataManager(manager), m_pFormatInfo(formatInfo), m_bViewPrint(viewPrint) {
+    createSections();
+    CDocument* document = nullptr;
+    if (firstDocument(document)) {
+        m_pDocument = document;
+        m_pPageHeader = new CReportPageHeader(document, manager, formatInfo, this);
+    }
+}
+
+CReportDriver::~CReportDriver() {
+    delete m_pPageHeader;
+}
+
+CReportFormat* CReportDriver::reportFormat() const {
+    return m_pFormatInfo ? m_pFormatInfo->GetReportFormat() : nullptr;
+}
+
+void CReportDriver::createSections() {
+    constexpr int kExperiment = 10;
+    const CReportFormat* format = reportFormat();
+    if (m_bViewPrint) {
+        m_bSectionEnabled[kExperiment] = true;
+        return;
+    }
+    if (!format) {
+        return;
+    }
+    for (int type = 0; type < kSectionTypes; ++type) {
+        m_bSectionEnabled[type] = qr::print::IsSectionEnabled(*format, type);
+    }
+}
+
+void CReportDriver::SetContext(CDC* dc, CPrintInfo* info) {
+    CKROPrintBase::SetContext(dc, info);
+    if (m_pPageHeader) {
+        m_pPageHeader->SetContext(dc, info, this);
+    }
+}
+
+int CReportDriver::HeaderHeight() {
+    return CKROOutputBase::HeaderHeight() + (m_pPageHeader ? m_pPageHeader->HeaderHeight() : 0);
+}
+
+int CReportDriver::DoHeader(int y) {
+    if (!m_pPageHeader) {
+        return y;
+    }
+    const CReportFormat* format = reportFormat();
+    const CString headerText =
+        format && format->m_bReportHeaderEnable ? format->m_strReportHeader : CString();
+    return m_pPageHeader->PrintHeader(GetDC(), GetPrintInfo(), y, this,
+                                      qr::print::SectionDisplayName(m_nCurrentSectionType),
+                                      headerText);
+}
+
+void CReportDriver::turnExtents(CDC* dc, short orientation) {
+    CSize window = dc->GetWindowExt();
+    CSize viewport = dc->GetViewportExt();
+    const bool wide = window.cx > window.cy;
+    const bool high = window.cy > window.cx;
+    if ((orientation == DMORIENT_PORTRAIT && wide) || (orientation == DMORIENT_LANDSCAPE && high)) {
+        dc->SetWindowExt(window.cy, window.cx);
+        dc->SetViewportExt(viewport.cy, viewport.cx);
+    }
+}
+
+int CReportDriver::Generate(CDC* dc, CPrintInfo* info) {
+    WaitCursor wait;
+    DEVMODE* settings = info && info->m_pPD ? info->m_pPD->GetDevMode() : nullptr;
+    CReportFormat* format = reportFormat();
+    if (!format) {
+        return 0;
+    }
+    if (settings) {
+        for (int type = 0; type < kSectionTypes; ++type) {
+            if (m_bSectionEnabled[type]) {
+                settings->dmOrientation = qr::print::SectionOrientation(*format, type);
+                settings->dmFields |= DM_ORIENTATION;
+                ::ResetDC(dc->m_hAttribDC, settings);
+                break;
+            }
+        }
+    }
+    CKROPrintBase::Generate(dc, info);
+    const UINT savedAlign = dc->SetTextAlign(0);
+    SetMargin(CRect(format->m_nReportLeftMargin, format->m_nReportTopMargin,
+                    format->m_nReportRightMargin, format->m_nReportBottomMargin));
+
+    if (IsPrinting()) {
+        const CSize extent = dc->GetWindowExt();
+        const int widthLeft =
+            extent.cx - (format->m_nReportLeftMargin + format->m_nReportRightMargin) *
+                            dc->GetDeviceCaps(LOGPIXELSX) / 100;
+        const int heightLeft =
+            extent.cy - (format->m_nReportTopMargin + format->m_nReportBottomMargin) *
+                            dc->GetDeviceCaps(LOGPIXELSY) / 100;
+        if (widthLeft <= 0 || heightLeft <= 0) {
+            GetPageCount(dc);
+            dc->SetTextAlign(savedAlign);
+            info->m_rectDraw.SetRect(-1, -1, -1, -1);
+            return -1;
+        }
+    }
+
+    if (format->m_bReportGeneralDontPrint && !m_pSelection && m_pDataManager) {
+        m_pSelection = std::make_unique<CSamplesAndCompounds>();
+        m_pDataManager->GetListOfReportableSamplesAndCompound(m_Groups, m_Compounds, m_Samples,
+                                                              *m_pSelection);
+    }
+
+    // Every section after the first starts on a new page. The sections'
+    // bodies print from here once their classes exist; until then a section
+    // is its first page under the page header.
+    int y = 0;
+    bool first = true;
+    for (int type : kPrintOrder) {
+        if (!m_bSectionEnabled[type]) {
+            continue;
+        }
+        prepareSection(type, dc);
+        if (first) {
+            y = DoHeader(0);
+            first = false;
+        } else {
+            NewPage(y);
+        }
+        m_nSectionEndPages[type] = GetCurrentPage();
+    }
+    dc->SetTextAlign(savedAlign);
+    return GetPageCount(dc);
+}
+
+void CReportDriver::prepareSection(int type, CDC* dc) {
+    const short orientation = qr::print::SectionOrientation(*reportFormat(), type);
+    CPrintInfo* info = GetPrintInfo();
+    if (DEVMODE* settings = info && info->m_pPD ? info->m_pPD->GetDevMode() : nullptr) {
+        settings->dmOrientation = orientation;
+    }
+    turnExtents(dc, orientation);
+    m_nCurrentSectionType = type;
+    SetCurrentReport(nullptr);
+    if (CWinApp* app = AfxGetApp()) {
+        CString progress;
+        progress.Format("Laying out %s", qr::print::SectionDisplayName(type));
+        app->ReportProgress(progress.str());
+    }
+}
+
+DEVMODE* CReportDriver::GetPageDevMode(const char* printerName, int page) {
+    HANDLE printer = nullptr;
+    if (!printerName || !OpenPrinter(const_cast<char*>(printerName), &printer, nullptr)) {
+        return nullptr;
+    }
+    char* name = const_cast<char*>(printerName);
+    const LONG size = DocumentProperties(nullptr, printer, name, nullptr, nullptr, 0);
+    auto* settings =
+        size > 0 ? static_cast<DEVMODE*>(std::malloc(static_cast<size_t>(size))) : nullptr;
+    if (!settings ||
+        DocumentProperties(nullptr, printer, name, settings, nullptr, DM_OUT_BUFFER) < 0) {
+        std::free(settings);
+        ClosePrinter(printer);
+        return nullptr;
+    }
+    const CReportFormat* format = reportFormat();
+    if ((settings->dmFields & DM_ORIENTATION) && format) {
+        int previous = 0;
+        for (int type : kPrintOrder) {
+            if (m_bSectionEnabled[type]) {
+                if (previous < page && page <= m_nSectionEndPages[type]) {
+                    settings->dmOrientation = qr::print::SectionOrientation(*format, type);
+                }
+            } else {
+                m_nSectionEndPages[type] = previous;
+            }
+            previous = m_nSectionEndPages[type];
+        }
+    }
+    DocumentProperties(nullptr, printer, name, settings, settings, DM_IN_BUFFER | DM_OUT_BUFFER);
+    ClosePrinter(printer);
+    return settings;
+}
+
+void CReportDriver::PrintPageNumbers(CDC* dc, CPrintInfo* info) {
+    const CReportFormat* format = reportFormat();
+    if (!m_pPageHeader || !info) {
+        return;
+    }
+    const bool show = format && format->m_bReportPageNumbers;
+    const int page = static_cast<int>(info->m_nCurPage);
+    int previous = 0;
+    for (int type : kPrintOrder) {
+        if (!m_bSectionEnabled[type]) {
+            m_nSectionEndPages[type] = previous;
+        } else if (previous < page && page <= m_nSectionEndPages[type]) {
+            m_pPageHeader->PrintPageNumber(dc, info, this, previous + 1,
+                                           m_nSectionEndPages[type] - previous, show);
+        }
+        previous = m_nSectionEndPages[type];
+    }
+}

@@ -1,0 +1,210 @@
+// The recording device: what it records replays to exactly what direct
+// drawing gives, it measures like its reference, and closed pages stay as
+// they were.
+#include "tests/platform/gdi/GdiTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using qr::test::MakeLogFont;
+
+// A page with every kind of command and state change a report makes.
+void DrawScene(CDC& dc) {
+    CFont title;
+    CFont body;
+    const LOGFONT lfTitle = MakeLogFont(-28, "Arial", FW_BOLD);
+    const LOGFONT lfBody = MakeLogFont(-18, "Courier New");
+    title.CreateFontIndirect(&lfTitle);
+    body.CreateFontIndirect(&lfBody);
+    CFont* oldFont = dc.SelectObject(&title);
+    dc.SetTextAlign(TA_BASELINE);
+    dc.TextOut(40, 60, CString("Quantitation Report"));
+    dc.SelectObject(&body);
+    dc.SetTextColor(RGB(200, 0, 0));
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(RGB(255, 255, 160));
+    const int stops[] = {200};
+    dc.TabbedTextOut(40, 100, CString("Dataset:\tplasma.json"), 1, stops, 40);
+    dc.SetBkMode(TRANSPARENT);
+    CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
+    CPen* oldPen = dc.SelectObject(&pen);
+    dc.MoveTo(40, 120);
+    dc.LineTo(560, 120);
+    std::vector<POINT> trace;
+    for (int i = 0; i <= 500; ++i) {
+        trace.push_back(POINT{40 + i, 400 - (i * i % 97) - (i % 50 == 0 ? 150 : 0)});
+    }
+    dc.SaveDC();
+    dc.IntersectClipRect(40, 150, 400, 420);
+    dc.Polyline(trace.data(), static_cast<int>(trace.size()));
+    dc.RestoreDC(-1);
+    CBrush fill(RGB(0, 128, 255));
+    CBrush* oldBrush = dc.SelectObject(&fill);
+    dc.Ellipse(420, 300, 520, 380);
+    const POINT triangle[] = {{450, 150}, {520, 250}, {420, 250}};
+    dc.Polygon(triangle, 3);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(100, 100);
+    dc.SetViewportExt(200, 200);
+    dc.Rectangle(20, 220, 60, 240);
+    dc.SetMapMode(MM_TEXT);
+    CRect cell(40, 500, 300, 560);
+    dc.DrawText(CString("A long compound name that wraps in its cell"), &cell,
+                DT_WORDBREAK | DT_END_ELLIPSIS);
+    dc.FillSolidRect(40, 580, 100, 10, RGB(0, 160, 0));
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldFont);
+}
+
+TEST(Recording, ReplayDrawsExactlyWhatDirectDrawingDraws) {
+    qr::test::TempDir dir;
+    // Direct: on an image device of 600 x 800 units at 72 dpi.
+    CDC direct;
+    direct.Attach(qr::gdi::CreateImageDC(600, 800, 72, 72));
+    DrawScene(direct);
+    std::string error;
+    ASSERT_TRUE(qr::gdi::SaveImagePng(direct.m_hDC, dir.file("direct.png"), error)) << error;
+
+    // Recorded against a twin device, then replayed onto a fresh one.
+    HDC reference = qr::gdi::CreateImageDC(600, 800, 72, 72);
+    CDC recording;
+    recording.Attach(qr::gdi::CreateRecordingDC(reference));
+    DrawScene(recording);
+    const qr::gdi::RecordedPage page = qr::gdi::CloseRecordedPage(recording.m_hDC);
+    CDC target;
+    target.Attach(qr::gdi::CreateImageDC(600, 800, 72, 72));
+    qr::gdi::Replay(page, target);
+    ASSERT_TRUE(qr::gdi::SaveImagePng(target.m_hDC, dir.file("replayed.png"), error)) << error;
+
+    EXPECT_EQ(qr::test::ReadFile(dir.file("direct.png")),
+              qr::test::ReadFile(dir.file("replayed.png")));
+    ASSERT_TRUE(qr::gdi::RenderPageToPng(page, dir.file("page.png"), 72, error)) << error;
+    EXPECT_EQ(qr::test::ReadFile(dir.file("page.png")), qr::test::ReadFile(dir.file("direct.png")));
+    ASSERT_TRUE(qr::gdi::RenderPageToSvg(page, dir.file("page.svg"), error)) << error;
+    EXPECT_NE(qr::test::ReadFile(dir.file("page.svg")).find("<svg"), std::string::npos);
+
+    // A replay onto another recording records the same page again.
+    CDC again;
+    again.Attach(qr::gdi::CreateRecordingDC(reference));
+    qr::gdi::Replay(page, again);
+    EXPECT_EQ(qr::gdi::Dump(qr::gdi::CloseRecordedPage(again.m_hDC)), qr::gdi::Dump(page));
+
+    ::DeleteDC(direct.Detach());
+    ::DeleteDC(recording.Detach());
+    ::DeleteDC(again.Detach());
+    ::DeleteDC(target.Detach());
+    ::DeleteDC(reference);
+}
+
+TEST(Recording, DumpListsEveryCommandOnce) {
+    HDC reference = qr::gdi::CreateImageDC(600, 800, 72, 72);
+    CDC dc;
+    dc.Attach(qr::gdi::CreateRecordingDC(reference));
+    CFont font;
+    const LOGFONT lf = MakeLogFont(-20, "Arial");
+    font.CreateFontIndirect(&lf);
+    CFont* old = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(10, 10, CString("Hi"));
+    dc.TextOut(10, 40, CString("again"));
+    dc.MoveTo(0, 0);
+    dc.LineTo(5, 7);
+    dc.SelectObject(old);
+    EXPECT_EQ(qr::gdi::Dump(qr::gdi::CloseRecordedPage(dc.m_hDC)),
+              "page 600x800 72dpi\n"
+              "font 0: Liberation Sans Regular 20\n"
+              "SetClip active=0 left=0 top=0 right=0 bottom=0\n"
+              "Text font=0 x=10 baseline=28 color=#000000 text=\"Hi\"\n"
+              "Text font=0 x=10 baseline=58 color=#000000 text=\"again\"\n"
+              "Polyline penStyle=0 penWidth=0 penColor=#000000 points=2: 0,0 5,7\n");
+    ::DeleteDC(dc.Detach());
+    ::DeleteDC(reference);
+}
+
+TEST(Recording, MeasuresLikeItsReferenceAndKeepsClosedPages) {
+    HDC printer = qr::test::MakePdfJob("/dev/null", 600);
+    // The layout pass: output recorded, attribute the printer.
+    CDC dc;
+    dc.m_hAttribDC = printer;
+    dc.m_hDC = qr::gdi::CreateRecordingDC(printer);
+    EXPECT_EQ(::GetDeviceCaps(dc.m_hDC, LOGPIXELSY), 600);
+    EXPECT_EQ(::GetDeviceCaps(dc.m_hDC, HORZRES), ::GetDeviceCaps(printer, HORZRES));
+    CFont font;
+    const LOGFONT lf = MakeLogFont(-83, "Arial");
+    font.CreateFontIndirect(&lf);
+    CFont* old = dc.SelectObject(&font);
+    SIZE onRecording{};
+    ::GetTextExtentPoint32(dc.m_hDC, "Page 1 of 3", 11, &onRecording);
+    EXPECT_EQ(CSize(onRecording), dc.GetTextExtent(CString("Page 1 of 3")));
+
+    dc.TextOut(0, 0, CString("first"));
+    const qr::gdi::RecordedPage first = qr::gdi::CloseRecordedPage(dc.m_hDC);
+    const std::string firstDump = qr::gdi::Dump(first);
+    dc.TextOut(0, 0, CString("second"));
+    const qr::gdi::RecordedPage second = qr::gdi::CloseRecordedPage(dc.m_hDC);
+    EXPECT_EQ(qr::gdi::Dump(first), firstDump) << "drawing after closing leaves the page alone";
+    EXPECT_NE(firstDump.find("first"), std::string::npos);
+    EXPECT_EQ(firstDump.find("second"), std::string::npos);
+    EXPECT_NE(qr::gdi::Dump(second).find("second"), std::string::npos);
+    EXPECT_EQ(second.PageSize().cx, 4961);
+
+    // Turning the printer to landscape turns what the recording answers.
+    DEVMODE dm{};
+    dm.dmSize = sizeof dm;
+    dm.dmFields = DM_ORIENTATION;
+    dm.dmOrientation = DMORIENT_LANDSCAPE;
+    ASSERT_TRUE(dc.ResetDC(&dm));
+    EXPECT_EQ(::GetDeviceCaps(dc.m_hDC, HORZRES), 7016);
+    EXPECT_EQ(dc.GetWindowExt(), CSize(7016, 4961));
+
+    dc.SelectObject(old);
+    ::DeleteDC(dc.m_hDC);
+    ::DeleteDC(printer);
+    dc.m_hDC = dc.m_hAttribDC = nullptr;
+}
+
+TEST(Recording, LongTracesCostAboutEightBytesAPoint) {
+    HDC reference = qr::test::MakePdfJob("/dev/null");
+    HDC dc = qr::gdi::CreateRecordingDC(reference);
+    ::SetBkMode(dc, TRANSPARENT);
+    std::vector<POINT> trace(2000);
+    for (int i = 0; i < 2000; ++i) {
+        trace[static_cast<size_t>(i)] = POINT{i, (i * 37) % 500};
+    }
+    ::Polyline(dc, trace.data(), 2000);
+    for (int line = 0; line < 60; ++line) {
+        ::TextOut(dc, 100, 100 + line * 100, "Sample 12  Area 12345.6  Conc 1.234", -1);
+    }
+    const qr::gdi::RecordedPage page = qr::gdi::CloseRecordedPage(dc);
+    EXPECT_EQ(page.CommandCount(), 62u);
+    EXPECT_LT(page.ByteSize(), 2000u * 8 + 60 * 60 + 512);
+    ::DeleteDC(dc);
+    ::DeleteDC(reference);
+}
+
+TEST(Recording, ReplayLeavesTheTargetStateAsItWas) {
+    HDC reference = qr::gdi::CreateImageDC(100, 100, 72, 72);
+    CDC rec;
+    rec.Attach(qr::gdi::CreateRecordingDC(reference));
+    rec.IntersectClipRect(0, 0, 10, 10);
+    rec.SetTextColor(RGB(255, 0, 0));
+    rec.TextOut(0, 0, CString("x"));
+    const qr::gdi::RecordedPage page = qr::gdi::CloseRecordedPage(rec.m_hDC);
+    CDC target;
+    target.Attach(qr::gdi::CreateImageDC(100, 100, 72, 72));
+    target.SetTextColor(RGB(0, 0, 255));
+    qr::gdi::Replay(page, target);
+    EXPECT_EQ(target.GetTextColor(), RGB(0, 0, 255));
+    CRect clip;
+    target.GetClipBox(&clip);
+    EXPECT_EQ(clip, CRect(0, 0, 100, 100));
+    ::DeleteDC(rec.Detach());
+    ::DeleteDC(target.Detach());
+    ::DeleteDC(reference);
+}
+
+} // namespace

@@ -1,0 +1,257 @@
+#include "host/graph/CGraph.h"
+
+#include "host/graph/TraceReduction.h"
+
+#include <algorithm>
+#include <cmath>
+
+using qr::graph::PlotFrame;
+using qr::graph::PrintContext;
+using qr::graph::Range;
+
+CGraph::CGraph() {
+    m_vertical.SetRangeRule({0.05, false});
+}
+
+void CGraph::GetVerticalRange(double& low, double& high) const {
+    const Range r = GetEffectiveVerticalRange();
+    low = r.low;
+    high = r.high;
+}
+
+Range CGraph::GetEffectiveVerticalRange() const {
+    if (!m_vertical.IsAutoRange()) {
+        return m_vertical.GetRange();
+    }
+    Range extent;
+    if (!GetVerticalExtent(m_horizontal.GetRange(), extent)) {
+        return qr::graph::PaddedRange({0, 0}, m_vertical.GetRangeRule());
+    }
+    return qr::graph::PaddedRange(extent, m_vertical.GetRangeRule());
+}
+
+void CGraph::SetPrintColours() {
+    m_crGraph = 0x808080;
+    m_crFill = 0xC0C0C0;
+    m_crLabel = 0;
+    m_crScale = 0;
+    m_crAxes = 0;
+}
+
+std::vector<CString> CGraph::GetHeaderLines() const {
+    if (m_strTitle.IsEmpty()) {
+        return {};
+    }
+    return {m_strTitle};
+}
+
+namespace {
+
+int fontLineHeight(CDC* dc, CFont* font) {
+    CFont* old = font ? dc->SelectObject(font) : nullptr;
+    TEXTMETRIC tm;
+    dc->GetTextMetrics(&tm);
+    if (old) {
+        dc->SelectObject(old);
+    }
+    return tm.tmHeight + tm.tmExternalLeading;
+}
+
+} // namespace
+
+int CGraph::HeaderHeight(const PrintContext& context) const {
+    const auto lines = GetHeaderLines();
+    if (!context.showHeader || lines.empty()) {
+        return 0;
+    }
+    return static_cast<int>(lines.size()) * fontLineHeight(context.dc, context.fonts.header) +
+           context.metrics.gap;
+}
+
+void CGraph::DrawHeader(const PrintContext& context, const CRect& area) const {
+    if (!context.showHeader) {
+        return;
+    }
+    CDC* dc = context.dc;
+    const int height = fontLineHeight(dc, context.fonts.header);
+    if (context.fonts.header) {
+        dc->SelectObject(context.fonts.header);
+    }
+    dc->SetTextColor(m_crLabel);
+    int y = area.top;
+    for (const auto& line : GetHeaderLines()) {
+        dc->TextOut(area.left, y, line);
+        y += height;
+    }
+}
+
+PlotFrame CGraph::LayoutPlot(const PrintContext& context, const CRect& area, const Range& vertical,
+                             bool horizontalLabels, CAxis::Layout& horizontalTicks,
+                             CAxis::Layout& verticalTicks) const {
+    CDC* dc = context.dc;
+    const auto& m = context.metrics;
+    const int scaleHeight = fontLineHeight(dc, context.fonts.scale);
+    const int titleHeight = fontLineHeight(dc, context.fonts.title);
+
+    PlotFrame frame;
+    frame.horizontal = m_horizontal.GetRange();
+    frame.vertical = vertical;
+
+    CRect plot = area;
+    // Above: the vertical axis title, or half a tick label that sits on the top tick.
+    plot.top += m_vertical.GetTitle().IsEmpty() ? scaleHeight / 2 + m.gap : titleHeight + m.gap;
+    plot.bottom -= horizontalLabels ? m.tickLength + m.gap + scaleHeight : m.tickLength;
+    if (horizontalLabels && !m_horizontal.GetTitle().IsEmpty()) {
+        plot.bottom -= m.gap + titleHeight;
+    }
+    plot.bottom -= m.gap;
+
+    CFont* old = context.fonts.scale ? dc->SelectObject(context.fonts.scale) : nullptr;
+    CAxis verticalAxis = m_vertical;
+    verticalAxis.SetAutoRange(false);
+    verticalAxis.SetRange(vertical.low, vertical.high);
+    verticalTicks = verticalAxis.LayoutTicks(dc, std::max(1, plot.Height()), m);
+    int widest = 0;
+    for (const auto& t : verticalTicks.ticks) {
+        widest = std::max(widest, static_cast<int>(dc->GetTextExtent(t.label).cx));
+    }
+    plot.left += widest + m.tickLength + 2 * m.gap;
+
+    // The last horizontal label is centred on the right edge: keep room for its half.
+    horizontalTicks = m_horizontal.LayoutTicks(dc, std::max(1, plot.Width()), m);
+    int lastHalf = 0;
+    if (horizontalLabels && !horizontalTicks.ticks.empty()) {
+        lastHalf = static_cast<int>(dc->GetTextExtent(horizontalTicks.ticks.back().label).cx) / 2;
+    }
+    plot.right -= std::max(lastHalf, m.gap);
+    horizontalTicks = m_horizontal.LayoutTicks(dc, std::max(1, plot.Width()), m);
+    if (old) {
+        dc->SelectObject(old);
+    }
+    if (plot.right <= plot.left) {
+        plot.right = plot.left + 1;
+    }
+    if (plot.bottom <= plot.top) {
+        plot.bottom = plot.top + 1;
+    }
+    frame.plot = plot;
+    return frame;
+}
+
+void CGraph::DrawAxes(const PrintContext& context, const PlotFrame& frame,
+                      const CAxis::Layout& horizontalTicks, const CAxis::Layout& verticalTicks,
+                      bool horizontalLabels) const {
+    m_vertical.Draw(context, frame, verticalTicks, true, m_crAxes, m_crScale, m_crLabel);
+    m_horizontal.Draw(context, frame, horizontalTicks, horizontalLabels, m_crAxes, m_crScale,
+                      m_crLabel);
+}
+
+void CGraph::DrawPlot(const PrintContext& context, const PlotFrame& frame) const {
+    CDC* dc = context.dc;
+    const int saved = dc->SaveDC();
+    // One unit beyond the plot so lines on its edges keep their full width.
+    const int slack = context.metrics.thickPen;
+    dc->IntersectClipRect(frame.plot.left - slack, frame.plot.top - slack, frame.plot.right + slack,
+                          frame.plot.bottom + slack);
+    DrawData(context, frame);
+    dc->RestoreDC(saved);
+}
+
+void CGraph::DrawTrace(CDC* dc, const PlotFrame& frame, const double* x, const double* y,
+                       size_t count, int penWidth, COLORREF colour) {
+    CPen pen(PS_SOLID, penWidth, colour);
+    CPen* old = dc->SelectObject(&pen);
+    std::vector<POINT> run;
+    const auto flush = [&] {
+        const auto reduced = qr::graph::ReduceToPixelColumns(run.data(), run.size());
+        if (reduced.size() >= 2) {
+            dc->Polyline(reduced.data(), static_cast<int>(reduced.size()));
+        }
+        run.clear();
+    };
+    run.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
+            flush();
+            continue;
+        }
+        run.push_back(POINT{frame.X(x[i]), frame.Y(y[i])});
+    }
+    flush();
+    dc->SelectObject(old);
+}
+
+void CGraph::DrawMarker(CDC* dc, POINT at, Marker marker, int radius, int penWidth, COLORREF line,
+                        COLORREF fill) {
+    CPen pen(PS_SOLID, penWidth, line);
+    CBrush brush(fill);
+    CPen* oldPen = dc->SelectObject(&pen);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    const LONG r = radius;
+    switch (marker) {
+    case Marker::FilledCircle:
+        dc->Ellipse(at.x - r, at.y - r, at.x + r + 1, at.y + r + 1);
+        break;
+    case Marker::OpenCircle: {
+        CGdiObject* hollow = dc->SelectStockObject(NULL_BRUSH);
+        dc->Ellipse(at.x - r, at.y - r, at.x + r + 1, at.y + r + 1);
+        dc->SelectObject(hollow);
+        break;
+    }
+    case Marker::Diamond: {
+        const LONG d = r + r / 3;
+        const POINT p[] = {{at.x, at.y - d}, {at.x + d, at.y}, {at.x, at.y + d}, {at.x - d, at.y}};
+        dc->Polygon(p, 4);
+        break;
+    }
+    case Marker::Square:
+        dc->Rectangle(at.x - r, at.y - r, at.x + r + 1, at.y + r + 1);
+        break;
+    case Marker::OpenTriangle: {
+        CGdiObject* hollow = dc->SelectStockObject(NULL_BRUSH);
+        const LONG d = r + r / 3;
+        const POINT p[] = {
+            {at.x, at.y - d}, {at.x + d, at.y + d * 2 / 3}, {at.x - d, at.y + d * 2 / 3}};
+        dc->Polygon(p, 3);
+        dc->SelectObject(hollow);
+        break;
+    }
+    case Marker::Cross:
+        dc->MoveTo(at.x - r, at.y - r);
+        dc->LineTo(at.x + r + 1, at.y + r + 1);
+        dc->MoveTo(at.x - r, at.y + r);
+        dc->LineTo(at.x + r + 1, at.y - r - 1);
+        break;
+    }
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
+}
+
+void CGraph::DrawLevelLine(CDC* dc, const PlotFrame& frame, double value, int penStyle,
+                           int penWidth, COLORREF colour) {
+    if (value < frame.vertical.low || value > frame.vertical.high) {
+        return;
+    }
+    CPen pen(penStyle, penWidth, colour);
+    CPen* old = dc->SelectObject(&pen);
+    const LONG y = frame.Y(value);
+    dc->MoveTo(frame.plot.left, y);
+    dc->LineTo(frame.plot.right, y);
+    dc->SelectObject(old);
+}
+
+void CGraph::DrawNote(const PrintContext& context, const PlotFrame& frame, const CString& note,
+                      COLORREF colour) {
+    CDC* dc = context.dc;
+    if (context.fonts.title) {
+        dc->SelectObject(context.fonts.title);
+    }
+    dc->SetTextColor(colour);
+    CRect box = frame.plot;
+    box.DeflateRect(context.metrics.gap * 2, context.metrics.gap * 2);
+    const UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+    CRect needed = box;
+    dc->DrawText(note, needed, format | DT_CALCRECT);
+    box.top += std::max(0, (box.Height() - needed.Height()) / 2);
+    dc->DrawText(note, box, format);
+}

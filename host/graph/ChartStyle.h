@@ -1,0 +1,67 @@
+// What a chart prints with: sizes that follow the device's resolution (pen
+// widths, tick lengths, gaps, markers), the fonts the control made for the
+// device, and the mapping of data values onto a plot rectangle.
+#pragma once
+
+#include "host/graph/GraphScale.h"
+#include "platform/core/Geometry.h"
+#include "platform/gdi/CDC.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qr::graph {
+
+// Sizes in device units for a resolution (dots per inch).
+struct ChartMetrics {
+    int dpi = 96;
+    int thinPen = 1;      // axes, ticks, frames: about 0.15 mm
+    int thickPen = 1;     // traces and curves: about 0.25 mm
+    int tickLength = 4;   // about 1 mm
+    int gap = 2;          // between a tick and its label, about 0.5 mm
+    int markerRadius = 3; // points of a scatter: about 0.8 mm
+
+    static ChartMetrics ForDpi(int dpi);
+};
+
+struct ChartFonts {
+    CFont* scale = nullptr;  // tick labels
+    CFont* title = nullptr;  // axis titles and notes in the plot
+    CFont* header = nullptr; // header lines above a graph
+};
+
+struct PrintContext {
+    CDC* dc = nullptr;
+    ChartMetrics metrics;
+    ChartFonts fonts;
+    bool showHeader = true;
+};
+
+// Data values onto a plot rectangle (device units, y grows downwards).
+// Values far outside the plot are held a few plot sizes away, so a
+// mapped point never overflows and a clipped line keeps its direction.
+struct PlotFrame {
+    CRect plot;
+    Range horizontal{0, 1};
+    Range vertical{0, 1};
+
+    LONG X(double value) const {
+        return clampTo(plot.left + (value - horizontal.low) / horizontal.Span() * plot.Width(),
+                       plot.left, plot.Width());
+    }
+    LONG Y(double value) const {
+        return clampTo(plot.bottom - (value - vertical.low) / vertical.Span() * plot.Height(),
+                       plot.top, plot.Height());
+    }
+
+private:
+    static LONG clampTo(double v, int origin, int size) {
+        const double limit = 8.0 * std::max(size, 1);
+        if (!std::isfinite(v)) {
+            return origin;
+        }
+        return static_cast<LONG>(std::lround(std::clamp(v, origin - limit, origin + size + limit)));
+    }
+};
+
+} // namespace qr::graph

@@ -1,13 +1,15 @@
 #include "host/dataset/JsonDocument.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <rapidjson/error/en.h>
-#include <rapidjson/filereadstream.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 namespace qr::dataset {
@@ -54,11 +56,202 @@ constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag |
                                  rapidjson::kParseValidateEncodingFlag |
                                  rapidjson::kParseFullPrecisionFlag;
 
+// Input streams for the reader that also let the tree builder read a run of
+// numbers straight from the buffer (see TreeBuilder::StartArray): the
+// reader's own number parsing, exact but character by character, is most of
+// the cost of a chromatogram-heavy file.
+class TextStream {
+public:
+    using Ch = char;
+    TextStream(const char* data, size_t size) : m_begin(data), m_cur(data), m_end(data + size) {}
+
+    Ch Peek() const { return m_cur < m_end ? *m_cur : '\0'; }
+    Ch Take() { return m_cur < m_end ? *m_cur++ : '\0'; }
+    size_t Tell() const { return static_cast<size_t>(m_cur - m_begin); }
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    size_t PutEnd(Ch*) { return 0; }
+
+    // At least `wanted` bytes from the cursor unless the input ends first.
+    void Ensure(size_t) {}
+    const char* Cursor() const { return m_cur; }
+    const char* End() const { return m_end; }
+    void Skip(size_t n) { m_cur += n; }
+
+private:
+    const char* m_begin;
+    const char* m_cur;
+    const char* m_end;
+};
+
+class FileStream {
+public:
+    using Ch = char;
+    static constexpr size_t kBufferSize = 1 << 16;
+
+    explicit FileStream(std::FILE* file) : m_file(file), m_buffer(kBufferSize) { fill(); }
+
+    Ch Peek() { return m_cur < m_end || refill() ? *m_cur : '\0'; }
+    Ch Take() { return m_cur < m_end || refill() ? *m_cur++ : '\0'; }
+    size_t Tell() const { return static_cast<size_t>(m_consumed + (m_cur - m_buffer.data())); }
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    size_t PutEnd(Ch*) { return 0; }
+
+    void Ensure(size_t wanted) {
+        if (static_cast<size_t>(m_end - m_cur) < wanted && !m_eof) {
+            const size_t keep = static_cast<size_t>(m_end - m_cur);
+            m_consumed += static_cast<uint64_t>(m_cur - m_buffer.data());
+            std::memmove(m_buffer.data(), m_cur, keep);
+            m_cur = m_buffer.data();
+            m_end = m_cur + keep;
+            read();
+        }
+    }
+    const char* Cursor() const { return m_cur; }
+    const char* End() const { return m_end; }
+    void Skip(size_t n) { m_cur += n; }
+    bool Failed() const { return m_failed; }
+
+private:
+    bool refill() {
+        if (m_eof) {
+            return false;
+        }
+        m_consumed += static_cast<uint64_t>(m_end - m_buffer.data());
+        fill();
+        return m_cur < m_end;
+    }
+    void fill() {
+        m_cur = m_end = m_buffer.data();
+        read();
+    }
+    // Appends to the buffer after m_end as much as fits.
+    void read() {
+        char* const limit = m_buffer.data() + m_buffer.size();
+        while (m_end < limit && !m_eof) {
+            const size_t n = std::fread(m_end, 1, static_cast<size_t>(limit - m_end), m_file);
+            m_end += n;
+            if (n == 0) {
+                m_eof = true;
+                m_failed = std::ferror(m_file) != 0;
+            }
+        }
+    }
+
+    std::FILE* m_file;
+    std::vector<char> m_buffer;
+    char* m_cur = nullptr;
+    char* m_end = nullptr;
+    uint64_t m_consumed = 0; // bytes before the buffer's start
+    bool m_eof = false;
+    bool m_failed = false;
+};
+
+inline bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+inline bool isBlank(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// A JSON number read from a buffer (RFC 8259 grammar).
+struct ScannedNumber {
+    size_t length = 0;   // 0: no number here
+    bool integer = true; // neither fraction nor exponent
+    bool exact = false;  // value holds the correctly rounded double
+    double value = 0;
+};
+
+// Reads the number at p. Most numbers of a dataset have at most 15 digits
+// and a small exponent; their value is one exact double multiplied or
+// divided by an exact power of ten, a single correctly rounded operation.
+// Other numbers are marked not exact and converted by toDouble.
+ScannedNumber scanNumber(const char* p, const char* end) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    ScannedNumber n;
+    const char* q = p;
+    const bool negative = q < end && *q == '-';
+    q += negative ? 1 : 0;
+    if (q >= end || !isDigit(*q)) {
+        return n;
+    }
+    uint64_t mantissa = 0;
+    int digits = 0;
+    auto digit = [&](char c) {
+        if (digits < 19) {
+            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+        }
+        ++digits;
+    };
+    if (*q == '0') {
+        ++q;
+    } else {
+        while (q < end && isDigit(*q)) {
+            digit(*q++);
+        }
+    }
+    int exponent = 0;
+    if (q < end && *q == '.') {
+        ++q;
+        if (q >= end || !isDigit(*q)) {
+            return n;
+        }
+        while (q < end && isDigit(*q)) {
+            digit(*q++);
+            --exponent;
+        }
+        n.integer = false;
+    }
+    if (q < end && (*q == 'e' || *q == 'E')) {
+        ++q;
+        const bool negativeExponent = q < end && *q == '-';
+        q += q < end && (*q == '+' || *q == '-') ? 1 : 0;
+        if (q >= end || !isDigit(*q)) {
+            return n;
+        }
+        int e = 0;
+        while (q < end && isDigit(*q)) {
+            e = std::min(e * 10 + (*q++ - '0'), 100000);
+        }
+        exponent += negativeExponent ? -e : e;
+        n.integer = false;
+    }
+    n.length = static_cast<size_t>(q - p);
+    if (digits <= 19 && mantissa <= (uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
+        const double m = static_cast<double>(mantissa);
+        const double v = exponent >= 0 ? m * kPowers[exponent] : m / kPowers[-exponent];
+        n.value = negative ? -v : v;
+        n.exact = true;
+    }
+    return n;
+}
+
+// The nearest double (correctly rounded, as the reader's full-precision
+// mode); false when the number is too large for a double.
+bool toDouble(const char* p, size_t length, double& value) {
+    const auto [end, ec] = std::from_chars(p, p + length, value);
+    if (ec == std::errc() && end == p + length) {
+        return true;
+    }
+    // Out of range: a huge number is refused, a tiny one becomes 0 or a
+    // denormal, as strtod rounds it.
+    const std::string copy(p, length);
+    value = std::strtod(copy.c_str(), nullptr);
+    return !std::isinf(value);
+}
+
 // Builds the tree from the reader's events. Containers being filled are on
 // the stack; only the innermost one grows, so the pointers stay valid.
-class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
+template <class Stream>
+class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder<Stream>> {
 public:
-    TreeBuilder(JsonValue& root, const JsonLimits& limits) : m_root(root), m_limits(limits) {}
+    TreeBuilder(JsonValue& root, const JsonLimits& limits, Stream& stream)
+        : m_root(root), m_limits(limits), m_stream(stream) {}
 
     bool Null() { return add(JsonValue{}); }
     bool Bool(bool b) {
@@ -78,7 +271,7 @@ public:
     }
     bool Double(double d) {
         if (JsonValue* top = packedTop()) {
-            return pushNumber(*top, d, false);
+            return pushNumber(*top, d, false) && readMoreNumbers(*top);
         }
         JsonValue v;
         v.type = JsonValue::Type::Double;
@@ -127,9 +320,62 @@ public:
     }
 
 private:
+    // After the reader gave the first number of an array, reads the
+    // following ", number" pairs straight from the stream, as long as each
+    // number is followed by a comma or the closing bracket. The stream is
+    // left on that comma or bracket, where the reader goes on as if it had
+    // read the numbers itself; anything else (another kind of value, bad
+    // syntax, a number cut by the buffer's end) is left to the reader.
+    bool readMoreNumbers(JsonValue& array) {
+        for (;;) {
+            m_stream.Ensure(kLookahead);
+            const char* const p = m_stream.Cursor();
+            const char* const end = m_stream.End();
+            const char* q = p;
+            while (q < end && isBlank(*q)) {
+                ++q;
+            }
+            if (q == end || *q != ',') {
+                return true;
+            }
+            ++q;
+            while (q < end && isBlank(*q)) {
+                ++q;
+            }
+            ScannedNumber number = scanNumber(q, end);
+            const size_t length = number.length;
+            if (length == 0 || length > kLongestFastNumber) {
+                return true;
+            }
+            const char* r = q + length;
+            while (r < end && isBlank(*r)) {
+                ++r;
+            }
+            if (r == end || (*r != ',' && *r != ']')) {
+                return true;
+            }
+            double d = number.value;
+            if (!number.exact && !toDouble(q, length, d)) {
+                return fail("invalid JSON: Number too big to be stored in double.");
+            }
+            // As the reader gives them: integers that fit 64 bits, and 0 for -0.
+            const bool integer = number.integer && std::fabs(d) < 9.2e18;
+            if (!pushNumber(array, integer && d == 0 ? 0.0 : d, integer)) {
+                return false;
+            }
+            m_stream.Skip(static_cast<size_t>(r - p));
+            if (*r == ']') {
+                return true;
+            }
+        }
+    }
+
+    static constexpr size_t kLongestFastNumber = 64;
+    static constexpr size_t kLookahead = 256;
+
     bool integer(int64_t i) {
         if (JsonValue* top = packedTop()) {
-            return pushNumber(*top, static_cast<double>(i), true);
+            return pushNumber(*top, static_cast<double>(i), true) && readMoreNumbers(*top);
         }
         JsonValue v;
         v.type = JsonValue::Type::Integer;
@@ -228,6 +474,7 @@ private:
 
     JsonValue& m_root;
     const JsonLimits& m_limits;
+    Stream& m_stream;
     std::vector<JsonValue*> m_stack;
     std::string m_error;
     bool m_haveRoot = false;
@@ -254,7 +501,7 @@ template <class Stream>
 JsonParseResult parse(Stream& stream, const JsonLimits& limits,
                       Position (*locate)(const void*, uint64_t), const void* source) {
     JsonParseResult result;
-    TreeBuilder builder(result.root, limits);
+    TreeBuilder<Stream> builder(result.root, limits, stream);
     rapidjson::Reader reader;
     rapidjson::ParseResult ok = reader.Parse<kParseFlags>(stream, builder);
     result.bytes = stream.Tell();
@@ -311,7 +558,7 @@ JsonParseResult ParseJsonText(std::string_view text, const JsonLimits& limits) {
             "the file is larger than the limit of " + std::to_string(limits.maxFileSize) + " bytes";
         return result;
     }
-    rapidjson::MemoryStream stream(text.data(), text.size());
+    TextStream stream(text.data(), text.size());
     return parse(stream, limits, locateInText, &text);
 }
 
@@ -331,9 +578,13 @@ JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits)
         }
         std::rewind(file.get());
     }
-    std::vector<char> buffer(1 << 16);
-    rapidjson::FileReadStream stream(file.get(), buffer.data(), buffer.size());
-    return parse(stream, limits, locateInFile, &path);
+    FileStream stream(file.get());
+    result = parse(stream, limits, locateInFile, &path);
+    if (stream.Failed()) {
+        result = JsonParseResult{};
+        result.error = std::string("cannot read the file: ") + std::strerror(EIO);
+    }
+    return result;
 }
 
 } // namespace qr::dataset

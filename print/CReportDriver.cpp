@@ -182,6 +182,9 @@ int CReportDriver::Generate(CDC* dc, CPrintInfo* info) {
             y = DoHeader(0);
             first = false;
         } else {
+            // The page the previous section ended on carries its footer
+            // already (a section draws it at the bottom when it ends), so
+            // the page is closed without drawing one again.
             NewPage(y);
         }
         m_nSectionEndPages[type] = GetCurrentPage();

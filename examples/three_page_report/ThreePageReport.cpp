@@ -156,18 +156,22 @@ ThreePageResult PrintThreePageReport(const std::string& folder) {
     ExampleBody body;
     engine.SetMargin(CRect(50, 50, 50, 50));
     engine.Generate(&dc, &info);
-    engine.SetCurrentReport(&body);
     body.SetContext(&dc, &info, &engine);
 
+    // Each page is a section of its own: it ends with its footer, then the
+    // extents turn to the next page's orientation before that page opens, so
+    // its header is laid out on the new shape.
     int y = engine.DoHeader(0);
     for (int page = 1; page <= 3; ++page) {
         if (page > 1) {
             turnExtents(dc, kOrientations[page - 1]);
-            y = engine.NewPage(engine.GetPageSize().cy - engine.NormalHeight(), 0);
+            engine.SetCurrentReport(nullptr);
+            y = engine.NewPage(0, 0);
+            engine.SetCurrentReport(&body);
         }
         body.PrintPage(page, y);
+        body.Footer(engine.GetPageSize().cy - engine.NormalHeight());
     }
-    body.Footer(engine.GetPageSize().cy - engine.NormalHeight());
     const int pages = engine.GetPageCount(&dc);
 
     DOCINFO doc{};

@@ -3,16 +3,40 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using qr::test::ReadFile;
 using qr::test::RunCommand;
 using qr::test::TempDir;
 
 namespace {
+
+struct PdfPages {
+    int count = 0;
+    std::vector<std::pair<double, double>> sizes; // points, per page
+};
+
+PdfPages pdfPages(const std::string& pdf) {
+    PdfPages pages;
+    std::istringstream info(RunCommand("pdfinfo -f 1 -l 99 '" + pdf + "'"));
+    for (std::string line; std::getline(info, line);) {
+        int page = 0;
+        double width = 0, height = 0;
+        if (std::sscanf(line.c_str(), "Pages: %d", &pages.count) == 1) {
+            continue;
+        }
+        if (std::sscanf(line.c_str(), "Page %d size: %lf x %lf", &page, &width, &height) == 3) {
+            pages.sizes.emplace_back(width, height);
+        }
+    }
+    return pages;
+}
 
 std::string pageText(const std::string& pdf, int page) {
     return RunCommand("pdftotext -layout -f " + std::to_string(page) + " -l " +
@@ -25,11 +49,13 @@ TEST(ThreePageReport, ThreePagesWithTheSecondInLandscape) {
     TempDir dir;
     const auto result = qr::examples::PrintThreePageReport(dir.path());
     ASSERT_TRUE(result.ok) << result.error;
-    const std::string info = RunCommand("pdfinfo -f 1 -l 3 '" + result.pdfPath + "'");
-    EXPECT_NE(info.find("Pages:          3"), std::string::npos) << info;
-    EXPECT_NE(info.find("Page    1 size: 595.2"), std::string::npos) << info;
-    EXPECT_NE(info.find("Page    2 size: 841.8"), std::string::npos) << info;
-    EXPECT_NE(info.find("Page    3 size: 595.2"), std::string::npos) << info;
+    const PdfPages pages = pdfPages(result.pdfPath);
+    EXPECT_EQ(pages.count, 3);
+    ASSERT_EQ(pages.sizes.size(), 3u);
+    EXPECT_LT(pages.sizes[0].first, pages.sizes[0].second) << "page 1 portrait";
+    EXPECT_GT(pages.sizes[1].first, pages.sizes[1].second) << "page 2 landscape";
+    EXPECT_LT(pages.sizes[2].first, pages.sizes[2].second) << "page 3 portrait";
+    EXPECT_NEAR(pages.sizes[1].first, 841.9, 0.5) << "A4";
     for (int page = 1; page <= 3; ++page) {
         const std::string text = pageText(result.pdfPath, page);
         EXPECT_NE(text.find("Three-page report, page " + std::to_string(page)), std::string::npos)

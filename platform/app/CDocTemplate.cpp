@@ -81,7 +81,11 @@ CSingleDocTemplate::CSingleDocTemplate(UINT resourceId, const CRuntimeClass* doc
 }
 
 CSingleDocTemplate::~CSingleDocTemplate() {
-    delete m_pOnlyDoc;
+    if (CDocument* document = m_pOnlyDoc) {
+        // Closing destroys the document's frames and views with it.
+        document->m_bAutoDelete = TRUE;
+        document->OnCloseDocument();
+    }
 }
 
 void CSingleDocTemplate::AddDocument(CDocument* document) {

@@ -49,7 +49,7 @@ class CSingleDocTemplate : public CDocTemplate {
 public:
     CSingleDocTemplate(UINT resourceId, const CRuntimeClass* docClass,
                        const CRuntimeClass* frameClass, const CRuntimeClass* viewClass);
-    // Deletes the document still open on the template.
+    // Closes the document still open on the template, with its frames.
     ~CSingleDocTemplate() override;
 
     void AddDocument(CDocument* document) override;

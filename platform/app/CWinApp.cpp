@@ -43,6 +43,9 @@ CWinApp::CWinApp(LPCSTR appName)
 }
 
 CWinApp::~CWinApp() {
+    if (CWnd* main = CWnd::FromHandle(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr)) {
+        main->DestroyWindow();
+    }
     for (POSITION pos = m_templates.GetHeadPosition(); pos;) {
         delete static_cast<CDocTemplate*>(m_templates.GetNext(pos));
     }

@@ -30,7 +30,8 @@ public:
     explicit CWinApp(LPCSTR appName = nullptr);
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
-    // Frees the document templates and the printer settings.
+    // Destroys the main window, then frees the document templates (closing
+    // their documents) and the printer settings.
     ~CWinApp() override;
 
     LPCSTR m_pszAppName = nullptr;

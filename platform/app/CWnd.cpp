@@ -31,6 +31,9 @@ CWnd::~CWnd() {
         }
         m_hWnd = nullptr;
     }
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+    }
 }
 
 BOOL CWnd::Create(LPCSTR, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,

@@ -6,10 +6,12 @@
 #include "platform/app/Controls.h"
 #include "platform/app/PrinterHandles.h"
 #include "platform/gdi/CDC.h"
+#include "platform/spool/Spooler.h"
 #include "tests/support/TestSupport.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -99,6 +101,38 @@ TEST_F(Printing, DialogChoosesCopiesOrIsCancelled) {
             EXPECT_EQ(info.m_pPD->m_pd.hDC, nullptr);
         }
     }
+}
+
+TEST_F(Printing, PrinterChosenInTheDialogBecomesTheApplicationsPrinter) {
+    qr::test::TempDir out;
+    qr::test::WriteFile(qr::spool::PrintersFile(),
+                        "[General]\nDefault=Adobe PDF\n[Lab Laser]\nKind=png\nFolder=" +
+                            out.path() + "\nComment=Second floor\n");
+    // The application prints to its selected printer, not the default.
+    HGLOBAL names = nullptr;
+    HGLOBAL mode = nullptr;
+    ASSERT_TRUE(qr::app::MakePrinterHandles("lab laser", names, mode));
+    m_app.SelectPrinter(names, mode, TRUE);
+    PRINTDLG defaults{};
+    ASSERT_TRUE(m_app.GetPrinterDeviceDefaults(&defaults));
+    EXPECT_EQ(qr::app::DevNamesDevice(defaults.hDevNames), "Lab Laser");
+
+    CString shownComment;
+    script([&](CDialog& dialog) {
+        dialog.GetDlgItem(qr::app::kCommentText)->GetWindowText(shownComment);
+        auto* list = static_cast<CComboBox*>(dialog.GetDlgItem(qr::app::kPrinterList));
+        EXPECT_EQ(list->GetCount(), 2);
+        EXPECT_NE(list->SelectString(-1, "Adobe PDF"), CB_ERR);
+        qr::app::ClickControl(dialog, IDOK);
+    });
+    NullView view;
+    CPrintInfo info;
+    ASSERT_TRUE(view.DoPreparePrinting(&info));
+    EXPECT_EQ(shownComment, "Second floor"); // opened on the application's printer
+    EXPECT_EQ(info.m_pPD->GetDeviceName(), "Adobe PDF");
+    EXPECT_EQ(qr::app::DevNamesDevice(m_app.m_hDevNames), "Adobe PDF");
+    EXPECT_EQ(info.m_pPD->m_pd.hDevMode, m_app.m_hDevMode);
+    ::unlink(qr::spool::PrintersFile().c_str());
 }
 
 // A caller's own print dialog on its own template, in place of the default

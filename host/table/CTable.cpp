@@ -1,0 +1,496 @@
+#include "host/table/CTable.h"
+
+#include "host/table/CellText.h"
+#include "platform/app/AppTypes.h"
+#include "platform/app/CPrintInfo.h"
+#include "platform/gdi/CDC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Sizes in twips, so that a table looks the same at every resolution.
+constexpr int kCellPaddingXTwips = 60;
+constexpr int kCellPaddingYTwips = 30;
+// A text line is 1.2 times the font size, as in the report text.
+constexpr double kLineSpacing = 1.2;
+// A column fitted to its content is at most this wide; longer text wraps.
+constexpr int kMaxFittedWidthTwips = 2 * 1440;
+constexpr int kScreenPixelsPerInch = 96;
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+constexpr COLORREF kHeadingFill = RGB(230, 230, 230);
+
+int lineTwips(int fontSize) {
+    return static_cast<int>(std::lround(fontSize * 2 * kLineSpacing));
+}
+
+int screenPixelsPerInch() {
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen) {
+        ::ReleaseDC(nullptr, screen);
+    }
+    return dpi > 0 ? dpi : kScreenPixelsPerInch;
+}
+
+UINT alignmentFlags(CColumn::eAlignments alignment) {
+    switch (alignment) {
+    case CColumn::eAlignRight:
+        return DT_RIGHT;
+    case CColumn::eAlignCentre:
+        return DT_CENTER;
+    case CColumn::eAlignLeft:
+    default:
+        return DT_LEFT;
+    }
+}
+
+bool makeFont(CFont& font, int fontSize, int dpiY, bool bold) {
+    LOGFONT lf;
+    lf.lfHeight = -MulDiv(fontSize, dpiY, 720);
+    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    std::strcpy(lf.lfFaceName, "Arial");
+    return font.CreateFontIndirect(&lf) != FALSE;
+}
+
+// Sort order of two cells; empty cells last whatever the direction.
+int compareCells(const CString& aText, const std::optional<double>& aNumber, const CString& bText,
+                 const std::optional<double>& bNumber) {
+    const auto key = [](const CString& text, const std::optional<double>& number) {
+        double value = 0;
+        if (number) {
+            return std::optional<double>(*number);
+        }
+        if (qr::table::ParseCellNumber(text.str(), value)) {
+            return std::optional<double>(value);
+        }
+        return std::optional<double>();
+    };
+    const std::optional<double> a = key(aText, aNumber);
+    const std::optional<double> b = key(bText, bNumber);
+    if (a && b) {
+        return *a < *b ? -1 : (*b < *a ? 1 : 0);
+    }
+    if (a || b) {
+        return a ? -1 : 1; // numbers before text
+    }
+    const int folded = aText.CompareNoCase(bText);
+    return folded != 0 ? folded : aText.Compare(bText);
+}
+
+} // namespace
+
+// Everything OnPrint measures before it draws, in device units.
+struct CTable::Layout {
+    int padX = 0;
+    int padY = 0;
+    int lineHeight = 0;
+    int boldLineHeight = 0;
+    int rowHeight = 0; // a one-line row
+    int rowHeadingWidth = 0;
+    std::vector<int> widths; // per shown column
+};
+
+CTable::CTable() = default;
+CTable::~CTable() = default;
+
+BOOL CTable::Create(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id, LPCSTR,
+                    DWORD) {
+    return CWnd::Create("NorvellTable", windowName, style & ~WS_VISIBLE, rect, parent, id);
+}
+
+void CTable::SetColumns(const CColumns& columns) {
+    m_columns = columns;
+    rebuildShown();
+}
+
+void CTable::GetDefaultColumns(CColumns& columns) const {
+    columns.RemoveAll();
+}
+
+void CTable::rebuildShown() {
+    CColumns effective = m_columns;
+    if (effective.GetTotal() == 0) {
+        GetDefaultColumns(effective);
+    }
+    m_shown.clear();
+    for (int i = 0; i < effective.GetTotal(); ++i) {
+        CColumn column;
+        if (effective.Get(i, column) && column.GetShown()) {
+            m_shown.push_back(column);
+        }
+    }
+    for (auto& row : m_rows) {
+        row.assign(m_shown.size(), Cell());
+    }
+}
+
+const CColumn& CTable::GetColumn(int column) const {
+    return m_shown.at(static_cast<size_t>(column - 1));
+}
+
+int CTable::FindColumn(LONG identifier) const {
+    for (size_t i = 0; i < m_shown.size(); ++i) {
+        if (m_shown[i].GetIdentifier() == identifier) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
+int CTable::AddRow() {
+    m_rows.emplace_back(m_shown.size());
+    return GetNumberOfRows();
+}
+
+bool CTable::validCell(int row, int column) const {
+    return row >= 1 && row <= GetNumberOfRows() && column >= 1 && column <= GetNumberOfColumns();
+}
+
+bool CTable::SetCellText(int row, int column, const CString& text) {
+    if (!validCell(row, column)) {
+        return false;
+    }
+    m_rows[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = Cell{text, {}};
+    return true;
+}
+
+bool CTable::SetCellText(int row, int column, const CString& text, double number) {
+    if (!validCell(row, column)) {
+        return false;
+    }
+    m_rows[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = Cell{text, number};
+    return true;
+}
+
+CString CTable::GetCellText(int row, int column) const {
+    if (!validCell(row, column)) {
+        return CString();
+    }
+    return m_rows[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)].text;
+}
+
+void CTable::SetSortColumn(LONG identifier, bool ascending) {
+    m_lSortColumn = identifier;
+    m_bSortAscending = ascending;
+}
+
+void CTable::ApplySort() {
+    const int column = m_lSortColumn < 0 ? 0 : FindColumn(m_lSortColumn);
+    if (column == 0) {
+        return;
+    }
+    const size_t index = static_cast<size_t>(column - 1);
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const auto& a, const auto& b) {
+        const Cell& x = a[index];
+        const Cell& y = b[index];
+        if (x.text.IsEmpty() != y.text.IsEmpty()) {
+            return y.text.IsEmpty();
+        }
+        const int order = compareCells(x.text, x.number, y.text, y.number);
+        return m_bSortAscending ? order < 0 : order > 0;
+    });
+}
+
+void CTable::SetFontSize(int tenthsOfPoint) {
+    m_nFontSize = std::clamp(tenthsOfPoint, 40, 480);
+}
+
+BOOL CTable::GetRowProperties(long row, CTableRowProperties& properties) const {
+    if (row < 0 || row >= GetNumberOfRows()) {
+        return FALSE;
+    }
+    properties.m_lHeight = lineTwips(m_nFontSize) + 2 * kCellPaddingYTwips;
+    properties.m_bMultiLine = m_bCellMultiLine;
+    return TRUE;
+}
+
+int CTable::AppendToString(CString& text, int parts, long row, long column) const {
+    const auto clean = [](const CString& cell) {
+        std::string out = cell.str();
+        std::replace_if(
+            out.begin(), out.end(), [](char ch) { return ch == '\t' || ch == '\r' || ch == '\n'; },
+            ' ');
+        return out;
+    };
+    std::vector<int> columns;
+    for (int c = 1; c <= GetNumberOfColumns(); ++c) {
+        if (column == -1 || column == c) {
+            columns.push_back(c);
+        }
+    }
+    const bool rowHeadings = (parts & eTextRowHeadings) != 0;
+    std::string out;
+    int lines = 0;
+    const auto endLine = [&](std::string& line) {
+        out += line + "\r\n";
+        line.clear();
+        ++lines;
+    };
+    std::string line;
+    if (parts & eTextHeadings) {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            line += (i > 0 || rowHeadings ? "\t" : "") + clean(GetColumn(columns[i]).GetHeading());
+        }
+        endLine(line);
+    }
+    if (parts & eTextCells) {
+        for (int r = 1; r <= GetNumberOfRows(); ++r) {
+            if (row != -1 && row != r) {
+                continue;
+            }
+            if (rowHeadings) {
+                line += rowHeadingText(r).str();
+            }
+            for (size_t i = 0; i < columns.size(); ++i) {
+                line += (i > 0 || rowHeadings ? "\t" : "") + clean(GetCellText(r, columns[i]));
+            }
+            endLine(line);
+        }
+    }
+    text = CString(out);
+    return lines;
+}
+
+long CTable::OnPrint(CDC* dc, CPrintInfo* info) {
+    if (!dc || !info) {
+        return 0;
+    }
+    const CRect rect = info->m_rectDraw;
+    const int rows = GetNumberOfRows();
+    const int columns = GetNumberOfColumns();
+    const int lastRow = m_lPrintLastRow < 1 ? rows : std::min<int>(m_lPrintLastRow, rows);
+    const int lastColumn =
+        m_lPrintLastColumn < 1 ? columns : std::min<int>(m_lPrintLastColumn, columns);
+    const int firstRow = static_cast<int>(std::max<long>(m_lPrintRow, 1));
+    const int firstColumn = static_cast<int>(std::max<long>(m_lPrintColumn, 1));
+    if (firstColumn > lastColumn) {
+        // Nothing of the rows can be shown: they are done too.
+        m_lPrintRow = std::max<long>(m_lPrintRow, lastRow + 1);
+        return 0;
+    }
+    if (rect.IsRectEmpty()) {
+        return 0;
+    }
+
+    const int dpiX = dc->GetDeviceCaps(LOGPIXELSX);
+    const int dpiY = dc->GetDeviceCaps(LOGPIXELSY);
+    CFont normal;
+    CFont bold;
+    if (dpiX <= 0 || dpiY <= 0 || !makeFont(normal, m_nFontSize, dpiY, false) ||
+        !makeFont(bold, m_nFontSize, dpiY, true)) {
+        return 0;
+    }
+    CFont* oldFont = dc->SelectObject(&normal);
+
+    Layout layout;
+    layout.padX = MulDiv(kCellPaddingXTwips, dpiX, 1440);
+    layout.padY = MulDiv(kCellPaddingYTwips, dpiY, 1440);
+    TEXTMETRIC metrics;
+    dc->GetTextMetrics(&metrics);
+    layout.lineHeight = std::max<int>(metrics.tmHeight, MulDiv(lineTwips(m_nFontSize), dpiY, 1440));
+    layout.rowHeight = layout.lineHeight + 2 * layout.padY;
+    if (m_bRowHeadings) {
+        layout.rowHeadingWidth =
+            dc->GetTextExtent(rowHeadingText(std::max(rows, 1))).cx + 2 * layout.padX;
+    }
+
+    // Column widths: configured (screen pixels) or fitted to the content.
+    const int screenDpi = screenPixelsPerInch();
+    const int maxFitted = MulDiv(kMaxFittedWidthTwips, dpiX, 1440);
+    layout.widths.assign(static_cast<size_t>(columns), 0);
+    for (int c = 1; c <= columns; ++c) {
+        const CColumn& column = GetColumn(c);
+        int width = 0;
+        if (column.GetWidth() > 0) {
+            width = MulDiv(column.GetWidth(), dpiX, screenDpi);
+        } else {
+            int content = 0;
+            for (int r = 1; r <= rows; ++r) {
+                content = std::max<int>(content, dc->GetTextExtent(GetCellText(r, c)).cx);
+            }
+            dc->SelectObject(&bold);
+            content = std::max<int>(content, dc->GetTextExtent(column.GetHeading()).cx);
+            dc->SelectObject(&normal);
+            width = std::min(content + 2 * layout.padX, maxFitted);
+        }
+        width = std::max(width, MulDiv(column.GetMinimumWidth(), dpiX, screenDpi));
+        layout.widths[static_cast<size_t>(c - 1)] = std::max(width, 2 * layout.padX + 1);
+    }
+
+    // The band: as many columns from the cursor as fit; at least one, cut to
+    // the width when it alone is wider.
+    const int available = rect.Width() - layout.rowHeadingWidth;
+    int bandEnd = firstColumn;
+    int used = layout.widths[static_cast<size_t>(firstColumn - 1)];
+    while (bandEnd < lastColumn &&
+           used + layout.widths[static_cast<size_t>(bandEnd)] <= available) {
+        used += layout.widths[static_cast<size_t>(bandEnd)];
+        ++bandEnd;
+    }
+    if (used > available) {
+        layout.widths[static_cast<size_t>(firstColumn - 1)] = std::max(available, 1);
+    }
+
+    // Headings (bold, wrapped onto up to m_nMaxHeadingLines lines).
+    std::vector<std::vector<std::string>> headingLines;
+    dc->SelectObject(&bold);
+    TEXTMETRIC boldMetrics;
+    dc->GetTextMetrics(&boldMetrics);
+    layout.boldLineHeight = std::max<int>(boldMetrics.tmHeight, layout.lineHeight);
+    size_t headingLineCount = 1;
+    for (int c = firstColumn; c <= bandEnd; ++c) {
+        const int inner = layout.widths[static_cast<size_t>(c - 1)] - 2 * layout.padX;
+        headingLines.push_back(qr::table::FitCellText(*dc, GetColumn(c).GetHeading().str(), inner,
+                                                      true, m_nMaxHeadingLines));
+        headingLineCount = std::max(headingLineCount, headingLines.back().size());
+    }
+    const int headingHeight =
+        static_cast<int>(headingLineCount) * layout.boldLineHeight + 2 * layout.padY;
+    dc->SelectObject(&normal);
+
+    // Rows that fit; a row never splits, unless it could never fit a page.
+    struct PrintedRow {
+        int row;
+        int height;
+        std::vector<std::vector<std::string>> lines;
+    };
+    std::vector<PrintedRow> printed;
+    const int pageHeight = dc->GetDeviceCaps(VERTRES);
+    int y = rect.top + headingHeight;
+    for (int r = firstRow; r <= lastRow; ++r) {
+        PrintedRow row{r, layout.rowHeight, {}};
+        size_t lineCount = 1;
+        for (int c = firstColumn; c <= bandEnd; ++c) {
+            const int inner = layout.widths[static_cast<size_t>(c - 1)] - 2 * layout.padX;
+            row.lines.push_back(qr::table::FitCellText(*dc, GetCellText(r, c).str(), inner,
+                                                       m_bCellMultiLine, m_nMaxCellLines));
+            lineCount = std::max(lineCount, row.lines.back().size());
+        }
+        row.height = std::max(layout.rowHeight,
+                              static_cast<int>(lineCount) * layout.lineHeight + 2 * layout.padY);
+        if (y + row.height > rect.bottom) {
+            const bool neverFits = headingHeight + row.height > pageHeight;
+            if (!printed.empty() || !neverFits || y >= rect.bottom) {
+                break;
+            }
+            row.height = rect.bottom - y;
+        }
+        y += row.height;
+        printed.push_back(std::move(row));
+    }
+    const bool rowsLeft = firstRow <= lastRow;
+    if ((rowsLeft && printed.empty()) || rect.top + headingHeight > rect.bottom) {
+        dc->SelectObject(oldFont);
+        return 0;
+    }
+
+    // Drawing: heading fill, text, then the lines on top.
+    const int left = rect.left;
+    const int right = left + layout.rowHeadingWidth + [&] {
+        int sum = 0;
+        for (int c = firstColumn; c <= bandEnd; ++c) {
+            sum += layout.widths[static_cast<size_t>(c - 1)];
+        }
+        return sum;
+    }();
+    const int bottom = y;
+    dc->FillSolidRect(CRect(left, rect.top, right, rect.top + headingHeight), kHeadingFill);
+    const UINT oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    const COLORREF oldColour = dc->SetTextColor(kBlack);
+
+    const auto drawLines = [&](const std::vector<std::string>& lines, const CRect& cell,
+                               UINT alignment, int lineHeight, bool fromBottom) {
+        const int textTop =
+            fromBottom ? cell.bottom - layout.padY - static_cast<int>(lines.size()) * lineHeight
+                       : cell.top + layout.padY;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string& text = lines[i];
+            if (text.empty()) {
+                continue;
+            }
+            const int width = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size())).cx;
+            int x = cell.left + layout.padX;
+            if (alignment == DT_RIGHT) {
+                x = cell.right - layout.padX - width;
+            } else if (alignment == DT_CENTER) {
+                x = cell.left + (cell.Width() - width) / 2;
+            }
+            dc->ExtTextOut(x, textTop + static_cast<int>(i) * lineHeight, ETO_CLIPPED, &cell,
+                           text.c_str(), static_cast<UINT>(text.size()), nullptr);
+        }
+    };
+
+    dc->SelectObject(&bold);
+    int x = left + layout.rowHeadingWidth;
+    for (int c = firstColumn; c <= bandEnd; ++c) {
+        const int width = layout.widths[static_cast<size_t>(c - 1)];
+        drawLines(headingLines[static_cast<size_t>(c - firstColumn)],
+                  CRect(x, rect.top, x + width, rect.top + headingHeight),
+                  alignmentFlags(GetColumn(c).GetHeadingAlignment()), layout.boldLineHeight, true);
+        x += width;
+    }
+    dc->SelectObject(&normal);
+    int rowTop = rect.top + headingHeight;
+    for (const PrintedRow& row : printed) {
+        if (m_bRowHeadings) {
+            drawLines({rowHeadingText(row.row).str()},
+                      CRect(left, rowTop, left + layout.rowHeadingWidth, rowTop + row.height),
+                      DT_RIGHT, layout.lineHeight, false);
+        }
+        x = left + layout.rowHeadingWidth;
+        for (int c = firstColumn; c <= bandEnd; ++c) {
+            const int width = layout.widths[static_cast<size_t>(c - 1)];
+            drawLines(row.lines[static_cast<size_t>(c - firstColumn)],
+                      CRect(x, rowTop, x + width, rowTop + row.height),
+                      alignmentFlags(GetColumn(c).GetAlignment()), layout.lineHeight, false);
+            x += width;
+        }
+        rowTop += row.height;
+    }
+
+    const int thin = std::max(1, dpiY / 200);
+    const int rule = std::max(1, dpiY / 100);
+    const auto line = [&](int x0, int y0, int x1, int y1, int width, COLORREF colour) {
+        CPen pen(PS_SOLID, width, colour);
+        CPen* oldPen = dc->SelectObject(&pen);
+        dc->MoveTo(x0, y0);
+        dc->LineTo(x1, y1);
+        dc->SelectObject(oldPen);
+    };
+    if (m_bGridlines) {
+        rowTop = rect.top + headingHeight;
+        for (const PrintedRow& row : printed) {
+            rowTop += row.height;
+            line(left, rowTop, right, rowTop, thin, kGrey);
+        }
+        x = left;
+        line(x, rect.top, x, bottom, thin, kGrey);
+        if (m_bRowHeadings) {
+            x += layout.rowHeadingWidth;
+            line(x, rect.top, x, bottom, thin, kGrey);
+        }
+        for (int c = firstColumn; c <= bandEnd; ++c) {
+            x += layout.widths[static_cast<size_t>(c - 1)];
+            line(x, rect.top, x, bottom, thin, kGrey);
+        }
+    }
+    line(left, rect.top, right, rect.top, rule, kBlack);
+    line(left, rect.top + headingHeight, right, rect.top + headingHeight, thin, kBlack);
+    line(left, bottom, right, bottom, rule, kBlack);
+
+    dc->SetTextColor(oldColour);
+    dc->SetBkMode(oldMode);
+    dc->SetTextAlign(oldAlign);
+    dc->SelectObject(oldFont);
+
+    m_lPrintRow = printed.empty() ? std::max(firstRow, lastRow + 1) : printed.back().row + 1;
+    m_lPrintColumn = bandEnd + 1;
+    return bottom - rect.top;
+}

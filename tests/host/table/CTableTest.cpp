@@ -1,0 +1,508 @@
+#include "host/table/CTable.h"
+
+#include "host/table/CellText.h"
+#include "tests/host/table/TableTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qr::test::MakeColumn;
+using qr::test::TablePage;
+
+CColumns columnsOf(int count, int width) {
+    CColumns columns;
+    for (int c = 1; c <= count; ++c) {
+        columns.Add(MakeColumn(CString("Col ") + CString(std::to_string(c)), c, width));
+    }
+    return columns;
+}
+
+void fill(CTable& table, int rows) {
+    for (int r = 1; r <= rows; ++r) {
+        table.AddRow();
+        for (int c = 1; c <= table.GetNumberOfColumns(); ++c) {
+            table.SetCellText(r, c, CString("r" + std::to_string(r) + "c" + std::to_string(c)));
+        }
+    }
+}
+
+// Heights of the heading row and of a one-line row, as OnPrint prints them.
+struct Heights {
+    int heading = 0;
+    int row = 0;
+};
+
+Heights measure(bool rowHeadings = false) {
+    TablePage page(800, 1000);
+    long printed[2] = {};
+    for (int rows = 1; rows <= 2; ++rows) {
+        CTable table;
+        table.SetColumns(columnsOf(2, 100));
+        table.SetRowHeadings(rowHeadings);
+        fill(table, rows);
+        printed[rows - 1] = table.OnPrint(&page.dc(), &page.info());
+    }
+    return {static_cast<int>(2 * printed[0] - printed[1]),
+            static_cast<int>(printed[1] - printed[0])};
+}
+
+struct Piece {
+    long firstRow, lastRow, firstColumn, lastColumn;
+    friend bool operator==(const Piece&, const Piece&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Piece& p) {
+    return out << "rows " << p.firstRow << "-" << p.lastRow << " columns " << p.firstColumn << "-"
+               << p.lastColumn;
+}
+
+// Prints the whole table down, then across, as the table outputs drive it.
+std::vector<Piece> printAll(CTable& table, TablePage& page) {
+    std::vector<Piece> pieces;
+    const long lastRow = table.GetNumberOfRows();
+    const long lastColumn = table.GetNumberOfColumns();
+    table.SetPrintRow(1);
+    table.SetPrintColumn(1);
+    table.SetPrintLastRow(lastRow);
+    table.SetPrintLastColumn(lastColumn);
+    for (int guard = 0; guard < 200; ++guard) {
+        const long bandStart = table.GetPrintColumn();
+        const long rowBefore = table.GetPrintRow();
+        table.OnPrint(&page.dc(), &page.info());
+        const long row = table.GetPrintRow();
+        const long column = table.GetPrintColumn();
+        pieces.push_back({rowBefore, row - 1, bandStart, column - 1});
+        if (column > lastColumn) {
+            table.SetPrintColumn(bandStart);
+            if (row > lastRow) {
+                return pieces;
+            }
+        } else if (row > lastRow) {
+            table.SetPrintRow(1);
+        } else {
+            table.SetPrintColumn(bandStart);
+        }
+    }
+    ADD_FAILURE() << "the table never finished";
+    return pieces;
+}
+
+struct BandCase {
+    const char* name;
+    int rows;
+    int columns;
+    int columnWidth; // screen pixels
+    int pageWidth;
+    int rowsPerPage;
+    int columnsPerBand;
+    bool rowHeadings;
+};
+
+class CTableBands : public testing::TestWithParam<BandCase> {};
+
+TEST_P(CTableBands, PrintsDownThenAcrossInPiecesThatFit) {
+    const BandCase& c = GetParam();
+    const Heights heights = measure(c.rowHeadings);
+    // Room for rowsPerPage rows and not quite one more.
+    const int pageHeight = heights.heading + (c.rowsPerPage + 1) * heights.row - 1;
+    TablePage page(c.pageWidth, pageHeight);
+    CTable table;
+    table.SetColumns(columnsOf(c.columns, c.columnWidth));
+    table.SetRowHeadings(c.rowHeadings);
+    fill(table, c.rows);
+
+    std::vector<Piece> expected;
+    for (int first = 1; first <= c.columns; first += c.columnsPerBand) {
+        const int last = std::min(c.columns, first + c.columnsPerBand - 1);
+        for (int row = 1; row <= std::max(c.rows, 1); row += c.rowsPerPage) {
+            expected.push_back({row, std::min(c.rows, row + c.rowsPerPage - 1), first, last});
+        }
+    }
+    EXPECT_EQ(printAll(table, page), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CTableBands,
+    testing::Values(BandCase{"OneBandThreePages", 120, 3, 100, 600, 50, 3, false},
+                    BandCase{"TwoBandsThreePagesEach", 10, 6, 150, 500, 4, 3, false},
+                    BandCase{"LastBandNarrower", 7, 5, 200, 450, 7, 2, false},
+                    BandCase{"RowNumbersTakeWidth", 5, 5, 100, 500, 5, 4, true},
+                    BandCase{"ColumnWiderThanPage", 3, 2, 900, 400, 3, 1, false},
+                    BandCase{"EmptyTableHeadingsOnly", 0, 2, 100, 400, 3, 2, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(CTable, CursorAfterOnPrintStandsOnTheNextRowAndColumn) {
+    struct Case {
+        long row, lastRow, column, lastColumn;
+        long expectedRow, expectedColumn;
+    };
+    const Case cases[] = {
+        {3, 6, 2, 3, 7, 4},    // a range of rows and columns
+        {1, 0, 1, 0, 21, 5},   // last values below 1 mean all
+        {1, -1, 1, -1, 21, 5}, //
+        {18, 40, 4, -1, 21, 5} // a last row beyond the table stops at its end
+    };
+    for (const Case& c : cases) {
+        TablePage page(800, 2000);
+        CTable table;
+        table.SetColumns(columnsOf(4, 100));
+        fill(table, 20);
+        table.SetPrintRow(c.row);
+        table.SetPrintLastRow(c.lastRow);
+        table.SetPrintColumn(c.column);
+        table.SetPrintLastColumn(c.lastColumn);
+        EXPECT_GT(table.OnPrint(&page.dc(), &page.info()), 0);
+        EXPECT_EQ(table.GetPrintRow(), c.expectedRow) << "from row " << c.row;
+        EXPECT_EQ(table.GetPrintColumn(), c.expectedColumn) << "from row " << c.row;
+    }
+}
+
+TEST(CTable, NothingFitsLeavesTheCursorAndUsesNoHeight) {
+    const Heights heights = measure();
+    TablePage page(800, 1000);
+    page.info().m_rectDraw = CRect(0, 900, 800, 900 + heights.heading + heights.row - 1);
+    CTable table;
+    table.SetColumns(columnsOf(2, 100));
+    fill(table, 3);
+    EXPECT_EQ(table.OnPrint(&page.dc(), &page.info()), 0);
+    EXPECT_EQ(table.GetPrintRow(), 1);
+    EXPECT_EQ(table.GetPrintColumn(), 1);
+}
+
+TEST(CTable, ARowTallerThanAPageIsPrintedCutRatherThanNever) {
+    const Heights heights = measure();
+    TablePage page(800, heights.heading + 2 * heights.row);
+    CTable table;
+    table.SetColumns(columnsOf(1, 40));
+    fill(table, 2);
+    table.SetCellText(1, 1, "many words in a narrow column make a row taller than the page");
+    EXPECT_EQ(table.OnPrint(&page.dc(), &page.info()), heights.heading + 2 * heights.row);
+    EXPECT_EQ(table.GetPrintRow(), 2);
+}
+
+TEST(CTable, PrintsFromTheTopOfTheDrawingRectangle) {
+    const Heights heights = measure();
+    TablePage page(800, 1000);
+    page.info().m_rectDraw = CRect(50, 300, 750, 300 + heights.heading + 2 * heights.row);
+    CTable table;
+    table.SetColumns(columnsOf(2, 100));
+    fill(table, 5);
+    EXPECT_EQ(table.OnPrint(&page.dc(), &page.info()), heights.heading + 2 * heights.row);
+    EXPECT_EQ(table.GetPrintRow(), 3);
+}
+
+TEST(CTable, MultiLineRowsAreTallerAndNeverSplit) {
+    const Heights heights = measure();
+    CTable table;
+    table.SetColumns(columnsOf(2, 60));
+    fill(table, 3);
+    table.SetCellText(2, 1, "a long cell text that wraps onto several lines");
+    // Rows 1 and 2 fit only when row 2 stays one line high.
+    TablePage page(800, heights.heading + 2 * heights.row + heights.row / 2);
+    table.SetCellMultiLine(true);
+    table.OnPrint(&page.dc(), &page.info());
+    EXPECT_EQ(table.GetPrintRow(), 2) << "the wrapped row goes to the next piece whole";
+    table.SetPrintRow(1);
+    table.SetPrintColumn(1);
+    table.SetCellMultiLine(false);
+    table.OnPrint(&page.dc(), &page.info());
+    EXPECT_EQ(table.GetPrintRow(), 3);
+}
+
+TEST(CTable, RowPropertiesGiveTheOneLineRowHeightInTwips) {
+    CTable table;
+    table.SetColumns(columnsOf(1, 100));
+    CTableRowProperties properties;
+    EXPECT_FALSE(table.GetRowProperties(0, properties)) << "no rows";
+    fill(table, 2);
+    ASSERT_TRUE(table.GetRowProperties(0, properties));
+    EXPECT_FALSE(table.GetRowProperties(2, properties));
+    // At 1440 dots per inch a twip is a device unit.
+    TablePage page(2000, 4000, 1440);
+    const long one = [&] {
+        CTable single;
+        single.SetColumns(columnsOf(1, 100));
+        fill(single, 1);
+        return single.OnPrint(&page.dc(), &page.info());
+    }();
+    const long two = table.OnPrint(&page.dc(), &page.info());
+    EXPECT_EQ(two - one, properties.m_lHeight);
+}
+
+// Ellipsis and wrapping: every line fits its cell, measured.
+TEST(CTable, FittedCellTextNeverExceedsTheWidth) {
+    struct Case {
+        const char* text;
+        int width;
+        bool multiLine;
+        size_t maxLines;
+    };
+    const Case cases[] = {
+        {"Carbamazepine-10,11-epoxide", 60, false, 1},
+        {"Carbamazepine-10,11-epoxide", 60, true, 6},
+        {"one two three four five six seven eight nine ten", 50, true, 3},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWW", 20, true, 6},
+        {"line one\nline two\r\nline three", 200, true, 6},
+        {"x", 2, false, 1},
+        {"", 10, true, 6},
+    };
+    TablePage page(400, 400);
+    CFont font;
+    ASSERT_TRUE(font.CreatePointFont(80, "Arial", &page.dc()));
+    CFont* old = page.dc().SelectObject(&font);
+    for (const Case& c : cases) {
+        const auto lines = qr::table::FitCellText(page.dc(), c.text, c.width, c.multiLine,
+                                                  static_cast<int>(c.maxLines));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_LE(lines.size(), c.maxLines) << c.text;
+        for (const std::string& line : lines) {
+            EXPECT_LE(page.dc().GetTextExtent(CString(line)).cx, c.width) << c.text << ": " << line;
+        }
+        if (!c.multiLine && page.dc().GetTextExtent(c.text).cx > c.width) {
+            EXPECT_TRUE(lines[0].ends_with("...") || lines[0].size() < 3) << lines[0];
+        }
+    }
+    const auto paragraphs = qr::table::FitCellText(page.dc(), "line one\nline two", 200, true, 6);
+    EXPECT_EQ(paragraphs, (std::vector<std::string>{"line one", "line two"}));
+    const auto cut =
+        qr::table::FitCellText(page.dc(), "a b c d e f g h i j k l m n o p", 20, true, 2);
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_TRUE(cut[1].ends_with("...")) << "cut text says that more follows";
+    page.dc().SelectObject(old);
+}
+
+// Pixels right of a narrow first column stay white: long text never runs
+// into the neighbouring cell, wrapped or cut.
+TEST(CTable, LongTextStaysInsideItsCell) {
+    for (const bool multiLine : {false, true}) {
+        qr::test::TempDir dir;
+        TablePage page(400, 400);
+        CTable table;
+        CColumns columns;
+        columns.Add(MakeColumn("Name", 1, 80));
+        columns.Add(MakeColumn("", 2, 120));
+        table.SetColumns(columns);
+        table.SetGridlines(false);
+        table.SetCellMultiLine(multiLine);
+        fill(table, 3);
+        for (int r = 1; r <= 3; ++r) {
+            table.SetCellText(r, 1, "Carbamazepine-10,11-epoxide WWWWWWWWWWWWWWWWWWWW");
+            table.SetCellText(r, 2, "");
+        }
+        const long height = table.OnPrint(&page.dc(), &page.info());
+        const std::string png = dir.file("cells.png");
+        std::string error;
+        ASSERT_TRUE(qr::gdi::SaveImagePng(page.image(), png, error)) << error;
+        cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
+        ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const Heights heights = measure();
+        int dark = 0;
+        for (int y = heights.heading + 2; y < height - 2; ++y) {
+            for (int x = 81; x < 200; ++x) {
+                const auto* pixel = reinterpret_cast<const uint32_t*>(data + y * stride) + x;
+                dark += (*pixel & 0xffffff) != 0xffffff;
+            }
+        }
+        cairo_surface_destroy(surface);
+        EXPECT_EQ(dark, 0) << (multiLine ? "wrapped" : "cut");
+    }
+}
+
+// A table longer than a page prints in pieces, each under its own headings.
+TEST(CTable, LongTablePiecesEachCarryTheHeadings) {
+    const Heights heights = measure(true);
+    TablePage reference(500, heights.heading + 20 * heights.row + 5);
+    CTable table;
+    CColumns columns;
+    columns.Add(MakeColumn("Sample Name", 1, 0));
+    columns.Add(MakeColumn("Area", 2, 0, CColumn::eAlignRight));
+    columns.Add(MakeColumn("Concentration (ng/mL)", 3, 70, CColumn::eAlignRight));
+    table.SetColumns(columns);
+    table.SetRowHeadings(true);
+    for (int r = 1; r <= 45; ++r) {
+        table.AddRow();
+        table.SetCellText(r, 1, CString("QR1_0" + std::to_string(r)));
+        table.SetCellText(r, 2, CString(std::to_string(1000 * r + 7 * r * r)));
+        table.SetCellText(r, 3, CString(std::to_string(r) + ".25"));
+    }
+    qr::test::TempDir dir;
+    int pieces = 0;
+    while (table.GetPrintRow() <= 45 && pieces < 10) {
+        HDC recording = qr::gdi::CreateRecordingDC(reference.image());
+        CDC dc;
+        dc.Attach(recording);
+        dc.m_bPrinting = TRUE;
+        EXPECT_GT(table.OnPrint(&dc, &reference.info()), 0);
+        table.SetPrintColumn(1);
+        const qr::gdi::RecordedPage recorded = qr::gdi::CloseRecordedPage(recording);
+        dc.Detach();
+        ::DeleteDC(recording);
+        const std::string dump = qr::gdi::Dump(recorded);
+        EXPECT_NE(dump.find("text=\"Sample Name\""), std::string::npos) << "piece " << pieces;
+        EXPECT_NE(dump.find("text=\"Area\""), std::string::npos) << "piece " << pieces;
+        ++pieces;
+        std::string error;
+        const std::string png = dir.file("piece-" + std::to_string(pieces) + ".png");
+        EXPECT_TRUE(qr::gdi::RenderPageToPng(recorded, png, 96, error)) << error;
+        if (const char* keep = std::getenv("QR_TABLE_PNG_DIR")) {
+            qr::gdi::RenderPageToPng(
+                recorded, std::string(keep) + "/piece-" + std::to_string(pieces) + ".png", 192,
+                error);
+        }
+    }
+    EXPECT_EQ(pieces, 3);
+}
+
+TEST(CTable, SortsNumbersNumericallyInBothDirectionsWithEmptyCellsLast) {
+    struct Case {
+        bool ascending;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {true, {"2.5", "<3", "9", "10", "100", "abc", "Abd", ""}},
+        {false, {"Abd", "abc", "100", "10", "9", "<3", "2.5", ""}},
+    };
+    for (const Case& c : cases) {
+        CTable table;
+        CColumns columns;
+        columns.Add(MakeColumn("Value", 7, 0));
+        columns.Add(MakeColumn("Order", 8, 0));
+        table.SetColumns(columns);
+        const char* values[] = {"10", "9", "", "100", "abc", "2.5", "Abd"};
+        for (const char* value : values) {
+            const int row = table.AddRow();
+            table.SetCellText(row, 1, value);
+            table.SetCellText(row, 2, CString(std::to_string(row)));
+        }
+        const int row = table.AddRow();
+        table.SetCellText(row, 1, "<3", 3.0); // sorts by the number given with it
+        table.SetSortColumn(7, c.ascending);
+        table.ApplySort();
+        std::vector<std::string> sorted;
+        for (int r = 1; r <= table.GetNumberOfRows(); ++r) {
+            sorted.push_back(table.GetCellText(r, 1).str());
+        }
+        EXPECT_EQ(sorted, c.expected);
+    }
+}
+
+TEST(CTable, SortWithoutASortColumnKeepsTheOrder) {
+    CTable table;
+    table.SetColumns(columnsOf(1, 0));
+    fill(table, 3);
+    table.SetSortColumn(-1, false);
+    table.ApplySort();
+    EXPECT_EQ(table.GetCellText(1, 1), "r1c1");
+    table.SetSortColumn(99, false); // no such column
+    table.ApplySort();
+    EXPECT_EQ(table.GetCellText(1, 1), "r1c1");
+}
+
+TEST(CTable, AppendToStringReplacesTheTextWithTabSeparatedLines) {
+    CTable table;
+    CColumns columns;
+    columns.Add(MakeColumn("Name", 1, 0));
+    columns.Add(MakeColumn("Conc.", 2, 0));
+    table.SetColumns(columns);
+    table.AddRow();
+    table.SetCellText(1, 1, "A");
+    table.SetCellText(1, 2, "1.50");
+    table.AddRow();
+    table.SetCellText(2, 1, "B\tx");
+    table.SetCellText(2, 2, "2\r\nline");
+    struct Case {
+        int parts;
+        long row, column;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {3, -1, -1, "Name\tConc.\r\nA\t1.50\r\nB x\t2  line\r\n"},
+        {1, -1, -1, "Name\tConc.\r\n"},
+        {2, -1, -1, "A\t1.50\r\nB x\t2  line\r\n"},
+        {3, 2, -1, "Name\tConc.\r\nB x\t2  line\r\n"},
+        {3, -1, 2, "Conc.\r\n1.50\r\n2  line\r\n"},
+        {7, -1, -1, "\tName\tConc.\r\n1\tA\t1.50\r\n2\tB x\t2  line\r\n"},
+    };
+    for (const Case& c : cases) {
+        CString text = "Sample Name: heading that is replaced\r\n";
+        table.AppendToString(text, c.parts, c.row, c.column);
+        EXPECT_EQ(text.str(), c.expected) << "parts " << c.parts;
+    }
+}
+
+class DefaultColumnsTable : public CTable {
+public:
+    void GetDefaultColumns(CColumns& columns) const override {
+        columns.RemoveAll();
+        columns.Add(MakeColumn("Default A", 1, 0));
+        CColumn hidden = MakeColumn("Hidden", 2, 0);
+        hidden.SetShown(false);
+        columns.Add(hidden);
+        columns.Add(MakeColumn("Default C", 3, 0));
+    }
+};
+
+TEST(CTable, AnEmptyColumnSetShowsTheDefaultColumnsHiddenOnesLeftOut) {
+    DefaultColumnsTable table;
+    table.SetColumns(CColumns());
+    ASSERT_EQ(table.GetNumberOfColumns(), 2);
+    EXPECT_EQ(table.GetColumn(2).GetHeading(), "Default C");
+    EXPECT_EQ(table.FindColumn(2), 0);
+    table.SetColumns(columnsOf(3, 10));
+    EXPECT_EQ(table.GetColumn(1).GetHeading(), "Col 1");
+}
+
+TEST(CTable, CreateMakesAHiddenChildWindow) {
+    CWnd parent;
+    ASSERT_TRUE(parent.Create(nullptr, "Main", WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 1));
+    CTable table;
+    ASSERT_TRUE(table.Create("Norvell Table Control", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1),
+                             &parent, 0));
+    CString text;
+    table.GetWindowText(text);
+    EXPECT_EQ(text, "Norvell Table Control");
+    EXPECT_FALSE(table.IsWindowVisible());
+    EXPECT_EQ(table.GetParent(), &parent);
+    EXPECT_FALSE(table.Create("again", WS_CHILD, CRect(0, 0, 1, 1), &parent, 0));
+}
+
+TEST(CellText, CustomNumberFormatsAreUsedOnlyWhenSafe) {
+    const auto column = [](CColumn::eFormatTypes type, unsigned places, const char* format) {
+        return CColumn("c", 1, true, "c", CColumn::eAlignCentre, 0, CColumn::eAlignRight,
+                       CColumn::eInfoReal, places, 0, CColumn::eEditNone, "", "", 0, type, format,
+                       true);
+    };
+    struct Case {
+        CColumn column;
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {column(CColumn::eFormatFixed, 2, ""), 3.14159, "3.14"},
+        {column(CColumn::eFormatFixed, 2, ""), -0.001, "0.00"},
+        {column(CColumn::eFormatScientific, 3, ""), 12346.0, "1.235E+04"},
+        {column(CColumn::eFormatPercent, 1, ""), 0.256, "25.6%"},
+        {column(CColumn::eFormatCustom, 2, "%8.3f ng"), 1.5, "   1.500 ng"},
+        {column(CColumn::eFormatCustom, 2, "%s"), 1.5, "1.50"},
+        {column(CColumn::eFormatCustom, 2, "%f %f"), 1.5, "1.50"},
+        {column(CColumn::eFormatCustom, 2, "%n"), 1.5, "1.50"},
+        {column(CColumn::eFormatCustom, 2, "%*f"), 1.5, "1.50"},
+        {column(CColumn::eFormatCustom, 1, "%.1f%%"), 12.0, "12.0%"},
+        {column(CColumn::eFormatGeneral, 0, ""), 0.000123456789, "0.000123457"},
+        {column(CColumn::eFormatGeneral, 3, ""), 2.0, "2.000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qr::table::FormatCellNumber(c.column, c.value).str(), c.expected)
+            << c.column.GetFormat().str();
+    }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/app/CWinApp.h"
 #include "platform/app/Controls.h"
+#include "platform/app/Resources.h"
 
 #include <cerrno>
 #include <climits>
@@ -74,7 +75,7 @@ void DDX_Text(CDataExchange* dx, int id, int& value) {
     errno = 0;
     const long number = std::strtol(text.GetString(), &end, 10);
     if (text.IsEmpty() || *end != 0 || errno == ERANGE || number < INT_MIN || number > INT_MAX) {
-        AfxMessageBox("Please enter an integer.", MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(AFX_IDP_PARSE_INT, MB_OK | MB_ICONEXCLAMATION);
         dx->Fail();
     }
     value = static_cast<int>(number);

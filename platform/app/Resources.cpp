@@ -14,7 +14,12 @@ namespace qr::app {
 namespace {
 // Modules live as long as the program; a deque keeps their addresses stable.
 std::deque<QrModule>& modules() {
-    static std::deque<QrModule> all = {QrModule{"program", {}, {}}};
+    static std::deque<QrModule> all = {
+        QrModule{"program",
+                 {},
+                 {{AFX_IDP_FAILED_TO_START_PRINT, "The print job could not be started."},
+                  {AFX_IDP_PARSE_INT, "Please enter an integer."},
+                  {AFX_IDP_PARSE_INT_RANGE, "Please enter an integer between %ld and %ld."}}}};
     return all;
 }
 HINSTANCE g_resourceModule = nullptr;

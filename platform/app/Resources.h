@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+// The framework's own prompts, in the program module's string table.
+constexpr UINT AFX_IDP_FAILED_TO_START_PRINT = 0xF10C;
+constexpr UINT AFX_IDP_PARSE_INT = 0xF110;
+constexpr UINT AFX_IDP_PARSE_INT_RANGE = 0xF112;
+
 namespace qr::app {
 
 enum class ControlKind { Button, CheckBox, RadioButton, GroupBox, Edit, Static, ComboBox };

@@ -1,3 +1,5 @@
+#include "platform/app/CDocTemplate.h"
+#include "platform/app/CFrameWnd.h"
 #include "platform/app/CPreviewView.h"
 #include "platform/app/CPrintDialog.h"
 #include "platform/app/CPrintInfo.h"
@@ -283,6 +285,37 @@ TEST_F(Printing, PreviewWritesOnePngPerPageInEachPagesOrientation) {
     ASSERT_EQ(view.drawRects.size(), 2u);
     EXPECT_EQ(view.drawRects[0].Width(), view.drawRects[1].Height());
     EXPECT_GT(view.drawRects[0].Width(), w1); // printer units are finer than preview pixels
+}
+
+int g_framedViews = 0;
+
+// A view in a frame of its own that closes the frame when its preview ends,
+// so the view is destroyed from inside its own preview.
+class FramedPreviewView : public TwoPageView {
+    DECLARE_DYNCREATE(FramedPreviewView)
+public:
+    FramedPreviewView() { ++g_framedViews; }
+    ~FramedPreviewView() override { --g_framedViews; }
+    void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* view) override {
+        TwoPageView::OnEndPrintPreview(dc, info, point, view);
+        GetParentFrame()->DestroyWindow();
+    }
+};
+IMPLEMENT_DYNCREATE(FramedPreviewView, CView)
+
+TEST_F(Printing, ViewMayDestroyItsFrameWhenThePreviewEnds) {
+    qr::test::TempDir dir;
+    qr::app::PngFolderPreviewHost host(dir.file("framed"));
+    m_app.SetPreviewHost(&host);
+    CSingleDocTemplate docTemplate(120, nullptr, RUNTIME_CLASS(CFrameWnd),
+                                   RUNTIME_CLASS(FramedPreviewView));
+    CFrameWnd* frame = docTemplate.CreateNewFrame(nullptr, nullptr);
+    ASSERT_NE(frame, nullptr);
+    docTemplate.InitialUpdateFrame(frame, nullptr, TRUE);
+    ASSERT_EQ(g_framedViews, 1);
+    frame->GetActiveView()->OnFilePrintPreview();
+    EXPECT_EQ(g_framedViews, 0);
+    EXPECT_EQ(host.WrittenFiles().size(), 2u);
 }
 
 TEST_F(Printing, PreviewThatCannotBeShownStillEnds) {

@@ -154,6 +154,12 @@ void CPrintDialog::OnOK() {
     CString printer;
     if (CWnd* list = GetDlgItem(qr::app::kPrinterList)) {
         list->GetWindowText(printer);
+    } else {
+        // A template without a printer list keeps the printer it opened with.
+        printer = GetDeviceName();
+        if (printer.IsEmpty()) {
+            printer = qr::app::DefaultPrinterName();
+        }
     }
     if (printer.IsEmpty()) {
         AfxMessageBox("No printer is selected. Choose a printer from the list.",

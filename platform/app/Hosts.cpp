@@ -79,6 +79,14 @@ bool PngFolderPreviewHost::Show(const std::vector<PreviewPage>& pages, std::stri
         }
         m_written.push_back(path);
     }
+    // Pages of an earlier, longer preview would pass for pages of this one.
+    for (size_t i = pages.size() + 1;; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/page-%03zu.png", i);
+        if (!std::filesystem::remove(m_folder + name, code)) {
+            break;
+        }
+    }
     return true;
 }
 

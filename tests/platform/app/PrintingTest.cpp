@@ -12,6 +12,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <vector>
@@ -265,8 +266,12 @@ TEST_F(Printing, PreviewWritesOnePngPerPageInEachPagesOrientation) {
     qr::test::TempDir dir;
     qr::app::PngFolderPreviewHost host(dir.file("preview"));
     m_app.SetPreviewHost(&host);
+    std::filesystem::create_directories(dir.file("preview"));
+    qr::test::WriteFile(dir.file("preview/page-003.png"), "left by a longer preview");
+    ASSERT_TRUE(qr::test::FileExists(dir.file("preview/page-003.png")));
     TwoPageView view;
     view.OnFilePrintPreview();
+    EXPECT_FALSE(qr::test::FileExists(dir.file("preview/page-003.png")));
 
     EXPECT_EQ(m_host.RunCount(), 0); // a preview shows no dialog
     EXPECT_TRUE(m_messages.messages.empty());

@@ -1,0 +1,237 @@
+// Whole print jobs through the "Adobe PDF" printer, checked in the PDF files
+// a user gets.
+#include "platform/app/CDialog.h"
+#include "platform/app/Controls.h"
+#include "platform/os/ConfigFolder.h"
+#include "print/CWorkspacePrint.h"
+#include "resources/PrintDialogResources.h"
+#include "tests/print/PrintFixture.h"
+
+#include <filesystem>
+#include <regex>
+
+using qr::test::PrintFixture;
+
+namespace {
+
+// Index of each needle in text, in order; npos when one is missing.
+size_t inOrder(const std::string& text, std::initializer_list<const char*> needles) {
+    size_t at = 0;
+    for (const char* needle : needles) {
+        at = text.find(needle, at);
+        if (at == std::string::npos) {
+            return at;
+        }
+    }
+    return at;
+}
+
+bool isLandscape(const std::string& pdfInfo, int page) {
+    std::smatch match;
+    const std::regex size("Page +" + std::to_string(page) + " size: +([0-9.]+) x ([0-9.]+)");
+    return std::regex_search(pdfInfo, match, size) && std::stod(match[1]) > std::stod(match[2]);
+}
+
+} // namespace
+
+class PrintJob : public PrintFixture {
+protected:
+    std::string pdfInfo(const std::string& pdf) {
+        return qr::test::RunCommand("pdfinfo -f 1 -l 99 '" + m_output.file(pdf) + "'");
+    }
+    void print(CQuanReportInfo request, bool viewPrint = false) {
+        CWorkspacePrint::DoPrinting(request, true, viewPrint, true);
+    }
+};
+
+TEST_F(PrintJob, EveryPageCarriesTheHeaderAndItsNumber) {
+    print(Request());
+    ASSERT_EQ(PdfFiles(), (std::vector<std::string>{"demo.pdf"}));
+    ASSERT_EQ(PageCount("demo.pdf"), 3);
+    const char* sections[] = {"Compound Summary", "Sample Summary", "Calibration"};
+    for (int page = 1; page <= 3; ++page) {
+        const std::string text = PageText("demo.pdf", page);
+        const std::string title = std::string("Tallisor ") + sections[page - 1] + " Report";
+        EXPECT_NE(inOrder(text, {title.c_str(), "Dataset:", "Last Altered:", "Printed:"}),
+                  std::string::npos)
+            << text;
+        // A new format numbers the pages of each section on their own.
+        EXPECT_NE(text.find("Page 1 of 1"), std::string::npos) << text;
+        EXPECT_NE(text.find("demo.json"), std::string::npos);
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(PrintJob, SeparateSamplesGiveOnePdfPerSample) {
+    CQuanReportInfo request = Request();
+    request.SetSamples("2,4");
+    request.SetPrintSeparate(true);
+    print(request);
+    const auto files = PdfFiles();
+    ASSERT_EQ(files.size(), 2u);
+    const size_t last = files[0].rfind('_');
+    EXPECT_EQ(files[0].substr(0, last), files[1].substr(0, last)) << "only the sample part differs";
+    EXPECT_EQ(files[0].substr(last), "_2.pdf");
+    EXPECT_EQ(files[1].substr(last), "_4.pdf");
+
+    qr::test::TempDir single;
+    CQuanReportInfo one = Request();
+    one.SetSamples("3");
+    one.SetPrintSeparate(true);
+    print(one);
+    EXPECT_EQ(PdfFiles().size(), 3u);
+}
+
+TEST_F(PrintJob, SectionsFollowPrintOrderEachInItsOrientation) {
+    struct Case {
+        DWORD mask;
+        std::vector<const char*> sections;
+        std::vector<bool> landscape;
+    } cases[] = {
+        {0x0002 | 0x0040, {"Compound Summary", "Audit"}, {false, true}},
+        {0x0020 | 0x0008, {"Totals", "Calibration"}, {false, false}},
+        {0x0001, {"Sample"}, {true}},
+    };
+    m_format.m_bReportSummaryByCompoundOrient = true;
+    m_format.m_bReportAuditOrient = false;
+    m_format.m_bReportTotalsOrient = true;
+    m_format.m_bReportCalibrationOrient = true;
+    m_format.m_bReportSamplesOrient = false;
+    for (const Case& c : cases) {
+        std::filesystem::remove(m_output.file("demo.pdf"));
+        m_format.m_dwSectionMask = c.mask;
+        print(Request());
+        ASSERT_EQ(PageCount("demo.pdf"), static_cast<int>(c.sections.size()));
+        const std::string info = pdfInfo("demo.pdf");
+        for (size_t i = 0; i < c.sections.size(); ++i) {
+            const int page = static_cast<int>(i) + 1;
+            const std::string title = std::string("Tallisor ") + c.sections[i] + " Report";
+            EXPECT_NE(PageText("demo.pdf", page).find(title), std::string::npos) << title;
+            EXPECT_EQ(isLandscape(info, page), c.landscape[i]) << title;
+        }
+    }
+}
+
+TEST_F(PrintJob, PageNumbersOverTheJobPerSectionOrNone) {
+    struct Case {
+        bool numbers;
+        bool individual;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {true, false, {"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"}},
+        {true, true, {"Page 1 of 1", "Page 1 of 1", "Page 1 of 1"}},
+        {false, false, {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(m_output.file("demo.pdf"));
+        m_format.m_bReportPageNumbers = c.numbers;
+        m_format.m_bReportGeneralIndividualNumbering = c.individual;
+        print(Request());
+        for (int page = 1; page <= 3; ++page) {
+            const std::string text = PageText("demo.pdf", page);
+            const std::string& expected = c.expected[static_cast<size_t>(page - 1)];
+            if (expected.empty()) {
+                EXPECT_EQ(text.find("Page "), std::string::npos) << text;
+            } else {
+                EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+            }
+        }
+    }
+}
+
+TEST_F(PrintJob, MarginsWithoutRoomPrintNothingAndSayNothing) {
+    m_format.m_nReportLeftMargin = 500;
+    m_format.m_nReportRightMargin = 500;
+    print(Request());
+    EXPECT_TRUE(PdfFiles().empty());
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(PrintJob, ViewPrintPrintsTheExperimentSectionAlone) {
+    m_format.m_dwSectionMask = 0x7FEF;
+    print(Request(), true);
+    ASSERT_EQ(PdfFiles(), (std::vector<std::string>{"demo.pdf"}));
+    ASSERT_EQ(PageCount("demo.pdf"), 1);
+    EXPECT_NE(PageText("demo.pdf", 1).find("Tallisor Experiment Report"), std::string::npos);
+}
+
+TEST_F(PrintJob, HeaderFormsWithAndWithoutSecurity) {
+    // Default header, security off: title, dataset, last altered, printed.
+    print(Request());
+    std::string text = PageText("demo.pdf", 1);
+    EXPECT_NE(inOrder(text, {"Report", "Dataset:", "Last Altered:", "Printed:"}),
+              std::string::npos);
+    EXPECT_EQ(text.find("Signature:"), std::string::npos);
+
+    // Secured files and a signed dataset: the signature replaces nothing in
+    // the default form, and the last-altered line goes.
+    qr::test::WriteFile(qr::os::ConfigFile("security.ini"),
+                        "[Security]\nEnabled=1\nSecureFiles=1\nSessionOwner=analyst\n");
+    print(Request());
+    text = PageText("demo.pdf", 1);
+    EXPECT_EQ(text.find("Last Altered:"), std::string::npos) << text;
+    EXPECT_NE(text.find("By"), std::string::npos);
+    EXPECT_NE(text.find("analyst"), std::string::npos);
+
+    // Ordered header with the signature shown.
+    m_format.m_bReportUseHeadingOrder = true;
+    for (int i = 0; i < m_format.m_ReportHeaderOrder.GetTotal(); ++i) {
+        CColumn column;
+        m_format.m_ReportHeaderOrder.Get(i, column);
+        column.SetShown(true);
+        m_format.m_ReportHeaderOrder.Set(i, column);
+    }
+    print(Request());
+    text = PageText("demo.pdf", 1);
+    EXPECT_NE(inOrder(text, {"Dataset:", "Last Altered:", "Signature:"}), std::string::npos)
+        << text;
+    std::filesystem::remove(qr::os::ConfigFile("security.ini"));
+}
+
+TEST_F(PrintJob, TheDialogRefusesBadRangesAndItsChoicesArePrinted) {
+    std::vector<std::string> seen;
+    qr::app::ScriptedDialogHost host([&](CDialog& dialog) {
+        using namespace qr::resources;
+        CString groups;
+        dialog.GetDlgItem(kGroupsEdit)->GetWindowText(groups);
+        seen.push_back(groups.str());
+        dialog.GetDlgItem(kGroupsEdit)->SetWindowText("1-4");
+        qr::app::ClickControl(dialog, IDOK); // refused: only 2 groups
+        dialog.GetDlgItem(kGroupsEdit)->SetWindowText("2");
+        dialog.GetDlgItem(kSamplesEdit)->SetWindowText("1-3");
+        qr::app::ClickControl(dialog, IDOK);
+    });
+    m_app.SetDialogHost(&host);
+    CQuanReportInfo request = Request();
+    request.SetShowDialog(true);
+    request.SetGroups("1,2");
+    print(request);
+    m_app.SetDialogHost(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1-2"})) << "the dialog shows ranges folded";
+    ASSERT_EQ(Messages(), (std::vector<std::string>{"Please enter a range from 1 to 2"}));
+    ASSERT_EQ(PdfFiles().size(), 1u);
+    EXPECT_EQ(m_app.GetProfileInt("Printing", "PrintAll", 9), 0u);
+    EXPECT_EQ(m_app.GetProfileInt("Printing", "UseSeperateSamples", 9), 0u);
+}
+
+TEST_F(PrintJob, CancellingTheDialogPrintsNothing) {
+    qr::app::ScriptedDialogHost host(
+        [](CDialog& dialog) { qr::app::ClickControl(dialog, IDCANCEL); });
+    m_app.SetDialogHost(&host);
+    m_app.WriteProfileInt("Printing", "PrintAll", 7);
+    CQuanReportInfo request = Request();
+    request.SetShowDialog(true);
+    print(request);
+    m_app.SetDialogHost(nullptr);
+    EXPECT_TRUE(PdfFiles().empty());
+    EXPECT_EQ(m_app.GetProfileInt("Printing", "PrintAll", 9), 7u) << "nothing remembered";
+}
+
+TEST_F(PrintJob, StoredSeparateSamplesSettingTurnsAPlainJobSeparate) {
+    m_app.WriteProfileInt("Printing", "UseSeperateSamples", 1);
+    CQuanReportInfo request = Request();
+    request.SetSamples("1-2");
+    print(request);
+    EXPECT_EQ(PdfFiles().size(), 2u);
+    m_app.WriteProfileInt("Printing", "UseSeperateSamples", 0);
+}

@@ -1,0 +1,421 @@
+#include "host/quan/CSummaryTable.h"
+
+#include "host/dataset/CQuanDataManager.h"
+#include "host/numerics/PeakIntegration.h"
+#include "host/table/CellText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct DefaultColumn {
+    CSummaryTable::eColumnIdentifiers identifier;
+    const char* name;
+    const char* heading;
+    unsigned decimals; // numbers only
+    bool number;
+    bool shownByCompound;
+    bool shownBySample;
+};
+
+// The columns a lab expects, in order; the rest can be switched on.
+constexpr DefaultColumn kDefaultColumns[] = {
+    {CSummaryTable::eColName, "Name", "Name", 0, false, true, true},
+    {CSummaryTable::eColSampleID, "Sample ID", "Sample ID", 0, false, true, false},
+    {CSummaryTable::eColType, "Type", "Type", 0, false, true, true},
+    {CSummaryTable::eColDescription, "Description", "Description", 0, false, false, false},
+    {CSummaryTable::eColLevel, "Level", "Level", 0, false, false, false},
+    {CSummaryTable::eColRT, "RT", "RT (min)", 2, true, true, true},
+    {CSummaryTable::eColArea, "Area", "Area", 0, true, true, true},
+    {CSummaryTable::eColHeight, "Height", "Height", 0, true, false, false},
+    {CSummaryTable::eColISResponse, "IS Response", "IS Resp.", 0, true, true, true},
+    {CSummaryTable::eColResponse, "Response", "Response", 4, true, true, true},
+    {CSummaryTable::eColConcentration, "Concentration", "Conc.", 2, true, true, true},
+    {CSummaryTable::eColUnits, "Units", "Units", 0, false, false, true},
+    {CSummaryTable::eColExpected, "Expected", "Exp. Conc.", 2, true, true, true},
+    {CSummaryTable::eColDeviation, "% Deviation", "%Dev", 1, true, true, true},
+    {CSummaryTable::eColIonRatio, "Ion Ratio", "Ion Ratio %", 1, true, true, true},
+    {CSummaryTable::eColSignalToNoise, "S/N", "S/N", 1, true, true, true},
+    {CSummaryTable::eColPICSForward, "PICS Forward", "Fwd Fit", 0, true, false, false},
+    {CSummaryTable::eColPICSReverse, "PICS Reverse", "Rev Fit", 0, true, false, false},
+    {CSummaryTable::eColFlags, "Flags", "Flags", 0, false, true, true},
+};
+
+CColumn makeColumn(const DefaultColumn& d, bool byCompound) {
+    const CString heading = d.identifier == CSummaryTable::eColName
+                                ? (byCompound ? "Sample Name" : "Compound")
+                                : d.heading;
+    return CColumn(d.name, d.identifier, byCompound ? d.shownByCompound : d.shownBySample, heading,
+                   CColumn::eAlignCentre, 0, d.number ? CColumn::eAlignRight : CColumn::eAlignLeft,
+                   d.number ? CColumn::eInfoReal : CColumn::eInfoText, d.decimals, 0,
+                   CColumn::eEditNone, "", "", 0,
+                   d.number ? CColumn::eFormatFixed : CColumn::eFormatGeneral, "", true);
+}
+
+const char* sampleTypeText(int type) {
+    static const char* const names[] = {"Analyte",  "Standard", "QC",      "Matrix",    "Blank",
+                                        "Recovery", "Dilution", "Solvent", "Reference", "Other"};
+    return type >= 0 && type < 10 ? names[type] : "";
+}
+
+// Height over the noise of the stretch before the integration range, or
+// after it when the stretch before is too short.
+std::optional<double> signalToNoise(const qr::dataset::Sample* sample, int compound,
+                                    double height) {
+    if (!sample) {
+        return {};
+    }
+    for (const qr::dataset::Chromatogram& trace : sample->chromatograms) {
+        if (trace.compound != compound || trace.trace != 0 || trace.times.size() < 2) {
+            continue;
+        }
+        std::optional<double> ratio = qr::numerics::SignalToNoise(
+            height, trace.times, trace.intensities, trace.times.front(), trace.integrationStart);
+        if (!ratio) {
+            ratio = qr::numerics::SignalToNoise(height, trace.times, trace.intensities,
+                                                trace.integrationEnd, trace.times.back());
+        }
+        return ratio;
+    }
+    return {};
+}
+
+} // namespace
+
+struct CSummaryTable::Values {
+    CString sampleName, compoundName, sampleId, description, sampleType, compoundType, level, units,
+        flags;
+    std::optional<double> rt, area, height, response, isResponse, concentration, expected,
+        deviation, ionRatio, signalToNoise, picsForward, picsReverse;
+    std::optional<double> detectionLimit; // with TLOD, under the detection limit
+};
+
+CSummaryTable::CSummaryTable() {
+    applyColumns();
+}
+CSummaryTable::~CSummaryTable() = default;
+
+void CSummaryTable::GetDefaultColumns(CColumns& columns, bool byCompound) {
+    columns.RemoveAll();
+    for (const DefaultColumn& d : kDefaultColumns) {
+        columns.Add(makeColumn(d, byCompound));
+    }
+}
+
+void CSummaryTable::GetDefaultColumns(CColumns& columns) const {
+    GetDefaultColumns(columns, m_bByCompound);
+}
+
+void CSummaryTable::SetColumns(const CColumns& columns, long sortColumn, bool ascending,
+                               bool byCompound) {
+    (byCompound ? m_compoundColumns : m_sampleColumns) = columns;
+    (byCompound ? m_lCompoundSort : m_lSampleSort) = sortColumn;
+    (byCompound ? m_bCompoundAscending : m_bSampleAscending) = ascending;
+    if (byCompound == m_bByCompound) {
+        applyColumns();
+    }
+}
+
+void CSummaryTable::applyColumns() {
+    CTable::SetColumns(m_bByCompound ? m_compoundColumns : m_sampleColumns);
+    SetSortColumn(m_bByCompound ? m_lCompoundSort : m_lSampleSort,
+                  m_bByCompound ? m_bCompoundAscending : m_bSampleAscending);
+}
+
+void CSummaryTable::SetDisplayByCompound(bool byCompound) {
+    if (byCompound != m_bByCompound) {
+        m_bByCompound = byCompound;
+        RemoveAllRows();
+    }
+    applyColumns();
+}
+
+void CSummaryTable::SetGroupID(int group, bool refresh) {
+    m_nGroupID = group;
+    m_nMethodID = m_pManager ? m_pManager->GetGroupMethodID(group) : 0;
+    if (refresh) {
+        Refresh();
+    }
+}
+
+void CSummaryTable::SetMethodID(int method, bool refresh) {
+    m_nMethodID = method;
+    if (refresh) {
+        Refresh();
+    }
+}
+
+int CSummaryTable::GetMethodID() const {
+    if (m_nMethodID == 0 && m_pManager) {
+        return m_pManager->GetGroupMethodID(m_nGroupID);
+    }
+    return m_nMethodID;
+}
+
+void CSummaryTable::SetSampleID(int sample, bool refresh) {
+    m_nSampleID = sample;
+    if (refresh) {
+        Refresh();
+    }
+}
+
+void CSummaryTable::SetCompoundID(int compound, bool refresh) {
+    m_nCompoundID = compound;
+    if (refresh) {
+        Refresh();
+    }
+}
+
+void CSummaryTable::InitialiseTable() {
+    m_bExplicitRows = false;
+    m_rowIDs.clear();
+    applyColumns();
+    Refresh();
+}
+
+void CSummaryTable::InitialiseTable(const CUIntArray& ids) {
+    m_bExplicitRows = true;
+    m_rowIDs.clear();
+    for (INT_PTR i = 0; i < ids.GetSize(); ++i) {
+        m_rowIDs.push_back(static_cast<int>(ids[i]));
+    }
+    applyColumns();
+    Refresh();
+}
+
+bool CSummaryTable::inSelection(int sample, int compound) const {
+    if (!m_pSelection) {
+        return true;
+    }
+    for (const CSampleCompoundEntry* entry =
+             m_pSelection->GetFirstSampleForSpecifiedCompound(compound);
+         entry; entry = entry->GetNextSample()) {
+        if (entry->GetSampleID() == sample) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<int> CSummaryTable::rowIDs() const {
+    if (m_bExplicitRows) {
+        return m_rowIDs;
+    }
+    std::vector<int> ids;
+    CUIntArray all;
+    const bool read = m_bByCompound ? m_pManager->GetSampleIDList(m_nGroupID, all) != 0
+                                    : m_pManager->GetMethodCompoundIDList(GetMethodID(), all) != 0;
+    if (!read) {
+        return ids;
+    }
+    for (INT_PTR i = 0; i < all.GetSize(); ++i) {
+        const int id = static_cast<int>(all[i]);
+        if (m_bByCompound ? inSelection(id, m_nCompoundID) : inSelection(m_nSampleID, id)) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+void CSummaryTable::Refresh(bool) {
+    RemoveAllRows();
+    if (!m_pManager) {
+        return;
+    }
+    for (int id : rowIDs()) {
+        const int sample = m_bByCompound ? id : m_nSampleID;
+        const int compound = m_bByCompound ? m_nCompoundID : id;
+        fillRow(AddRow(), sample, compound);
+    }
+}
+
+CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) const {
+    Values v;
+    CQuanSampleData sampleData;
+    const bool haveSample = m_pManager->GetSample(sample, sampleData) != 0;
+    if (haveSample) {
+        v.sampleName = sampleData.GetRawDataFileName();
+        v.sampleId = sampleData.GetSampleID();
+        v.description = sampleData.GetDescription();
+        v.sampleType = sampleTypeText(sampleData.GetType());
+        v.level = sampleData.GetLevel();
+    }
+    const int group = m_nGroupID != 0 ? m_nGroupID : sampleData.GetGroupID();
+    const int method = GetMethodID();
+    CMethodData compoundData;
+    if (m_pManager->GetMethodCompound(method, compound, compoundData)) {
+        v.compoundName = compoundData.GetName();
+        v.compoundType = compoundData.GetCompoundType();
+        v.units = compoundData.GetRepUnits();
+    }
+
+    CPeakData peak;
+    if (!haveSample || !m_pManager->GetSampleCompoundPeak(sample, compound, group,
+                                                          CQuanDataManager::PeakOwn, peak, 0)) {
+        v.flags = "ND";
+        return v;
+    }
+    v.rt = peak.GetFoundRT();
+    v.area = peak.GetArea();
+    v.height = peak.GetHeight();
+    v.concentration = peak.GetAnalConc();
+    v.picsForward = peak.GetPICSForward();
+    v.picsReverse = peak.GetPICSReverse();
+    double response = 0;
+    if (m_pManager->GetSampleCompoundResponse(sample, compound, group, response)) {
+        v.response = response;
+    }
+    CPeakData standard;
+    if (compoundData.GetIStd(0) >= 0 &&
+        m_pManager->GetSampleCompoundPeak(sample, compound, group,
+                                          CQuanDataManager::PeakInternalStandard, standard, 0)) {
+        v.isResponse = standard.GetResponse();
+    }
+    if (peak.HasExpectedConc()) {
+        v.expected = peak.GetExpectedConc();
+        if (peak.GetExpectedConc() > 0) {
+            v.deviation =
+                (peak.GetAnalConc() - peak.GetExpectedConc()) / peak.GetExpectedConc() * 100.0;
+        }
+    }
+    CPeakData qualifier;
+    if (peak.GetResponse() > 0 &&
+        m_pManager->GetSampleCompoundPeak(sample, compound, group, CQuanDataManager::PeakOwn,
+                                          qualifier, 1)) {
+        v.ionRatio = qualifier.GetResponse() / peak.GetResponse() * 100.0;
+    }
+    const qr::dataset::Dataset* model = m_pManager->GetModel();
+    v.signalToNoise =
+        signalToNoise(model ? model->FindSample(sample) : nullptr, compound, peak.GetHeight());
+
+    // Flags, in the order a reviewer reads them.
+    std::vector<const char*> flags;
+    const double concentration = peak.GetAnalConc();
+    if (compoundData.GetReportLimit() > 0 && concentration < compoundData.GetReportLimit() &&
+        !compoundData.GetAlwaysPrint()) {
+        flags.push_back("<RL");
+    }
+    CCalibrationData calibration;
+    const int entry = m_pManager->GetGroupCalibrationEntryID(group, compound);
+    if (entry != 0 &&
+        m_pManager->GetCalibrationCompound(m_pManager->GetGroupCalibrationID(group), entry,
+                                           calibration) &&
+        calibration.GetFit().IsValid()) {
+        double lowest = 0;
+        double highest = 0;
+        for (int i = 0; i < calibration.GetNumberOfPoints(); ++i) {
+            const CCalibrationData::Point& point = calibration.GetPoint(i);
+            if (point.excluded || point.qc || point.x <= 0) {
+                continue;
+            }
+            lowest = lowest == 0 ? point.x : std::min(lowest, point.x);
+            highest = std::max(highest, point.x);
+        }
+        if (highest > 0 && concentration > highest) {
+            flags.push_back(">CAL");
+        } else if (lowest > 0 && concentration < lowest) {
+            flags.push_back("<CAL");
+        }
+    }
+    const int type = sampleData.GetType();
+    if (v.deviation && (type == qr::dataset::kSampleStandard || type == qr::dataset::kSampleQC) &&
+        std::fabs(*v.deviation) > m_dDeviationLimit) {
+        flags.push_back("DEV");
+    }
+    if (m_bUseTLOD && v.signalToNoise && *v.signalToNoise < m_dDetectionSignalToNoise) {
+        flags.push_back("<TLOD");
+        if (*v.signalToNoise > 0 && concentration > 0) {
+            v.detectionLimit = concentration * m_dDetectionSignalToNoise / *v.signalToNoise;
+        }
+    }
+    for (const char* flag : flags) {
+        v.flags += v.flags.IsEmpty() ? flag : CString(" ") + flag;
+    }
+    return v;
+}
+
+void CSummaryTable::fillRow(int row, int sample, int compound) {
+    const Values v = readValues(sample, compound);
+    for (int c = 1; c <= GetNumberOfColumns(); ++c) {
+        const CColumn& column = GetColumn(c);
+        const auto number = [&](const std::optional<double>& value) {
+            if (value) {
+                SetCellText(row, c, qr::table::FormatCellNumber(column, *value), *value);
+            }
+        };
+        switch (column.GetIdentifier()) {
+        case eColName:
+            SetCellText(row, c, m_bByCompound ? v.sampleName : v.compoundName);
+            break;
+        case eColSampleName:
+            SetCellText(row, c, v.sampleName);
+            break;
+        case eColCompoundName:
+            SetCellText(row, c, v.compoundName);
+            break;
+        case eColSampleID:
+            SetCellText(row, c, v.sampleId);
+            break;
+        case eColDescription:
+            SetCellText(row, c, v.description);
+            break;
+        case eColType:
+            SetCellText(row, c, m_bByCompound ? v.sampleType : v.compoundType);
+            break;
+        case eColLevel:
+            SetCellText(row, c, v.level);
+            break;
+        case eColUnits:
+            SetCellText(row, c, v.units);
+            break;
+        case eColFlags:
+            SetCellText(row, c, v.flags);
+            break;
+        case eColRT:
+            number(v.rt);
+            break;
+        case eColArea:
+            number(v.area);
+            break;
+        case eColHeight:
+            number(v.height);
+            break;
+        case eColResponse:
+            number(v.response);
+            break;
+        case eColISResponse:
+            number(v.isResponse);
+            break;
+        case eColConcentration:
+            if (v.detectionLimit) {
+                SetCellText(row, c,
+                            CString("<") + qr::table::FormatCellNumber(column, *v.detectionLimit),
+                            *v.detectionLimit);
+            } else {
+                number(v.concentration);
+            }
+            break;
+        case eColExpected:
+            number(v.expected);
+            break;
+        case eColDeviation:
+            number(v.deviation);
+            break;
+        case eColIonRatio:
+            number(v.ionRatio);
+            break;
+        case eColSignalToNoise:
+            number(v.signalToNoise);
+            break;
+        case eColPICSForward:
+            number(v.picsForward);
+            break;
+        case eColPICSReverse:
+            number(v.picsReverse);
+            break;
+        default:
+            break; // an identifier this table does not know shows an empty column
+        }
+    }
+}

@@ -1,0 +1,117 @@
+// CSummaryTable: the quantitation results of a group as a table. By
+// compound, one row per sample (the compound's results in each sample); by
+// sample, one row per compound (the sample's results for each compound).
+// Values come from the dataset: peaks, internal-standard peaks, responses,
+// expected concentrations, chromatograms (signal to noise) and the
+// calibration (range flags). docs/tables.md lists the columns and flags.
+#pragma once
+
+#include "host/table/CTable.h"
+#include "platform/core/CArray.h"
+
+#include <optional>
+
+class CQuanDataManager;
+class CSamplesAndCompounds;
+
+class CSummaryTable : public CTable {
+public:
+    // Column identifiers: the data field a column shows.
+    enum eColumnIdentifiers {
+        eColName = 1, // sample name (by compound) or compound name (by sample)
+        eColSampleID = 2,
+        eColDescription = 3,
+        eColType = 4, // sample type (by compound) or compound type (by sample)
+        eColLevel = 5,
+        eColRT = 6,
+        eColArea = 7,
+        eColHeight = 8,
+        eColResponse = 9, // area or height, over the internal standard's when it has one
+        eColISResponse = 10,
+        eColConcentration = 11,
+        eColExpected = 12,
+        eColUnits = 13,
+        eColDeviation = 14, // % deviation of the concentration from the expected one
+        eColIonRatio = 15,  // qualifier (trace 1) over quantitation response, %
+        eColSignalToNoise = 16,
+        eColFlags = 17,
+        eColPICSForward = 18,
+        eColPICSReverse = 19,
+        eColCompoundName = 20,
+        eColSampleName = 21,
+    };
+    // The deviation beyond which a standard or QC is flagged, percent.
+    static constexpr double m_dDeviationLimit = 20.0;
+    // Signal to noise below which a peak is under the detection limit.
+    static constexpr double m_dDetectionSignalToNoise = 3.0;
+
+    CSummaryTable();
+    ~CSummaryTable() override;
+
+    void SetDatasetManager(CQuanDataManager* manager) { m_pManager = manager; }
+    CQuanDataManager* GetDatasetManager() const { return m_pManager; }
+
+    // The column set, sort column (a column identifier, -1 none) and
+    // direction of one display type; an empty set means the default columns.
+    void SetColumns(const CColumns& columns, long sortColumn, bool ascending, bool byCompound);
+    using CTable::SetColumns;
+    void GetDefaultColumns(CColumns& columns) const override;
+    // The default columns of a display type.
+    static void GetDefaultColumns(CColumns& columns, bool byCompound);
+
+    void SetDisplayByCompound(bool byCompound);
+    bool GetDisplayByCompound() const { return m_bByCompound; }
+
+    // Scope. A group without a method set uses the group's method. With
+    // refresh the rows are read again at once.
+    // Setting the group also sets its method (SetMethodID may override it).
+    void SetGroupID(int group, bool refresh = true);
+    int GetGroupID() const { return m_nGroupID; }
+    void SetMethodID(int method, bool refresh = true);
+    int GetMethodID() const;
+    void SetSampleID(int sample, bool refresh = true);
+    int GetSampleID() const { return m_nSampleID; }
+    void SetCompoundID(int compound, bool refresh = true);
+    int GetCompoundID() const { return m_nCompoundID; }
+    // The reportable selection (not owned, may be null): rows of pairs that
+    // are not in it are left out of a table whose rows are not given.
+    void SetTableItemInfo(const CSamplesAndCompounds* selection) { m_pSelection = selection; }
+    // With TLOD, a concentration whose peak lies under the detection limit
+    // (signal to noise below m_dDetectionSignalToNoise) shows as "<" and the
+    // theoretical limit, the concentration that would give that ratio.
+    void SetCalculateUsingTLOD(bool on) { m_bUseTLOD = on; }
+    bool GetCalculateUsingTLOD() const { return m_bUseTLOD; }
+
+    // Rows: every sample of the group (by compound) or compound of the method
+    // (by sample), narrowed by the selection; or exactly the given IDs.
+    void InitialiseTable();
+    void InitialiseTable(const CUIntArray& ids);
+    // Fills the rows from the dataset for the current scope.
+    void Refresh(bool reload = true);
+
+private:
+    struct Values;
+
+    void applyColumns();
+    std::vector<int> rowIDs() const;
+    bool inSelection(int sample, int compound) const;
+    Values readValues(int sample, int compound) const;
+    void fillRow(int row, int sample, int compound);
+
+    CQuanDataManager* m_pManager = nullptr;
+    const CSamplesAndCompounds* m_pSelection = nullptr;
+    CColumns m_compoundColumns;
+    long m_lCompoundSort = -1;
+    bool m_bCompoundAscending = true;
+    CColumns m_sampleColumns;
+    long m_lSampleSort = -1;
+    bool m_bSampleAscending = true;
+    bool m_bByCompound = true;
+    bool m_bUseTLOD = false;
+    int m_nGroupID = 0;
+    int m_nMethodID = 0;
+    int m_nSampleID = 0;
+    int m_nCompoundID = 0;
+    bool m_bExplicitRows = false;
+    std::vector<int> m_rowIDs;
+};

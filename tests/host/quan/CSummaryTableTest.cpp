@@ -1,0 +1,224 @@
+#include "host/quan/CSummaryTable.h"
+
+#include "host/dataset/CQuanDataManager.h"
+#include "host/table/CellText.h"
+#include "tests/host/table/TableTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using Id = CSummaryTable::eColumnIdentifiers;
+
+class SummaryTableTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(m_manager.Load(qr::test::SourceDir() + "/examples/demo.json", error)) << error;
+        m_model = m_manager.GetModel();
+        m_table.SetDatasetManager(&m_manager);
+        m_group = m_manager.GetGroupID(CQuanDataManager::RelFirst, 0);
+    }
+
+    // The cell of the column with this identifier.
+    CString cell(int row, Id identifier) const {
+        const int column = m_table.FindColumn(identifier);
+        EXPECT_NE(column, 0) << "column " << identifier;
+        return m_table.GetCellText(row, column);
+    }
+
+    static std::string fixed(double value, int places) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", places, value);
+        return std::string(text) == "-0.00" ? "0.00" : text;
+    }
+
+    CQuanDataManager m_manager;
+    const qr::dataset::Dataset* m_model = nullptr;
+    CSummaryTable m_table;
+    int m_group = 0;
+};
+
+TEST_F(SummaryTableTest, ByCompoundHasOneRowPerSampleWithTheDatasetsValues) {
+    const qr::dataset::Group& group = m_model->groups.front();
+    const int compound = 103; // an analyte with an internal standard
+    m_table.SetDisplayByCompound(true);
+    m_table.SetGroupID(m_group, false);
+    m_table.SetCompoundID(compound, false);
+    m_table.InitialiseTable();
+    ASSERT_EQ(m_table.GetNumberOfRows(), static_cast<int>(group.samples.size()));
+    int withPeaks = 0;
+    for (size_t i = 0; i < group.samples.size(); ++i) {
+        const qr::dataset::Sample& sample = group.samples[i];
+        const int row = static_cast<int>(i) + 1;
+        EXPECT_EQ(cell(row, Id::eColName), sample.rawFile.c_str());
+        EXPECT_EQ(cell(row, Id::eColSampleID), sample.sampleId.c_str());
+        const qr::dataset::Peak* peak = sample.FindPeak(compound, 0);
+        if (!peak) {
+            EXPECT_EQ(cell(row, Id::eColFlags), "ND") << sample.rawFile;
+            EXPECT_EQ(cell(row, Id::eColArea), "");
+            continue;
+        }
+        ++withPeaks;
+        EXPECT_EQ(cell(row, Id::eColRT).str(), fixed(peak->rt, 2));
+        EXPECT_EQ(cell(row, Id::eColArea).str(), fixed(peak->area, 0));
+        EXPECT_EQ(cell(row, Id::eColConcentration).str(), fixed(peak->conc, 2));
+        const qr::dataset::Compound* analyte = m_model->methods.front().FindCompound(compound);
+        ASSERT_FALSE(analyte->istd.empty());
+        const qr::dataset::Peak* standard = sample.FindPeak(analyte->istd.front(), 0);
+        if (standard) {
+            EXPECT_EQ(cell(row, Id::eColISResponse).str(), fixed(standard->Response(), 0));
+            EXPECT_EQ(cell(row, Id::eColResponse).str(),
+                      fixed(peak->Response() / standard->Response(), 4));
+        }
+        if (peak->expectedConc && *peak->expectedConc > 0) {
+            const double deviation = (peak->conc - *peak->expectedConc) / *peak->expectedConc * 100;
+            EXPECT_EQ(cell(row, Id::eColDeviation).str(), fixed(deviation, 1)) << sample.rawFile;
+            const bool flagged =
+                std::string(cell(row, Id::eColFlags)).find("DEV") != std::string::npos;
+            EXPECT_EQ(flagged, std::fabs(deviation) > 20 && (sample.type == 1 || sample.type == 2))
+                << sample.rawFile;
+        } else {
+            EXPECT_EQ(cell(row, Id::eColDeviation), "");
+        }
+        if (const qr::dataset::Peak* qualifier = sample.FindPeak(compound, 1)) {
+            EXPECT_EQ(cell(row, Id::eColIonRatio).str(),
+                      fixed(qualifier->Response() / peak->Response() * 100, 1));
+        }
+        EXPECT_NE(cell(row, Id::eColSignalToNoise), "") << "the demo traces have noise";
+    }
+    EXPECT_GT(withPeaks, 5);
+}
+
+TEST_F(SummaryTableTest, BySampleHasOneRowPerCompoundInMethodOrder) {
+    const qr::dataset::Group& group = m_model->groups.front();
+    const qr::dataset::Sample& sample = group.samples.back();
+    const qr::dataset::Method& method = m_model->methods.front();
+    m_table.SetDisplayByCompound(false);
+    m_table.SetGroupID(m_group, false);
+    m_table.SetSampleID(sample.id, false);
+    m_table.InitialiseTable();
+    ASSERT_EQ(m_table.GetNumberOfRows(), static_cast<int>(method.compounds.size()));
+    for (size_t i = 0; i < method.compounds.size(); ++i) {
+        const qr::dataset::Compound& compound = method.compounds[i];
+        const int row = static_cast<int>(i) + 1;
+        EXPECT_EQ(cell(row, Id::eColName), compound.name.c_str());
+        EXPECT_EQ(cell(row, Id::eColType), compound.type.c_str());
+        EXPECT_EQ(cell(row, Id::eColUnits), compound.units.c_str());
+        if (const qr::dataset::Peak* peak = sample.FindPeak(compound.id, 0)) {
+            EXPECT_EQ(cell(row, Id::eColConcentration).str(), fixed(peak->conc, 2));
+        }
+    }
+    CString text;
+    m_table.AppendToString(text, 3, -1, -1);
+    const std::string headings = text.str().substr(0, text.str().find("\r\n"));
+    EXPECT_EQ(headings, "Compound\tType\tRT (min)\tArea\tIS Resp.\tResponse\tConc.\tUnits\t"
+                        "Exp. Conc.\t%Dev\tIon Ratio %\tS/N\tFlags");
+}
+
+TEST_F(SummaryTableTest, GivenRowsKeepTheirOrderAndTheSelectionNarrowsTheRest) {
+    const qr::dataset::Group& group = m_model->groups.front();
+    m_table.SetDisplayByCompound(true);
+    m_table.SetGroupID(m_group, false);
+    m_table.SetCompoundID(104, false);
+    CUIntArray ids;
+    ids.Add(static_cast<UINT>(group.samples[5].id));
+    ids.Add(static_cast<UINT>(group.samples[2].id));
+    m_table.InitialiseTable(ids);
+    ASSERT_EQ(m_table.GetNumberOfRows(), 2);
+    EXPECT_EQ(cell(1, Id::eColName), group.samples[5].rawFile.c_str());
+    EXPECT_EQ(cell(2, Id::eColName), group.samples[2].rawFile.c_str());
+
+    CSamplesAndCompounds selection;
+    selection.Add(group.samples[3].id, 104);
+    selection.Add(group.samples[1].id, 104);
+    selection.Add(group.samples[4].id, 105);
+    m_table.SetTableItemInfo(&selection);
+    m_table.InitialiseTable();
+    ASSERT_EQ(m_table.GetNumberOfRows(), 2);
+    EXPECT_EQ(cell(1, Id::eColName), group.samples[1].rawFile.c_str());
+    EXPECT_EQ(cell(2, Id::eColName), group.samples[3].rawFile.c_str());
+}
+
+TEST_F(SummaryTableTest, SortsByConcentrationBothWaysWithUndetectedRowsLast) {
+    for (const bool ascending : {true, false}) {
+        CColumns none;
+        m_table.SetColumns(none, Id::eColConcentration, ascending, true);
+        m_table.SetDisplayByCompound(true);
+        m_table.SetGroupID(m_group, false);
+        m_table.SetCompoundID(105, false);
+        m_table.InitialiseTable();
+        m_table.ApplySort();
+        double previous = ascending ? -1e300 : 1e300;
+        bool seenEmpty = false;
+        for (int row = 1; row <= m_table.GetNumberOfRows(); ++row) {
+            const CString text = cell(row, Id::eColConcentration);
+            if (text.IsEmpty()) {
+                seenEmpty = true;
+                continue;
+            }
+            EXPECT_FALSE(seenEmpty) << "an empty cell sorted before a number";
+            const double value = std::atof(text);
+            EXPECT_TRUE(ascending ? value >= previous : value <= previous) << text.str();
+            previous = value;
+        }
+    }
+}
+
+TEST_F(SummaryTableTest, AColumnSetFromTheFormatChoosesAndOrdersTheColumns) {
+    CColumns columns;
+    columns.Add(qr::test::MakeColumn("Conc", Id::eColConcentration, 0, CColumn::eAlignRight));
+    columns.Add(qr::test::MakeColumn("Sample", Id::eColSampleName, 0));
+    columns.Add(qr::test::MakeColumn("Unknown", 999, 0));
+    m_table.SetColumns(columns, -1, true, false);
+    m_table.SetDisplayByCompound(false);
+    m_table.SetGroupID(m_group, false);
+    m_table.SetSampleID(m_model->groups.front().samples[1].id, false);
+    m_table.InitialiseTable();
+    ASSERT_EQ(m_table.GetNumberOfColumns(), 3);
+    CString text;
+    m_table.AppendToString(text, 1, -1, -1);
+    EXPECT_EQ(text, "Conc\tSample\tUnknown\r\n");
+    EXPECT_EQ(m_table.GetCellText(1, 2), m_model->groups.front().samples[1].rawFile.c_str());
+    EXPECT_EQ(m_table.GetCellText(1, 3), "");
+    // The general format of a column from a file shows up to 6 digits.
+    EXPECT_FALSE(m_table.GetCellText(1, 1).IsEmpty());
+}
+
+TEST_F(SummaryTableTest, ASecondGroupUsesItsOwnMethod) {
+    const int second = m_manager.GetGroupID(CQuanDataManager::RelNext, m_group);
+    ASSERT_NE(second, 0);
+    m_table.SetDisplayByCompound(false);
+    m_table.SetGroupID(m_group, false);
+    m_table.SetGroupID(second, false);
+    m_table.SetSampleID(m_manager.GetSampleID(second, CQuanDataManager::RelFirst, 0), false);
+    m_table.InitialiseTable();
+    EXPECT_EQ(m_table.GetMethodID(), m_manager.GetGroupMethodID(second));
+    EXPECT_EQ(m_table.GetNumberOfRows(), m_manager.GetNumberOfCompounds(m_table.GetMethodID()));
+}
+
+// The demo's first compound summary table, printed for a look.
+TEST_F(SummaryTableTest, PrintsAReadableTable) {
+    m_table.SetDisplayByCompound(true);
+    m_table.SetGroupID(m_group, false);
+    m_table.SetCompoundID(103, false);
+    m_table.SetRowHeadings(true);
+    m_table.SetGridlines(false);
+    m_table.InitialiseTable();
+    qr::test::TablePage page(1000, 700, 120);
+    page.info().m_rectDraw = CRect(60, 60, 940, 640);
+    EXPECT_GT(m_table.OnPrint(&page.dc(), &page.info()), 0);
+    EXPECT_GT(m_table.GetPrintColumn(), m_table.GetNumberOfColumns()) << "one band on landscape";
+    qr::test::TempDir dir;
+    std::string error;
+    EXPECT_TRUE(qr::gdi::SaveImagePng(page.image(), dir.file("summary.png"), error)) << error;
+    if (const char* keep = std::getenv("QR_TABLE_PNG_DIR")) {
+        qr::gdi::SaveImagePng(page.image(), std::string(keep) + "/summary.png", error);
+    }
+}
+
+} // namespace

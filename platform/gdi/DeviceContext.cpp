@@ -309,7 +309,12 @@ const SizedFont& DeviceContext::CurrentFont() const {
                             (face.Ascender() + face.Descender()));
         }
     }
-    return SizeFont(*m_state.face, std::max(1, em));
+    em = std::max(1, em);
+    // Most calls draw with the font of the call before: skip the engine's lock.
+    if (!m_sizedFont || &m_sizedFont->Face() != m_state.face || m_sizedFont->Em() != em) {
+        m_sizedFont = &SizeFont(*m_state.face, em);
+    }
+    return *m_sizedFont;
 }
 
 int DeviceContext::baselineFor(const SizedFont& font, int deviceY) const {

@@ -157,6 +157,7 @@ private:
     DcState m_state;
     std::vector<DcState> m_saved;
     bool m_clipApplied = false;
+    mutable const SizedFont* m_sizedFont = nullptr;
 };
 
 // The device of a handle; null for a null handle.

@@ -59,7 +59,9 @@ HGDIOBJ StockObject(int index) {
     static std::array<std::unique_ptr<GdiObjectData>, DEFAULT_GUI_FONT + 1> stock = [] {
         std::array<std::unique_ptr<GdiObjectData>, DEFAULT_GUI_FONT + 1> s;
         auto put = [&s](int i, GdiObjectData d) {
-            s[static_cast<size_t>(i)] = std::make_unique<GdiObjectData>(d);
+            auto& slot = s[static_cast<size_t>(i)];
+            slot = std::make_unique<GdiObjectData>(d);
+            liveObjects().insert(slot.get());
         };
         put(WHITE_BRUSH, stockBrush(false, RGB(255, 255, 255)));
         put(LTGRAY_BRUSH, stockBrush(false, RGB(192, 192, 192)));
@@ -89,8 +91,9 @@ HGDIOBJ StockObject(int index) {
     return object;
 }
 
+// Looked up by address only: a deleted object's memory is not to be read.
 bool IsLiveObject(HGDIOBJ object) {
-    return object && (object->stock || liveObjects().count(object) != 0);
+    return object && liveObjects().count(object) != 0;
 }
 
 } // namespace qr::gdi
@@ -250,7 +253,8 @@ int CGdiObject::GetObject(int size, void* buffer) const {
 }
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) {
-    if (!object) {
+    // A deleted object (selected until now, say) has no wrapper.
+    if (!qr::gdi::IsLiveObject(object)) {
         return nullptr;
     }
     if (auto it = permanentWrappers().find(object); it != permanentWrappers().end()) {

@@ -208,3 +208,43 @@ TEST(Recording, ReplayLeavesTheTargetStateAsItWas) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Recording, StateChangesReachBothDevicesOfALayoutDc) {
+    HDC printer = qr::test::MakePdfJob("/dev/null");
+    CDC dc;
+    dc.m_hAttribDC = printer;
+    dc.m_hDC = qr::gdi::CreateRecordingDC(printer);
+    const int saved = dc.SaveDC();
+    EXPECT_EQ(saved, -1) << "two devices: only the last saved state names both";
+    dc.SetTextAlign(TA_BASELINE | TA_RIGHT);
+    dc.SetTextColor(RGB(10, 20, 30));
+    dc.SetMapMode(MM_ANISOTROPIC);
+    for (HDC device : {dc.m_hDC, dc.m_hAttribDC}) {
+        EXPECT_EQ(::GetTextAlign(device), TA_BASELINE | TA_RIGHT);
+        EXPECT_EQ(::GetTextColor(device), RGB(10, 20, 30));
+        EXPECT_EQ(::GetMapMode(device), MM_ANISOTROPIC);
+    }
+    EXPECT_TRUE(dc.RestoreDC(saved));
+    for (HDC device : {dc.m_hDC, dc.m_hAttribDC}) {
+        EXPECT_EQ(::GetTextAlign(device), 0u);
+        EXPECT_EQ(::GetMapMode(device), MM_TEXT);
+    }
+    // A font deleted while selected leaves the devices drawing with a copy.
+    {
+        CFont font;
+        const LOGFONT lf = MakeLogFont(-50, "Arial", FW_BOLD);
+        font.CreateFontIndirect(&lf);
+        dc.SelectObject(&font);
+    }
+    dc.TextOut(0, 100, CString("still bold"));
+    EXPECT_NE(qr::gdi::Dump(qr::gdi::CloseRecordedPage(dc.m_hDC)).find("Liberation Sans Bold 50"),
+              std::string::npos);
+    dc.SelectStockObject(SYSTEM_FONT);
+    ::DeleteDC(dc.m_hDC);
+    ::DeleteDC(printer);
+    dc.m_hDC = dc.m_hAttribDC = nullptr;
+}
+
+} // namespace

@@ -116,9 +116,21 @@ void CWorkspacePrint::DoPrinting(CQuanReportInfo& request, bool softCopy, bool v
     m_strDeviceName.ReleaseBuffer();
 }
 
+// Whether the application still holds the template (a template belongs to
+// the application object it was added to, and goes with it).
+static bool appHoldsTemplate(CDocTemplate* docTemplate) {
+    CWinApp* app = AfxGetApp();
+    for (POSITION pos = app ? app->GetFirstDocTemplatePosition() : nullptr; pos;) {
+        if (app->GetNextDocTemplate(pos) == docTemplate) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CWorkspacePrint::DoPrintPreview(CQuanReportInfo& request) {
     SetReportInfo(request);
-    if (!s_pPreviewTemplate) {
+    if (!s_pPreviewTemplate || !appHoldsTemplate(s_pPreviewTemplate)) {
         s_pPreviewTemplate = new CSingleDocTemplate(120, nullptr, RUNTIME_CLASS(CFrameWnd),
                                                     RUNTIME_CLASS(CWorkspacePrint));
         if (CWinApp* app = AfxGetApp()) {

@@ -63,6 +63,18 @@ CString pdfPath(const CString& folder, const CString& pdfName) {
     return folder + "/" + CString(qr::spool::SafeFileName(pdfName.str()));
 }
 
+// Whether the application still holds the template (a template belongs to
+// the application object it was added to, and goes with it).
+bool appHoldsTemplate(CDocTemplate* docTemplate) {
+    CWinApp* app = AfxGetApp();
+    for (POSITION pos = app ? app->GetFirstDocTemplatePosition() : nullptr; pos;) {
+        if (app->GetNextDocTemplate(pos) == docTemplate) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 CWorkspacePrint::~CWorkspacePrint() {
@@ -114,18 +126,6 @@ void CWorkspacePrint::DoPrinting(CQuanReportInfo& request, bool softCopy, bool v
         }
     }
     m_strDeviceName.ReleaseBuffer();
-}
-
-// Whether the application still holds the template (a template belongs to
-// the application object it was added to, and goes with it).
-static bool appHoldsTemplate(CDocTemplate* docTemplate) {
-    CWinApp* app = AfxGetApp();
-    for (POSITION pos = app ? app->GetFirstDocTemplatePosition() : nullptr; pos;) {
-        if (app->GetNextDocTemplate(pos) == docTemplate) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void CWorkspacePrint::DoPrintPreview(CQuanReportInfo& request) {

@@ -294,6 +294,17 @@ void DeviceContext::syncClip() {
     }
 }
 
+bool DeviceContext::hasFont() const {
+    if (m_state.face) {
+        return true;
+    }
+    // Only when even the stock fonts' face is missing.
+    SetDeviceError(
+        ERROR_FONT_NOT_FOUND,
+        "no font to draw text with: Liberation Sans (fonts-liberation2) is not installed");
+    return false;
+}
+
 const SizedFont& DeviceContext::CurrentFont() const {
     const LOGFONT& f = m_state.font;
     int em = 0;
@@ -338,6 +349,9 @@ void DeviceContext::paintRun(const SizedFont& font, int x, int baseline, int wid
 }
 
 bool DeviceContext::TextOut(int x, int y, std::string_view text) {
+    if (!hasFont()) {
+        return false;
+    }
     const SizedFont& font = CurrentFont();
     const bool updateCp = (m_state.textAlign & TA_UPDATECP) != 0;
     const POINT origin = updateCp ? m_state.position : POINT{x, y};
@@ -368,6 +382,9 @@ bool DeviceContext::TextOut(int x, int y, std::string_view text) {
 
 bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text,
                                const int* dx) {
+    if (!hasFont()) {
+        return false;
+    }
     const bool hasRect = rect != nullptr;
     if (hasRect && (options & ETO_OPAQUE)) {
         PaintRect(ToDeviceRect(*rect), m_state.bkColor);
@@ -406,6 +423,9 @@ bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
 
 DWORD DeviceContext::TabbedTextOut(int x, int y, std::string_view text, int tabCount,
                                    const int* tabStops, int tabOrigin, bool draw) {
+    if (!hasFont()) {
+        return 0;
+    }
     const SizedFont& font = CurrentFont();
     const int defaultStep = std::max(1, ToLogicalX(8 * font.AverageWidth()));
     auto nextStop = [&](int pos) {
@@ -445,11 +465,17 @@ DWORD DeviceContext::TabbedTextOut(int x, int y, std::string_view text, int tabC
 }
 
 SIZE DeviceContext::TextExtent(std::string_view text) const {
+    if (!hasFont()) {
+        return SIZE{};
+    }
     const SizedFont& font = CurrentFont();
     return SIZE{ToLogicalX(font.Width(text)), ToLogicalY(font.Height())};
 }
 
 TEXTMETRIC DeviceContext::Metrics() const {
+    if (!hasFont()) {
+        return TEXTMETRIC{};
+    }
     const SizedFont& font = CurrentFont();
     TEXTMETRIC tm;
     tm.tmAscent = ToLogicalY(font.Ascent());

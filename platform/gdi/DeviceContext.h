@@ -149,6 +149,7 @@ private:
         double y;
     };
     Scale scale() const;
+    bool hasFont() const;
     Pen devicePen() const;
     void syncClip();
     void paintRun(const SizedFont& font, int x, int baseline, int width, std::string_view text);

@@ -45,6 +45,9 @@ int DeviceContext::DrawText(std::string_view rawText, RECT* rect, UINT format) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    if (!hasFont()) {
+        return 0;
+    }
     const SizedFont& font = CurrentFont();
     const std::string text = (format & DT_NOPREFIX) ? std::string(rawText) : stripPrefixes(rawText);
     const int tabStep = 8 * font.AverageWidth();

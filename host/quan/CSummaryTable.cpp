@@ -298,7 +298,10 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) const 
     }
     CCalibrationData calibration;
     const int entry = m_pManager->GetGroupCalibrationEntryID(group, compound);
-    if (entry != 0 &&
+    const int type = sampleData.GetType();
+    // Standards make the range; their own back-calculated values are not
+    // judged against it.
+    if (entry != 0 && type != qr::dataset::kSampleStandard &&
         m_pManager->GetCalibrationCompound(m_pManager->GetGroupCalibrationID(group), entry,
                                            calibration) &&
         calibration.GetFit().IsValid()) {
@@ -318,7 +321,6 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) const 
             flags.push_back("<CAL");
         }
     }
-    const int type = sampleData.GetType();
     if (v.deviation && (type == qr::dataset::kSampleStandard || type == qr::dataset::kSampleQC) &&
         std::fabs(*v.deviation) > m_dDeviationLimit) {
         flags.push_back("DEV");
@@ -330,7 +332,7 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) const 
         }
     }
     for (const char* flag : flags) {
-        v.flags += v.flags.IsEmpty() ? flag : CString(" ") + flag;
+        v.flags += v.flags.IsEmpty() ? CString(flag) : CString(" ") + flag;
     }
     return v;
 }

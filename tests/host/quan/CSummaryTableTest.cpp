@@ -5,9 +5,11 @@
 #include "tests/host/table/TableTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -218,6 +220,79 @@ TEST_F(SummaryTableTest, PrintsAReadableTable) {
     EXPECT_TRUE(qr::gdi::SaveImagePng(page.image(), dir.file("summary.png"), error)) << error;
     if (const char* keep = std::getenv("QR_TABLE_PNG_DIR")) {
         qr::gdi::SaveImagePng(page.image(), std::string(keep) + "/summary.png", error);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// One compound, one sample: a small peak on a noisy trace.
+std::shared_ptr<qr::dataset::Dataset> lowSignalDataset() {
+    auto dataset = std::make_shared<qr::dataset::Dataset>();
+    qr::dataset::Method method;
+    method.id = 1;
+    qr::dataset::Compound compound;
+    compound.id = 7;
+    compound.name = "Atrazine";
+    compound.units = "ng/mL";
+    method.compounds.push_back(compound);
+    dataset->methods.push_back(method);
+    qr::dataset::Group group;
+    group.id = 1;
+    group.method = 1;
+    qr::dataset::Sample sample;
+    sample.id = 1;
+    sample.rawFile = "LOW_001";
+    qr::dataset::Peak peak;
+    peak.compound = 7;
+    peak.area = 40;
+    peak.height = 8;
+    peak.rt = 2.0;
+    peak.conc = 0.5;
+    sample.peaks.push_back(peak);
+    qr::dataset::Chromatogram trace;
+    trace.compound = 7;
+    for (int i = 0; i < 100; ++i) {
+        trace.times.push_back(1.5 + i * 0.01);
+        trace.intensities.push_back(100 + (i % 2 == 0 ? 4 : -4)); // SD about 4
+    }
+    trace.integrationStart = 1.95;
+    trace.integrationEnd = 2.05;
+    sample.chromatograms.push_back(trace);
+    group.samples.push_back(sample);
+    dataset->groups.push_back(group);
+    dataset->Index();
+    return dataset;
+}
+
+TEST(SummaryTableFlags, UnderTheDetectionLimitOnlyWithTLOD) {
+    CQuanDataManager manager;
+    manager.Attach(lowSignalDataset());
+    for (const bool tlod : {false, true}) {
+        CSummaryTable table;
+        table.SetDatasetManager(&manager);
+        table.SetCalculateUsingTLOD(tlod);
+        table.SetDisplayByCompound(true);
+        table.SetGroupID(1, false);
+        table.SetCompoundID(7, false);
+        table.InitialiseTable();
+        ASSERT_EQ(table.GetNumberOfRows(), 1);
+        const CString sn = table.GetCellText(1, table.FindColumn(CSummaryTable::eColSignalToNoise));
+        const double ratio = std::atof(sn);
+        ASSERT_GT(ratio, 0);
+        ASSERT_LT(ratio, 3);
+        const CString conc =
+            table.GetCellText(1, table.FindColumn(CSummaryTable::eColConcentration));
+        const CString flags = table.GetCellText(1, table.FindColumn(CSummaryTable::eColFlags));
+        if (tlod) {
+            EXPECT_EQ(conc.Left(1), "<");
+            EXPECT_NEAR(std::atof(conc.Mid(1)), 0.5 * 3 / ratio, 0.02);
+            EXPECT_EQ(flags, "<TLOD");
+        } else {
+            EXPECT_EQ(conc, "0.50");
+            EXPECT_EQ(flags, "");
+        }
     }
 }
 

@@ -104,7 +104,8 @@ Ticks NiceTicks(const Range& range, int maxTicks) {
         return ticks;
     }
     maxTicks = std::max(maxTicks, 2);
-    double step = niceStepAtLeast(range.Span() / (maxTicks - 1));
+    // From a step slightly too small upwards: the first that fits gives the most ticks.
+    double step = niceStepAtLeast(range.Span() / (maxTicks + 1));
     while (tickCount(range, step) > static_cast<size_t>(maxTicks)) {
         step = niceStepAtLeast(step * 1.0001);
     }

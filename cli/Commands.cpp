@@ -1,0 +1,529 @@
+#include "cli/Commands.h"
+
+#include "cli/CommandLine.h"
+#include "cli/FirstUseSetup.h"
+#include "cli/FormatCommands.h"
+#include "cli/OutputWatch.h"
+#include "cli/QuanReportApp.h"
+#include "cli/RangeCheck.h"
+#include "cli/TerminalDialogHost.h"
+#include "host/app/ApplicationServices.h"
+#include "platform/os/FileChecks.h"
+#include "platform/spool/Spooler.h"
+#include "print/CQuanReportInfo.h"
+#include "print/CWorkspacePrint.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef QR_EXAMPLES_DIR
+#define QR_EXAMPLES_DIR "examples"
+#endif
+
+namespace qr::cli {
+namespace {
+
+const char* const kMainUsage =
+    "Usage: quanreport COMMAND [OPTIONS]\n"
+    "Prints quantitation reports of a dataset: to a printer, to PDF files or as preview pages.\n"
+    "\n"
+    "Commands:\n"
+    "  print DATASET     print the report (PDF files with --pdf)\n"
+    "  preview DATASET   write the print preview as PNG pages\n"
+    "  printers          list the printers and the default one\n"
+    "  demo              print the demo dataset to a PDF file\n"
+    "  format new FILE   write a new report format file\n"
+    "  format show FILE  list a report format file's settings\n"
+    "\n"
+    "quanreport COMMAND --help tells more. Exit codes: 0 done, 1 nothing was printed or a\n"
+    "file cannot be used, 2 wrong usage.\n";
+
+const char* const kPrintUsage =
+    "Usage: quanreport print DATASET [OPTIONS]\n"
+    "Prints the report of a dataset file.\n"
+    "\n"
+    "  -f FORMAT       report format file (default: a new report format)\n"
+    "  --prefix TEXT   the format's section prefix in FORMAT\n"
+    "  -p PRINTER      print on this printer (quanreport printers lists them)\n"
+    "  --pdf           write PDF files through the \"Adobe PDF\" printer\n"
+    "  -o DIR          folder of the PDF files (with --pdf; default: the current folder)\n"
+    "  -g RANGE        groups to report, range text such as 1-3,5 (default: all)\n"
+    "  -s RANGE        sample positions to report (default: all)\n"
+    "  -c RANGE        compound positions to report (default: all)\n"
+    "  -a              report every group, sample and compound\n"
+    "  --separate      print the report once per selected sample\n"
+    "  --dialog        show the print dialog on the terminal first\n"
+    "  --batch         no messages about PDF files that cannot be written\n"
+    "  --view-print    print the experiment view only\n"
+    "\n"
+    "Prints the path of every file written, one per line. Ranges are checked against the\n"
+    "dataset as the print dialog checks them.\n";
+
+const char* const kPreviewUsage =
+    "Usage: quanreport preview DATASET [-f FORMAT] [--prefix TEXT] [--png DIR]\n"
+    "Writes the print preview of the report as one PNG file per page into DIR\n"
+    "(default: ./preview) and prints their paths.\n";
+
+const char* const kPrintersUsage =
+    "Usage: quanreport printers\n"
+    "Lists the printers of the printers file and the built-in \"Adobe PDF\" printer;\n"
+    "the default printer is marked.\n";
+
+const char* const kDemoUsage =
+    "Usage: quanreport demo [-o DIR]\n"
+    "Prints the demo dataset with a new report format to a PDF file in DIR\n"
+    "(default: ./demo-output) and says where it is.\n";
+
+const char* const kFormatUsage =
+    "Usage: quanreport format new FILE [--prefix TEXT] [--force]\n"
+    "       quanreport format show FILE [--prefix TEXT]\n"
+    "new writes a new report format (refusing to replace a file unless --force);\n"
+    "show lists every setting of a file with its value and a new format's value\n"
+    "(\"*\" marks settings that differ).\n";
+
+int usageError(const char* command, const std::string& error) {
+    std::fprintf(stderr, "quanreport%s%s: %s (quanreport%s%s --help tells more)\n",
+                 *command ? " " : "", command, error.c_str(), *command ? " " : "", command);
+    return kExitUsage;
+}
+
+int fileError(const std::string& message) {
+    std::fprintf(stderr, "quanreport: %s\n", message.c_str());
+    return kExitNotPrinted;
+}
+
+// The folder must exist and take new files.
+bool checkOutputFolder(const std::string& folder, std::string& error) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) {
+        error = errno == ENOENT
+                    ? "the output folder " + folder + " does not exist"
+                    : "cannot use the output folder " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        error = "the output folder " + folder + " is not a folder";
+        return false;
+    }
+    const std::string probe = folder + "/.quanreport-write-check-" + std::to_string(getpid());
+    if (qr::os::OpenExistingForWrite(probe) != ERROR_FILE_NOT_FOUND) {
+        error = "cannot write to the output folder " + folder + ": permission denied";
+        return false;
+    }
+    return true;
+}
+
+bool findPrinter(const std::string& name, qr::spool::Printer& found) {
+    for (const qr::spool::Printer& p : qr::spool::ListPrinters()) {
+        if (strcasecmp(p.name.c_str(), name.c_str()) == 0) {
+            found = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Sets up the configuration folder and reports a broken printers file.
+bool prepareConfiguration() {
+    std::string error;
+    if (!EnsureFirstUseSetup(error)) {
+        fileError(error);
+        return false;
+    }
+    std::vector<qr::spool::Printer> printers;
+    if (!qr::spool::LoadPrinters(printers, error)) {
+        std::fprintf(stderr, "quanreport: warning: %s\n", error.c_str());
+    }
+    return true;
+}
+
+// Opens the dataset and loads the format; the message names the file.
+bool openInputs(QuanReportApp& app, const std::string& dataset,
+                const std::optional<std::string>& format, const std::string& prefix) {
+    if (!app.OpenDataset(dataset)) {
+        return false; // the document's message box named the file
+    }
+    if (format) {
+        std::string error;
+        std::vector<std::string> warnings;
+        if (!app.LoadFormat(*format, prefix, error, warnings)) {
+            fileError(error);
+            return false;
+        }
+        for (const std::string& warning : warnings) {
+            std::fprintf(stderr, "quanreport: warning: %s\n", warning.c_str());
+        }
+    }
+    return true;
+}
+
+// "" when the command line's ranges pass the dialog's checks.
+std::string checkRanges(const PrintRequest& request, const RangeLimits& limits) {
+    const struct {
+        const char* option;
+        const std::string& text;
+        int high;
+    } ranges[] = {{"-g", request.groups, limits.groups},
+                  {"-s", request.samples, limits.samples},
+                  {"-c", request.compounds, limits.compounds}};
+    for (const auto& range : ranges) {
+        const std::string problem = CheckRangeText(range.text, 1, range.high);
+        if (!problem.empty()) {
+            return std::string(range.option) + " \"" + range.text + "\": " + problem;
+        }
+    }
+    return "";
+}
+
+// View print reports the application's current sample: the first sample
+// selected, counted in the first selected group.
+void setCurrentSamples(CQuanDataManager& manager, const PrintRequest& request) {
+    CUIntArray groups;
+    CQuanReportInfo::ConvertStringToArray(request.groups.c_str(), groups);
+    const int group = groups.GetSize() > 0 ? static_cast<int>(groups[0]) : 1;
+    CUIntArray ids;
+    manager.GetSampleIDList(group, ids);
+    CUIntArray positions;
+    CQuanReportInfo::ConvertStringToArray(request.samples.c_str(), positions);
+    CUIntArray current;
+    if (positions.GetSize() == 0) {
+        current.Copy(ids);
+    }
+    for (INT_PTR i = 0; i < positions.GetSize(); ++i) {
+        const INT_PTR at = static_cast<INT_PTR>(positions[i]) - 1;
+        if (at >= 0 && at < ids.GetSize()) {
+            current.Add(ids[at]);
+        }
+    }
+    qr::hostapp::Services().SetCurrentSamples(current);
+}
+
+void watchOutputs(OutputWatch& watch, const PrintRequest& request) {
+    if (request.pdf) {
+        watch.Watch(request.outputFolder, ".pdf");
+    }
+    // Every printer: the print dialog may choose any of them.
+    for (const qr::spool::Printer& p : qr::spool::ListPrinters()) {
+        watch.Watch(p.folder, p.kind == qr::spool::PrinterKind::Png ? ".png" : ".pdf");
+    }
+}
+
+CQuanReportInfo makeReportInfo(QuanReportApp& app, const PrintRequest& request) {
+    CQuanReportInfo info;
+    info.SetDataManager(&app.Document()->DataManager());
+    info.SetFormatInfo(&app.FormatInfo());
+    info.SetGroups(request.groups.c_str());
+    info.SetSamples(request.samples.c_str());
+    info.SetCompounds(request.compounds.c_str());
+    info.SetReportAll(request.all);
+    info.SetShowDialog(request.dialog);
+    if (request.separate) {
+        info.SetPrintSeparate(true);
+    }
+    return info;
+}
+
+int parsePrint(const std::vector<std::string>& args) {
+    PrintRequest request;
+    std::optional<std::string> output, groups, samples, compounds, prefix;
+    const std::vector<OptionSpec> specs = {
+        {"-f", "--format", &request.format, nullptr},
+        {nullptr, "--prefix", &prefix, nullptr},
+        {"-p", "--printer", &request.printer, nullptr},
+        {nullptr, "--pdf", nullptr, &request.pdf},
+        {"-o", "--output", &output, nullptr},
+        {"-g", "--groups", &groups, nullptr},
+        {"-s", "--samples", &samples, nullptr},
+        {"-c", "--compounds", &compounds, nullptr},
+        {"-a", "--all", nullptr, &request.all},
+        {nullptr, "--separate", nullptr, &request.separate},
+        {nullptr, "--dialog", nullptr, &request.dialog},
+        {nullptr, "--batch", nullptr, &request.batch},
+        {nullptr, "--view-print", nullptr, &request.viewPrint},
+    };
+    std::vector<std::string> positionals;
+    bool help = false;
+    std::string error;
+    if (!ParseOptions(args, specs, positionals, help, error)) {
+        return usageError("print", error);
+    }
+    if (help) {
+        std::fputs(kPrintUsage, stdout);
+        return kExitOk;
+    }
+    if (positionals.size() != 1) {
+        return usageError("print", positionals.empty() ? "no dataset file given"
+                                                       : "one dataset file only, not " +
+                                                             std::to_string(positionals.size()));
+    }
+    if (output && !request.pdf) {
+        return usageError("print", "-o names the folder of PDF files and needs --pdf");
+    }
+    if (output && output->empty()) {
+        return usageError("print", "-o needs a folder");
+    }
+    if (request.printer && request.pdf) {
+        return usageError("print", "-p and --pdf cannot be combined: --pdf prints through "
+                                   "\"Adobe PDF\"");
+    }
+    if (request.format && request.format->empty()) {
+        return usageError("print", "-f needs a file");
+    }
+    request.dataset = positionals.front();
+    request.outputFolder = output.value_or(".");
+    request.prefix = prefix.value_or("");
+    request.groups = groups.value_or("");
+    request.samples = samples.value_or("");
+    request.compounds = compounds.value_or("");
+    return RunPrint(request);
+}
+
+int parsePreview(const std::vector<std::string>& args) {
+    std::optional<std::string> format, prefix, png;
+    const std::vector<OptionSpec> specs = {
+        {"-f", "--format", &format, nullptr},
+        {nullptr, "--prefix", &prefix, nullptr},
+        {nullptr, "--png", &png, nullptr},
+    };
+    std::vector<std::string> positionals;
+    bool help = false;
+    std::string error;
+    if (!ParseOptions(args, specs, positionals, help, error)) {
+        return usageError("preview", error);
+    }
+    if (help) {
+        std::fputs(kPreviewUsage, stdout);
+        return kExitOk;
+    }
+    if (positionals.size() != 1) {
+        return usageError("preview",
+                          positionals.empty() ? "no dataset file given" : "one dataset file only");
+    }
+    if ((png && png->empty()) || (format && format->empty())) {
+        return usageError("preview", "an option's value is empty");
+    }
+    return RunPreview(positionals.front(), format, prefix.value_or(""), png.value_or("preview"));
+}
+
+int parseNoArguments(const char* command, const char* usage, const std::vector<std::string>& args,
+                     int (*run)()) {
+    std::vector<std::string> positionals;
+    bool help = false;
+    std::string error;
+    if (!ParseOptions(args, {}, positionals, help, error)) {
+        return usageError(command, error);
+    }
+    if (help) {
+        std::fputs(usage, stdout);
+        return kExitOk;
+    }
+    if (!positionals.empty()) {
+        return usageError(command, "unexpected argument \"" + positionals.front() + "\"");
+    }
+    return run();
+}
+
+int parseDemo(const std::vector<std::string>& args) {
+    std::optional<std::string> output;
+    const std::vector<OptionSpec> specs = {{"-o", "--output", &output, nullptr}};
+    std::vector<std::string> positionals;
+    bool help = false;
+    std::string error;
+    if (!ParseOptions(args, specs, positionals, help, error)) {
+        return usageError("demo", error);
+    }
+    if (help) {
+        std::fputs(kDemoUsage, stdout);
+        return kExitOk;
+    }
+    if (!positionals.empty() || (output && output->empty())) {
+        return usageError("demo", positionals.empty()
+                                      ? "-o needs a folder"
+                                      : "unexpected argument \"" + positionals.front() + "\"");
+    }
+    return RunDemo(output.value_or("demo-output"));
+}
+
+int parseFormat(const std::vector<std::string>& args) {
+    std::optional<std::string> prefix;
+    bool force = false;
+    const std::vector<OptionSpec> specs = {{nullptr, "--prefix", &prefix, nullptr},
+                                           {nullptr, "--force", nullptr, &force}};
+    std::vector<std::string> positionals;
+    bool help = false;
+    std::string error;
+    if (!ParseOptions(args, specs, positionals, help, error)) {
+        return usageError("format", error);
+    }
+    if (help) {
+        std::fputs(kFormatUsage, stdout);
+        return kExitOk;
+    }
+    if (positionals.size() != 2 || (positionals[0] != "new" && positionals[0] != "show")) {
+        return usageError("format", "say format new FILE or format show FILE");
+    }
+    if (positionals[0] == "show" && force) {
+        return usageError("format", "--force belongs to format new");
+    }
+    return positionals[0] == "new" ? WriteNewFormat(positionals[1], prefix.value_or(""), force)
+                                   : ShowFormat(positionals[1], prefix.value_or(""));
+}
+
+} // namespace
+
+int RunPrint(const PrintRequest& request) {
+    QuanReportApp app;
+    if (!prepareConfiguration()) {
+        return kExitNotPrinted;
+    }
+    if (request.printer) {
+        qr::spool::Printer printer;
+        if (!findPrinter(*request.printer, printer)) {
+            return fileError("unknown printer \"" + *request.printer + "\"");
+        }
+        if (!app.UsePrinter(printer.name)) {
+            return fileError("cannot use the printer \"" + printer.name + "\"");
+        }
+    }
+    std::string error;
+    if (request.pdf && !checkOutputFolder(request.outputFolder, error)) {
+        return fileError(error);
+    }
+    if (!openInputs(app, request.dataset, request.format, request.prefix)) {
+        return kExitNotPrinted;
+    }
+    CQuanDataManager& manager = app.Document()->DataManager();
+    if (const std::string problem = checkRanges(request, LimitsOf(manager)); !problem.empty()) {
+        std::fprintf(stderr, "quanreport: %s\n", problem.c_str());
+        return kExitUsage;
+    }
+    if (request.pdf) {
+        app.SetPdfFolder(request.outputFolder);
+    }
+    if (request.viewPrint) {
+        setCurrentSamples(manager, request);
+    }
+    TerminalDialogHost dialogHost(std::cin, stderr);
+    if (request.dialog) {
+        app.SetDialogHost(&dialogHost);
+    }
+
+    OutputWatch watch;
+    watchOutputs(watch, request);
+    watch.Snapshot();
+    const int messagesBefore = app.Messages().Count();
+    CQuanReportInfo info = makeReportInfo(app, request);
+    CWorkspacePrint::DoPrinting(info, request.pdf, request.viewPrint, request.batch);
+    app.SetDialogHost(nullptr);
+
+    const std::vector<std::string> written = watch.WrittenFiles();
+    for (const std::string& path : written) {
+        std::printf("%s\n", path.c_str());
+    }
+    std::fflush(stdout);
+    if (!written.empty()) {
+        return kExitOk;
+    }
+    if (request.dialog && dialogHost.Cancelled()) {
+        return fileError("the print dialog was cancelled; nothing was printed");
+    }
+    if (app.Messages().Count() == messagesBefore) {
+        return fileError("nothing was printed");
+    }
+    return kExitNotPrinted; // the print job's message said why
+}
+
+int RunPreview(const std::string& dataset, const std::optional<std::string>& format,
+               const std::string& prefix, const std::string& pngFolder) {
+    QuanReportApp app;
+    if (!prepareConfiguration() || !openInputs(app, dataset, format, prefix)) {
+        return kExitNotPrinted;
+    }
+    qr::app::PngFolderPreviewHost preview(pngFolder);
+    app.SetPreviewHost(&preview);
+    CQuanReportInfo info;
+    info.SetDataManager(&app.Document()->DataManager());
+    info.SetFormatInfo(&app.FormatInfo());
+    CWorkspacePrint::DoPrintPreview(info);
+    app.SetPreviewHost(nullptr);
+    for (const std::string& path : preview.WrittenFiles()) {
+        std::printf("%s\n", path.c_str());
+    }
+    if (preview.WrittenFiles().empty()) {
+        return fileError("the preview has no pages; nothing was written");
+    }
+    return kExitOk;
+}
+
+int RunPrinters() {
+    std::string error;
+    if (!EnsureFirstUseSetup(error)) {
+        return fileError(error);
+    }
+    std::vector<qr::spool::Printer> printers;
+    const bool ok = qr::spool::LoadPrinters(printers, error);
+    size_t width = std::strlen("Printer");
+    for (const qr::spool::Printer& p : printers) {
+        width = std::max(width, p.name.size());
+    }
+    std::printf("  %-*s  Kind  Resolution  Output folder\n", static_cast<int>(width), "Printer");
+    for (const qr::spool::Printer& p : printers) {
+        std::printf("%c %-*s  %-4s  %4d dpi    %s%s\n", p.isDefault ? '*' : ' ',
+                    static_cast<int>(width), p.name.c_str(),
+                    p.kind == qr::spool::PrinterKind::Png ? "png" : "pdf", p.dpi,
+                    p.folder.empty() ? "(current folder)" : p.folder.c_str(),
+                    p.isDefault ? "  (default)" : "");
+    }
+    if (!ok) {
+        return fileError(error);
+    }
+    return kExitOk;
+}
+
+int RunDemo(const std::string& outputFolder) {
+    const std::string dataset = std::string(QR_EXAMPLES_DIR) + "/demo.json";
+    std::error_code code;
+    std::filesystem::create_directories(outputFolder, code);
+    if (code) {
+        return fileError("cannot create the output folder " + outputFolder + ": " + code.message());
+    }
+    PrintRequest request;
+    request.dataset = dataset;
+    request.pdf = true;
+    request.outputFolder = outputFolder;
+    return RunPrint(request);
+}
+
+int Main(int argc, char** argv) {
+    std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "print") {
+        return parsePrint(args);
+    }
+    if (command == "preview") {
+        return parsePreview(args);
+    }
+    if (command == "printers") {
+        return parseNoArguments("printers", kPrintersUsage, args, RunPrinters);
+    }
+    if (command == "demo") {
+        return parseDemo(args);
+    }
+    if (command == "format") {
+        return parseFormat(args);
+    }
+    if (command == "-h" || command == "--help" || command == "help") {
+        std::fputs(kMainUsage, stdout);
+        return kExitOk;
+    }
+    std::fputs(kMainUsage, stderr);
+    return command.empty() ? kExitUsage : usageError("", "unknown command \"" + command + "\"");
+}
+
+} // namespace qr::cli

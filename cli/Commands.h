@@ -1,0 +1,40 @@
+// The subcommands of quanreport: print, preview, printers, demo and format.
+// Each returns the program's exit code (CommandLine.h): 0 on success, 1 when
+// the job did not print or a file cannot be used, 2 for a usage error.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qr::cli {
+
+// What quanreport print does, as its options say.
+struct PrintRequest {
+    std::string dataset;
+    std::optional<std::string> format;
+    std::string prefix;
+    std::optional<std::string> printer;
+    bool pdf = false;
+    std::string outputFolder = ".";
+    std::string groups;
+    std::string samples;
+    std::string compounds;
+    bool all = false;
+    bool separate = false;
+    bool dialog = false;
+    bool batch = false;
+    bool viewPrint = false;
+};
+
+// Prints the report; stdout gets one line per file written.
+int RunPrint(const PrintRequest& request);
+int RunPreview(const std::string& dataset, const std::optional<std::string>& format,
+               const std::string& prefix, const std::string& pngFolder);
+int RunPrinters();
+int RunDemo(const std::string& outputFolder);
+
+// The whole program: argv[1] names the subcommand.
+int Main(int argc, char** argv);
+
+} // namespace qr::cli

@@ -1,0 +1,49 @@
+// How the program meets a person on a terminal: message boxes as one line on
+// standard error, and the progress of long jobs on the same line, redrawn in
+// place, only when standard error is a terminal.
+#pragma once
+
+#include "platform/app/Hosts.h"
+
+#include <cstdio>
+#include <string>
+
+namespace qr::cli {
+
+class TerminalProgressSink;
+
+// "quanreport: <text>" per message box, answered with its default button.
+class StderrLineSink : public qr::app::MessageSink {
+public:
+    explicit StderrLineSink(std::FILE* out = stderr) : m_out(out) {}
+    int Show(const std::string& text, UINT type, UINT helpId) override;
+    // A progress line that must be cleared before a message is written.
+    void SetProgress(TerminalProgressSink* progress) { m_progress = progress; }
+    int Count() const { return m_count; }
+
+private:
+    std::FILE* m_out;
+    TerminalProgressSink* m_progress = nullptr;
+    int m_count = 0;
+};
+
+// The message box text made one line: line breaks become blanks.
+std::string OneLine(const std::string& text);
+
+// "\r<text> ..." while a job runs; the line is cleared when it ends.
+class TerminalProgressSink : public qr::app::ProgressSink {
+public:
+    // enabled: usually isatty(fileno(out)).
+    TerminalProgressSink(std::FILE* out, bool enabled) : m_out(out), m_enabled(enabled) {}
+    void Busy(bool busy) override;
+    void Progress(const std::string& text) override;
+    // Clears the progress line, if one is shown.
+    void Clear();
+
+private:
+    std::FILE* m_out;
+    bool m_enabled;
+    size_t m_shown = 0; // length of the line on screen
+};
+
+} // namespace qr::cli

@@ -1,3 +1,4 @@
+#include "host/dataset/CQuanDataManager.h"
 #include "host/numerics/Calibration.h"
 #include "host/quan/CQuanCalibrationCtrl.h"
 #include "tests/host/graph/ChartTestSupport.h"
@@ -357,6 +358,92 @@ TEST(CalibrationChart, RendersBothChartsToPngAtPrinterResolution) {
     qr::gdi::Replay(stacked.Close(), stackedImage);
     ASSERT_TRUE(qr::gdi::SaveImagePng(stackedImage, "calibration-by-level.png", error)) << error;
     DeleteDC(stackedImage);
+}
+
+} // namespace
+
+namespace {
+
+// A chart printed into a PDF file: its texts, extracted by pdftotext, carry
+// the equation and r² with the superscript two as the font draws it.
+TEST(CalibrationChart, PrintsIntoAPdfWhoseTextHoldsTheFigures) {
+    qr::test::TempDir dir;
+    const std::string pdf = dir.file("chart.pdf");
+    qr::gdi::PrinterJobSettings settings;
+    settings.kind = qr::gdi::OutputKind::Pdf;
+    settings.page.dpi = 600;
+    settings.resolveOutput = [pdf](const DOCINFO&, std::string& path, DWORD&, std::string&) {
+        path = pdf;
+        return true;
+    };
+    HDC printer = qr::gdi::CreatePrinterJobDC(settings);
+    ASSERT_NE(printer, nullptr);
+    CDC dc;
+    dc.Attach(printer);
+    ASSERT_GT(dc.StartDoc("calibration"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    CQuanCalibrationCtrl ctrl;
+    ctrl.SetCalibration(calibration(kStandards, {}), 5, 101, TRUE);
+    ctrl.SetConcentrationText("ng/mL");
+    ctrl.SetPrintColours();
+    ASSERT_TRUE(ctrl.SetPrintFonts(&dc));
+    ctrl.EnableGraph(CQuanCalibrationCtrl::ResidualGraphID, false);
+    ctrl.SetArea(&dc, CRect(600, 600, 600 + 2250, 600 + 1500));
+    ctrl.OnPrint(&dc, nullptr);
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0);
+    dc.Detach();
+    DeleteDC(printer);
+
+    int status = 0;
+    const std::string text = qr::test::RunCommand("pdftotext -layout '" + pdf + "' -", &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(text.find("y = 1.96 x + 0.1"), std::string::npos) << text;
+    EXPECT_NE(text.find("r\xC2\xB2 = 0.9983"), std::string::npos) << text;
+    EXPECT_NE(text.find("Concentration (ng/mL)"), std::string::npos) << text;
+}
+
+// The chart of a dataset's calibration, read as the calibration section
+// reads it, shows the fit the dataset library made of the same points.
+TEST(CalibrationChart, DatasetCalibrationWithQcPointsKeepsTheFitOfItsStandards) {
+    CQuanDataManager manager;
+    std::string error;
+    ASSERT_TRUE(manager.Load(qr::test::SourceDir() + "/examples/demo.json", error)) << error;
+    const int group = manager.GetGroupID(CQuanDataManager::RelFirst, 0);
+    const int calibrationID = manager.GetGroupCalibrationID(group);
+    CUIntArray compounds;
+    ASSERT_TRUE(manager.GetCalibrationCompoundIDList(calibrationID, compounds));
+    ASSERT_GT(compounds.GetSize(), 0);
+    const int compound = static_cast<int>(compounds[compounds.GetSize() - 1]);
+    CCalibrationData data;
+    ASSERT_TRUE(manager.GetCalibrationCompound(calibrationID, compound, data));
+    std::vector<qr::numerics::CalibrationPoint> standards;
+    for (int i = 0; i < data.GetNumberOfPoints(); ++i) {
+        const auto& p = data.GetPoint(i);
+        standards.push_back({p.x, p.y, p.excluded});
+    }
+    const int qc = manager.AppendQCCaliPoints(group, compound, data);
+
+    CQuanCalibrationCtrl ctrl;
+    ctrl.SetCalibration(data, calibrationID, compound, TRUE);
+    CCalibrationData standardsOnly;
+    ASSERT_TRUE(manager.GetCalibrationCompound(calibrationID, compound, standardsOnly));
+    CQuanCalibrationCtrl reference;
+    reference.SetCalibration(standardsOnly, calibrationID, compound, TRUE);
+    EXPECT_EQ(std::string(ctrl.GetEquationText()), std::string(reference.GetEquationText()));
+
+    const auto fit = qr::numerics::FitCalibration(standards, data.GetFitOptions());
+    ASSERT_TRUE(fit.IsValid());
+    ASSERT_TRUE(fit.rSquared.has_value());
+    CString r2;
+    r2.Format("r\xB2 = %.4f", *fit.rSquared);
+    EXPECT_EQ(std::string(ctrl.GetRSquaredText()), std::string(r2));
+
+    PrintedChart chart(ctrl, CQuanCalibrationCtrl::ResponseGraphID);
+    EXPECT_EQ(chart.count("Polygon", 4), qc > 0 ? static_cast<size_t>(qc) + 1 : 0U)
+        << "one diamond per QC point, and the legend's";
+    EXPECT_TRUE(chart.hasText(std::string(ctrl.GetEquationText()) + "     " +
+                              std::string(ctrl.GetRSquaredText())));
 }
 
 } // namespace

@@ -248,3 +248,41 @@ TEST(Recording, StateChangesReachBothDevicesOfALayoutDc) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Recording, PreviewPagesAreRasterisedAtTheirOwnResolution) {
+    qr::test::TempDir dir;
+    HDC printer = qr::test::MakePdfJob("/dev/null"); // A4 at 600 dpi
+    HDC dc = qr::gdi::CreateRecordingDC(printer);
+    ::Rectangle(dc, 600, 600, 4361, 6416);
+    const qr::gdi::RecordedPage page = qr::gdi::CloseRecordedPage(dc);
+    struct Case {
+        double pixelsPerInch;
+        unsigned width;
+        unsigned height;
+    };
+    for (const Case c : {Case{96, 794, 1123}, Case{50, 414, 585}}) {
+        const std::string path = dir.file("preview.png");
+        std::string error;
+        ASSERT_TRUE(qr::gdi::RenderPageToPng(page, path, c.pixelsPerInch, error)) << error;
+        const std::string png = qr::test::ReadFile(path);
+        ASSERT_GT(png.size(), 24u);
+        auto be32 = [&](size_t at) {
+            return (static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24) |
+                   (static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16) |
+                   (static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8) |
+                   static_cast<unsigned>(static_cast<unsigned char>(png[at + 3]));
+        };
+        EXPECT_EQ(be32(16), c.width) << c.pixelsPerInch;
+        EXPECT_EQ(be32(20), c.height) << c.pixelsPerInch;
+    }
+    std::string error;
+    EXPECT_FALSE(
+        qr::gdi::RenderPageToPng(qr::gdi::RecordedPage(), dir.file("none.png"), 96, error));
+    EXPECT_FALSE(qr::test::FileExists(dir.file("none.png")));
+    ::DeleteDC(dc);
+    ::DeleteDC(printer);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -202,7 +203,12 @@ public:
 
     RecordedPage Close() {
         const DeviceCaps c = Caps();
-        m_data->page = SIZE{c.horzRes, c.vertRes};
+        // The page as the layout saw it: in MM_TEXT the window extent, which
+        // a layout turns for landscape sections before the printer is reset.
+        const DcState& s = State();
+        m_data->page = s.mapMode == MM_TEXT
+                           ? SIZE{std::abs(s.windowExt.cx), std::abs(s.windowExt.cy)}
+                           : SIZE{c.horzRes, c.vertRes};
         m_data->dpiX = c.dpiX;
         m_data->dpiY = c.dpiY;
         m_data->bytes.shrink_to_fit();

@@ -26,7 +26,9 @@ public:
     size_t CommandCount() const;
     // Bytes held by the display list and its tables.
     size_t ByteSize() const;
-    // The reference device's page when the page was closed, device units.
+    // The page in device units when it was closed: the recording device's
+    // window extent in MM_TEXT (a layout turns it for landscape sections),
+    // otherwise the reference device's page.
     SIZE PageSize() const;
     int DpiX() const;
     int DpiY() const;

@@ -151,6 +151,14 @@ TEST(Recording, MeasuresLikeItsReferenceAndKeepsClosedPages) {
     EXPECT_EQ(firstDump.find("second"), std::string::npos);
     EXPECT_NE(qr::gdi::Dump(second).find("second"), std::string::npos);
     EXPECT_EQ(second.PageSize().cx, 4961);
+    // A layout turns the extents of both devices for a landscape section.
+    dc.SetWindowExt(7016, 4961);
+    dc.SetViewportExt(7016, 4961);
+    dc.TextOut(0, 0, CString("wide"));
+    const qr::gdi::RecordedPage wide = qr::gdi::CloseRecordedPage(dc.m_hDC);
+    EXPECT_EQ(CSize(wide.PageSize()), CSize(7016, 4961));
+    dc.SetWindowExt(4961, 7016);
+    dc.SetViewportExt(4961, 7016);
 
     // Turning the printer to landscape turns what the recording answers.
     DEVMODE dm{};

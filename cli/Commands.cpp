@@ -417,7 +417,6 @@ int RunPrint(const PrintRequest& request) {
     OutputWatch watch;
     watchOutputs(watch, request);
     watch.Snapshot();
-    const int messagesBefore = app.Messages().Count();
     CQuanReportInfo info = makeReportInfo(app, request);
     CWorkspacePrint::DoPrinting(info, request.pdf, request.viewPrint, request.batch);
     app.SetDialogHost(nullptr);
@@ -433,10 +432,9 @@ int RunPrint(const PrintRequest& request) {
     if (request.dialog && dialogHost.Cancelled()) {
         return fileError("the print dialog was cancelled; nothing was printed");
     }
-    if (app.Messages().Count() == messagesBefore) {
-        return fileError("nothing was printed");
-    }
-    return kExitNotPrinted; // the print job's message said why
+    // Any message of the print job above says why.
+    return fileError(request.pdf ? "nothing was printed to " + request.outputFolder
+                                 : std::string("nothing was printed"));
 }
 
 int RunPreview(const std::string& dataset, const std::optional<std::string>& format,

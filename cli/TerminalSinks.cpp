@@ -19,7 +19,6 @@ int StderrLineSink::Show(const std::string& text, UINT type, UINT) {
     if (m_progress) {
         m_progress->Clear();
     }
-    ++m_count;
     std::fprintf(m_out, "quanreport: %s\n", OneLine(text).c_str());
     std::fflush(m_out);
     return qr::app::DefaultButton(type);

@@ -19,12 +19,10 @@ public:
     int Show(const std::string& text, UINT type, UINT helpId) override;
     // A progress line that must be cleared before a message is written.
     void SetProgress(TerminalProgressSink* progress) { m_progress = progress; }
-    int Count() const { return m_count; }
 
 private:
     std::FILE* m_out;
     TerminalProgressSink* m_progress = nullptr;
-    int m_count = 0;
 };
 
 // The message box text made one line: line breaks become blanks.

@@ -1,0 +1,44 @@
+// Runs the built quanreport in a folder of its own, with a configuration
+// folder of its own, and keeps what it said and how it ended.
+#pragma once
+
+#include "tests/support/TestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace qr::test {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    // Standard output, one entry per line.
+    std::vector<std::string> Lines() const;
+};
+
+class CliProgram {
+public:
+    CliProgram();
+
+    // Runs quanreport with the arguments (each quoted for the shell) and
+    // standard input, in the work folder.
+    RunResult Run(const std::vector<std::string>& args, const std::string& input = "") const;
+
+    const std::string& Work() const { return m_root.path(); }
+    std::string WorkFile(const std::string& name) const { return m_root.file(name); }
+    std::string ConfigFile(const std::string& name) const { return m_root.file("config/" + name); }
+    static std::string Demo() { return SourceDir() + "/examples/demo.json"; }
+
+private:
+    TempDir m_root;
+};
+
+std::string ShellQuote(const std::string& text);
+// Text of one page (pdftotext -layout) and the page count (pdfinfo).
+std::string PdfPageText(const std::string& pdf, int page);
+int PdfPageCount(const std::string& pdf);
+// Files in a folder, names only, sorted, without hidden ones.
+std::vector<std::string> FilesIn(const std::string& folder);
+
+} // namespace qr::test

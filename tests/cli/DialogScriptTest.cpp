@@ -1,0 +1,124 @@
+// The print dialog on the terminal, driven by a script on standard input as
+// a person would drive it: the dialog's own checks run on OK, a refused
+// input keeps the dialog open, and cancelling prints nothing.
+#include "tests/cli/CliProgram.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using qr::test::CliProgram;
+using qr::test::FilesIn;
+using qr::test::RunResult;
+
+namespace {
+
+int Occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(CliDialog, ScriptsConfirmCorrectOrCancelTheDialog) {
+    const struct {
+        const char* name;
+        const char* script;
+        int exitCode;
+        std::vector<std::string> pdfs;
+        std::vector<std::string> messages; // each shown exactly once
+    } cases[] = {
+        {"valid",
+         "groups 1\nsamples 2,4\nseparate on\nok\n",
+         0,
+         {"demo_1_1-8_2.pdf", "demo_1_1-8_4.pdf"},
+         {}},
+        {"invalid then valid",
+         "groups 9\nok\ngroups 2\nok\n",
+         0,
+         {"demo.pdf"},
+         {"quanreport: Please enter a range from 1 to 2\n"}},
+        {"letters then valid",
+         "compounds xyz\nok\ncompounds 1-8\nok\n",
+         0,
+         {"demo.pdf"},
+         {"quanreport: This is not a valid print range\n"}},
+        {"all disables the edits",
+         "all on\ngroups 1\nok\n",
+         0,
+         {"demo.pdf"},
+         {"The Groups edit is disabled while All is checked."}},
+        {"all checks the edits at once",
+         "samples 0\nall on\ncancel\n",
+         1,
+         {},
+         {"quanreport: Please enter a range from 1 to 15\n",
+          "quanreport: the print dialog was cancelled; nothing was printed\n"}},
+        {"cancel",
+         "groups 1\ncancel\n",
+         1,
+         {},
+         {"quanreport: the print dialog was cancelled; nothing was printed\n"}},
+        {"end of input",
+         "groups 1\n",
+         1,
+         {},
+         {"quanreport: the print dialog was cancelled; nothing was printed\n"}},
+    };
+    for (const auto& c : cases) {
+        const CliProgram cli; // each case starts without remembered dialog settings
+        std::filesystem::create_directory(cli.WorkFile("out"));
+        const RunResult r =
+            cli.Run({"print", CliProgram::Demo(), "--pdf", "-o", "out", "--dialog"}, c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err;
+        EXPECT_EQ(FilesIn(cli.WorkFile("out")), c.pdfs) << c.name;
+        for (const std::string& message : c.messages) {
+            EXPECT_EQ(Occurrences(r.err, message), 1) << c.name << ": " << message << "\n" << r.err;
+        }
+        // The dialog shows the printer list and the template's controls.
+        EXPECT_NE(r.err.find("* 1  Adobe PDF  (default)"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("[ ] All\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Print Separate Samples"), std::string::npos);
+        EXPECT_NE(r.err.find("Compounds:"), std::string::npos);
+        EXPECT_EQ(r.out.find("=="), std::string::npos) << "standard output holds only paths";
+    }
+}
+
+TEST(CliDialog, TheDialogRemembersItsCheckBoxesForTheNextJob) {
+    const CliProgram cli;
+    std::filesystem::create_directory(cli.WorkFile("out"));
+    ASSERT_EQ(
+        cli.Run({"print", CliProgram::Demo(), "--pdf", "-o", "out", "--dialog"}, "all on\nok\n")
+            .exitCode,
+        0);
+    const RunResult again =
+        cli.Run({"print", CliProgram::Demo(), "--pdf", "-o", "out", "--dialog"}, "cancel\n");
+    EXPECT_NE(again.err.find("[x] All\n"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("(disabled)"), std::string::npos) << again.err;
+}
+
+TEST(CliDialog, RunsOnAPseudoTerminal) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "script(1) is not installed";
+    }
+    const CliProgram cli;
+    std::filesystem::create_directory(cli.WorkFile("out"));
+    // script gives the program a terminal on all three streams.
+    const std::string command =
+        "cd " + qr::test::ShellQuote(cli.Work()) +
+        " && printf 'groups 5\\nok\\ngroups 1\\nok\\n' | "
+        "QUANREPORT_CONFIG_DIR=" +
+        qr::test::ShellQuote(cli.WorkFile("config")) + " script -qec " +
+        qr::test::ShellQuote(qr::test::ShellQuote(QR_QUANREPORT) + " print " +
+                             qr::test::ShellQuote(CliProgram::Demo()) + " --pdf -o out --dialog") +
+        " /dev/null";
+    int status = -1;
+    const std::string output = qr::test::RunCommand(command, &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("Please enter a range from 1 to 2"), std::string::npos) << output;
+    EXPECT_NE(output.find("out/demo.pdf"), std::string::npos) << output;
+    EXPECT_EQ(FilesIn(cli.WorkFile("out")), std::vector<std::string>{"demo.pdf"});
+}

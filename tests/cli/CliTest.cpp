@@ -149,11 +149,16 @@ TEST(CliErrors, FilesAndPrintersThatCannotBeUsedAreNamedAndNothingIsWritten) {
     WriteFile(cli.WorkFile("bad.json"), "{\"dataset\": [1,\n");
     WriteFile(cli.WorkFile("plain.txt"), "a file, not a folder\n");
     std::filesystem::create_directory(cli.WorkFile("out"));
+    // No write bit: refused even for root, who passes every permission check.
+    std::filesystem::create_directory(cli.WorkFile("readonly"));
+    std::filesystem::permissions(cli.WorkFile("readonly"), std::filesystem::perms(0555));
     const std::string demo = CliProgram::Demo();
     const struct {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
+        {{"print", demo, "--pdf", "-o", "readonly"},
+         "cannot write to the output folder readonly: permission denied"},
         {{"print", "missing.json", "--pdf", "-o", "out"}, "quanreport: missing.json: "},
         {{"print", "bad.json", "--pdf", "-o", "out"}, "quanreport: bad.json: line 2"},
         {{"preview", "missing.json", "--png", "out"}, "quanreport: missing.json: "},
@@ -171,9 +176,10 @@ TEST(CliErrors, FilesAndPrintersThatCannotBeUsedAreNamedAndNothingIsWritten) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
         EXPECT_TRUE(r.out.empty());
         EXPECT_TRUE(FilesIn(cli.WorkFile("out")).empty());
+        EXPECT_TRUE(FilesIn(cli.WorkFile("readonly")).empty());
     }
     EXPECT_EQ(FilesIn(cli.Work()),
-              (std::vector<std::string>{"bad.json", "config", "out", "plain.txt"}));
+              (std::vector<std::string>{"bad.json", "config", "out", "plain.txt", "readonly"}));
 }
 
 TEST(CliPrint, SeparateSamplesWriteOnePdfPerSampleNamedBySample) {

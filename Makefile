@@ -30,7 +30,7 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 demo: build
-	$(BUILD_DIR)/examples/three_page_report demo-output
+	$(BUILD_DIR)/cli/quanreport demo
 
 # libFuzzer targets, built with clang in a separate tree.
 fuzz: deps

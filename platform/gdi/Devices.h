@@ -29,6 +29,10 @@ struct PageFormat {
     int dpi = 600;
     int copies = 1;
     bool color = true;
+    // The band along every edge that the printer cannot print on, in tenths
+    // of a millimetre. Drawing starts inside it: (0, 0) is the corner of the
+    // printable area and HORZRES and VERTRES give that area's size.
+    int unprintableMm10 = 0;
 };
 
 // base with the fields that devMode flags in dmFields (paper size or explicit

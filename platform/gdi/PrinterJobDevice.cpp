@@ -1,5 +1,7 @@
 #include "platform/gdi/PrinterJobDevice.h"
 
+#include <algorithm>
+
 #include "platform/core/CTime.h"
 #include "platform/gdi/DeviceErrors.h"
 
@@ -76,7 +78,12 @@ DeviceCaps PrinterJobDevice::Caps() const {
     if (m_format.orientation == DMORIENT_LANDSCAPE) {
         std::swap(w, h);
     }
-    return PageCaps(w, h, m_format.dpi, m_format.dpi, DT_RASPRINTER);
+    DeviceCaps caps = PageCaps(w, h, m_format.dpi, m_format.dpi, DT_RASPRINTER);
+    const int band = std::min(unitsFor(m_format.unprintableMm10, m_format.dpi), std::min(w, h) / 4);
+    caps.offsetX = caps.offsetY = band;
+    caps.horzRes = w - 2 * band;
+    caps.vertRes = h - 2 * band;
+    return caps;
 }
 
 bool PrinterJobDevice::ResetDevice(const DEVMODE& devMode) {
@@ -177,6 +184,7 @@ int PrinterJobDevice::StartPage() {
         cairo_pdf_surface_set_size(m_pdf, c.physicalWidth * 72.0 / c.dpiX,
                                    c.physicalHeight * 72.0 / c.dpiY);
         BeginSurface(m_pdf, 72.0 / c.dpiX);
+        cairo_translate(Context(), c.offsetX, c.offsetY);
     } else {
         m_image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, c.physicalWidth, c.physicalHeight);
         if (cairo_surface_status(m_image) != CAIRO_STATUS_SUCCESS) {
@@ -189,6 +197,7 @@ int PrinterJobDevice::StartPage() {
         BeginSurface(m_image, 1.0);
         cairo_set_source_rgb(Context(), 1, 1, 1);
         cairo_paint(Context());
+        cairo_translate(Context(), c.offsetX, c.offsetY);
     }
     m_inPage = true;
     return 1;

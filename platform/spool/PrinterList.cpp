@@ -85,6 +85,13 @@ std::string applySetting(Printer& printer, const std::string& key, const std::st
                    "\"";
         }
         printer.dpi = dpi;
+    } else if (same(key, "Margin")) {
+        double mm = -1;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), mm);
+        if (ec != std::errc() || end != value.data() + value.size() || mm < 0 || mm > 25) {
+            return "Margin must be a number of millimetres from 0 to 25, not \"" + value + "\"";
+        }
+        printer.unprintableMm10 = static_cast<int>(mm * 10 + 0.5);
     } else if (same(key, "Color")) {
         if (!parseBool(value, printer.color)) {
             return "Color must be yes or no, not \"" + value + "\"";

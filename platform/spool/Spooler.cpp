@@ -156,6 +156,7 @@ qr::gdi::PrinterJobSettings jobSettings(const Printer& printer, const DEVMODE* d
     if (devMode) {
         settings.page = qr::gdi::ApplyDevMode(settings.page, *devMode);
     }
+    settings.page.unprintableMm10 = printer.unprintableMm10;
     const bool adobe = printer.name == kAdobePdfPrinter;
     const std::string folder = printer.folder;
     const bool png = printer.kind == PrinterKind::Png;

@@ -71,6 +71,10 @@ constexpr const char* kJobControlKey = "SOFTWARE\\Adobe\\Acrobat Distiller\\Prin
 
 enum class PrinterKind { Pdf, Png };
 
+// A quarter of an inch, the unprintable band of common office printers: a
+// report printed without margins of its own still keeps off the paper's edge.
+constexpr int kDefaultUnprintableMm10 = 64;
+
 struct Printer {
     std::string name;
     PrinterKind kind = PrinterKind::Pdf;
@@ -79,6 +83,8 @@ struct Printer {
     short orientation = DMORIENT_PORTRAIT;
     int dpi = 600;
     bool color = true;
+    // Band along each edge the printer does not print on, tenths of a mm.
+    int unprintableMm10 = kDefaultUnprintableMm10;
     std::string port;
     std::string driver;
     std::string comment;

@@ -159,7 +159,11 @@ TEST_F(Spooler, PrintersFileDefinesPrintersAndTheDefault) {
 
     CDC dc;
     ASSERT_TRUE(dc.CreateDC(nullptr, "lab pictures", nullptr, nullptr));
-    EXPECT_EQ(dc.GetWindowExt(), CSize(612, 792)) << "Letter at 72 dpi";
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALWIDTH), 612) << "Letter at 72 dpi";
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALHEIGHT), 792);
+    // The page laid out is the printable area inside the quarter-inch band.
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALOFFSETX), 18);
+    EXPECT_EQ(dc.GetWindowExt(), CSize(612 - 36, 792 - 36));
     PrintPages(dc, "plate 7", {DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE});
     EXPECT_TRUE(qr::test::FileExists(m_dir.file("png/plate 7-001.png")));
     EXPECT_TRUE(qr::test::FileExists(m_dir.file("png/plate 7-002.png")));
@@ -256,7 +260,8 @@ TEST_F(Spooler, DocumentPropertiesMergesOnlyFlaggedFields) {
     // The settings make a device of that shape.
     HDC hdc = CreateDC(nullptr, name, nullptr, dm);
     ASSERT_NE(hdc, nullptr);
-    EXPECT_EQ(GetDeviceCaps(hdc, HORZRES), 7016);
+    EXPECT_EQ(GetDeviceCaps(hdc, PHYSICALWIDTH), 7016);
+    EXPECT_EQ(GetDeviceCaps(hdc, HORZRES), 7016 - 2 * 151);
     EXPECT_EQ(qr::gdi::JobPageFormat(hdc).copies, 3);
     DeleteDC(hdc);
 }
@@ -273,3 +278,27 @@ TEST_F(Spooler, ListingShowsKindsAndTheDefault) {
 }
 
 } // namespace
+
+TEST_F(Spooler, TheUnprintableMarginComesFromThePrintersFile) {
+    struct Case {
+        const char* margin;
+        int offset; // device units at 600 dpi
+        bool valid;
+    } cases[] = {{"0", 0, true}, {"10", 236, true}, {"2.5", 59, true}, {"-1", 0, false},
+                 {"26", 0, false}, {"wide", 0, false}};
+    for (const Case& c : cases) {
+        WritePrinters(std::string("[Narrow]\nMargin=") + c.margin + "\n");
+        std::string error;
+        std::vector<qr::spool::Printer> printers;
+        EXPECT_EQ(qr::spool::LoadPrinters(printers, error), c.valid) << c.margin << ": " << error;
+        if (!c.valid) {
+            EXPECT_NE(error.find("Margin must be"), std::string::npos) << error;
+            continue;
+        }
+        HDC hdc = CreateDC(nullptr, "Narrow", nullptr, nullptr);
+        ASSERT_NE(hdc, nullptr);
+        EXPECT_EQ(GetDeviceCaps(hdc, PHYSICALOFFSETX), c.offset) << c.margin;
+        EXPECT_EQ(GetDeviceCaps(hdc, HORZRES), GetDeviceCaps(hdc, PHYSICALWIDTH) - 2 * c.offset);
+        DeleteDC(hdc);
+    }
+}

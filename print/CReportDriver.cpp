@@ -4,13 +4,18 @@
 #include "format/CReportFormat.h"
 #include "host/dataset/CQuanDataManager.h"
 #include "host/dataset/CSamplesAndCompounds.h"
+#include "host/quan/CSummaryTable.h"
+#include "outputs/CSummaryOutput.h"
 #include "platform/app/CDocTemplate.h"
 #include "platform/app/CDocument.h"
 #include "platform/app/CPrintInfo.h"
 #include "platform/app/CWinApp.h"
 #include "platform/spool/Spooler.h"
 #include "print/CReportPageHeader.h"
+#include "sections/CCalibrationSection.h"
+#include "sections/CSummarySection.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using qr::print::kPrintOrder;
@@ -87,6 +92,22 @@ void CReportDriver::createSections() {
     }
     for (int type = 0; type < kSectionTypes; ++type) {
         m_bSectionEnabled[type] = qr::print::IsSectionEnabled(*format, type);
+        if (!m_bSectionEnabled[type]) {
+            continue;
+        }
+        switch (type) {
+        case 0:
+        case 1:
+            m_pSections[type] =
+                std::make_unique<CSummarySection>(m_pDataManager, m_pFormatInfo, this);
+            break;
+        case 2:
+            m_pSections[type] =
+                std::make_unique<CCalibrationSection>(m_pDataManager, m_pFormatInfo, this);
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -168,9 +189,18 @@ int CReportDriver::Generate(CDC* dc, CPrintInfo* info) {
                                                               *m_pSelection);
     }
 
-    // Every section after the first starts on a new page. The sections'
-    // bodies print from here once their classes exist; until then a section
-    // is its first page under the page header.
+    std::unique_ptr<CSummaryOutput> summary;
+    constexpr int kSummaryUsers[] = {0, 1, 3, 4, 12};
+    if (std::any_of(std::begin(kSummaryUsers), std::end(kSummaryUsers),
+                    [this](int type) { return m_bSectionEnabled[type]; })) {
+        summary = std::make_unique<CSummaryOutput>(m_pDataManager, m_pFormatInfo, true, 0,
+                                                   m_pSelection.get());
+        if (CSummaryTable* table = summary->GetTable()) {
+            table->SetCalculateUsingTLOD(m_bCalculateUsingTLOD);
+        }
+    }
+
+    // Every section after the first starts on a new page.
     int y = 0;
     bool first = true;
     for (int type : kPrintOrder) {
@@ -179,18 +209,40 @@ int CReportDriver::Generate(CDC* dc, CPrintInfo* info) {
         }
         prepareSection(type, dc);
         if (first) {
+            SetCurrentReport(m_pSections[type].get());
             y = DoHeader(0);
             first = false;
         } else {
             // The page the previous section ended on carries its footer
             // already (a section draws it at the bottom when it ends), so
             // the page is closed without drawing one again.
+            SetCurrentReport(nullptr);
             NewPage(y);
+            SetCurrentReport(m_pSections[type].get());
         }
+        y = printSection(type, dc, info, y, summary.get());
         m_nSectionEndPages[type] = GetCurrentPage();
     }
     dc->SetTextAlign(savedAlign);
     return GetPageCount(dc);
+}
+
+int CReportDriver::printSection(int type, CDC* dc, CPrintInfo* info, int y,
+                                CSummaryOutput* summary) {
+    CReportSection* section = m_pSections[type].get();
+    if (!section) {
+        return y;
+    }
+    switch (type) {
+    case 0:
+    case 1:
+        return static_cast<CSummarySection*>(section)->PrintSection(dc, info, y, summary, type == 0,
+                                                                    m_pSelection.get());
+    case 2:
+        return section->Generate(dc, info, y, this);
+    default:
+        return y;
+    }
 }
 
 void CReportDriver::prepareSection(int type, CDC* dc) {
@@ -201,7 +253,6 @@ void CReportDriver::prepareSection(int type, CDC* dc) {
     }
     turnExtents(dc, orientation);
     m_nCurrentSectionType = type;
-    SetCurrentReport(nullptr);
     if (CWinApp* app = AfxGetApp()) {
         CString progress;
         progress.Format("Laying out %s", qr::print::SectionDisplayName(type));

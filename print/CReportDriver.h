@@ -16,7 +16,9 @@ class CFormatInfo;
 class CQuanDataManager;
 class CReportFormat;
 class CReportPageHeader;
+class CReportSection;
 class CSamplesAndCompounds;
+class CSummaryOutput;
 
 class CReportDriver : public CKROPrintBase {
 public:
@@ -54,10 +56,15 @@ private:
     void createSections();
     // Turns the attribute device's extents to the orientation.
     void turnExtents(CDC* dc, short orientation);
-    // Orientation, current type and report of a section about to be laid out.
+    // Orientation and current type of a section about to be laid out.
     void prepareSection(int type, CDC* dc);
+    // The section's body from y; returns where the next section starts.
+    int printSection(int type, CDC* dc, CPrintInfo* info, int y, CSummaryOutput* summary);
 
     bool m_bSectionEnabled[qr::print::kSectionTypes] = {};
+    // The sections whose class exists; an enabled type without one prints
+    // its first page under the page header.
+    std::unique_ptr<CReportSection> m_pSections[qr::print::kSectionTypes];
     CQuanDataManager* m_pDataManager;
     CFormatInfo* m_pFormatInfo;
     CDocument* m_pDocument = nullptr;

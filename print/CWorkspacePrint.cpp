@@ -362,6 +362,11 @@ void CWorkspacePrint::OnPrepareDC(CDC* dc, CPrintInfo* info) {
 }
 
 void CWorkspacePrint::OnPrint(CDC* dc, CPrintInfo* info) {
+    if (CWinApp* app = AfxGetApp()) {
+        CString progress;
+        progress.Format("Printing page %u of %u", info->m_nCurPage, info->GetMaxPage());
+        app->ReportProgress(progress.str());
+    }
     if (m_pDriver) {
         m_pDriver->PrintPage(dc, info);
         m_pDriver->PrintPageNumbers(dc, info);

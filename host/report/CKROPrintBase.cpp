@@ -119,6 +119,10 @@ void CKROPrintBase::PreparePrinting(CPrintInfo* info, int pages) {
 
 void CKROPrintBase::SetMargin(const CRect& margins) {
     m_margins = margins;
+    // Margins set while a page is open hold from that page on.
+    if (m_hRecording) {
+        beginPage();
+    }
 }
 
 CRect CKROPrintBase::MarginsInDeviceUnits(CDC* dc) const {

@@ -89,4 +89,32 @@ std::vector<std::string> PrintFixture::Messages() const {
     return texts;
 }
 
+std::string PrintFixture::SectionOf(const std::string& pageText) {
+    const size_t start = pageText.find("Tallisor ");
+    const size_t end = pageText.find(" Report", start);
+    if (start == std::string::npos || end == std::string::npos) {
+        return "";
+    }
+    return pageText.substr(start + 9, end - start - 9);
+}
+
+int PrintFixture::SectionRank(const std::string& section) {
+    static const char* const order[] = {
+        "Compound Summary", "Sample Summary",  "Totals",     "Calibration",  "Compound",
+        "Sample",           "Audit",           "Statistics", "Overview",     "Method",
+        "Experiment",       "Sample Template", "PICS",       "Matrix Factor"};
+    for (int i = 0; i < 14; ++i) {
+        if (section == order[i]) {
+            return i;
+        }
+    }
+    return 99;
+}
+
+bool PrintFixture::PageNumber(const std::string& pageText, int& number, int& of) {
+    const size_t at = pageText.find("Page ");
+    return at != std::string::npos &&
+           std::sscanf(pageText.c_str() + at, "Page %d of %d", &number, &of) == 2;
+}
+
 } // namespace qr::test

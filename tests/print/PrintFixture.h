@@ -29,6 +29,12 @@ protected:
     std::string PageText(const std::string& pdf, int page) const;
     int PageCount(const std::string& pdf) const;
     std::vector<std::string> Messages() const;
+    // The section a page belongs to, from its report title line.
+    static std::string SectionOf(const std::string& pageText);
+    // Position of a section in print order.
+    static int SectionRank(const std::string& section);
+    // "Page N of M" of a page's text; false when there is none.
+    static bool PageNumber(const std::string& pageText, int& number, int& of);
 
     CWinApp m_app{"printtest"};
     qr::app::CapturingMessageSink m_messages;

@@ -7,6 +7,7 @@
 #include "resources/PrintDialogResources.h"
 #include "tests/print/PrintFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -47,18 +48,26 @@ protected:
 TEST_F(PrintJob, EveryPageCarriesTheHeaderAndItsNumber) {
     print(Request());
     ASSERT_EQ(PdfFiles(), (std::vector<std::string>{"demo.pdf"}));
-    ASSERT_EQ(PageCount("demo.pdf"), 3);
-    const char* sections[] = {"Compound Summary", "Sample Summary", "Calibration"};
-    for (int page = 1; page <= 3; ++page) {
+    const int pages = PageCount("demo.pdf");
+    ASSERT_GT(pages, 3);
+    std::vector<std::string> sections;
+    for (int page = 1; page <= pages; ++page) {
         const std::string text = PageText("demo.pdf", page);
-        const std::string title = std::string("Tallisor ") + sections[page - 1] + " Report";
-        EXPECT_NE(inOrder(text, {title.c_str(), "Dataset:", "Last Altered:", "Printed:"}),
+        EXPECT_NE(inOrder(text, {"Tallisor ", " Report", "Dataset:", "Last Altered:", "Printed:"}),
                   std::string::npos)
             << text;
-        // A new format numbers the pages of each section on their own.
-        EXPECT_NE(text.find("Page 1 of 1"), std::string::npos) << text;
         EXPECT_NE(text.find("demo.json"), std::string::npos);
+        sections.push_back(SectionOf(text));
+        // A new format numbers the pages of each section on their own.
+        int number = 0, of = 0;
+        EXPECT_TRUE(PageNumber(text, number, of)) << text;
+        EXPECT_LE(number, of);
     }
+    EXPECT_EQ(sections.front(), "Compound Summary");
+    EXPECT_EQ(sections.back(), "Calibration");
+    EXPECT_TRUE(std::is_sorted(sections.begin(), sections.end(), [](const auto& a, const auto& b) {
+        return SectionRank(a) < SectionRank(b);
+    }));
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -85,7 +94,7 @@ TEST_F(PrintJob, SeparateSamplesGiveOnePdfPerSample) {
 TEST_F(PrintJob, SectionsFollowPrintOrderEachInItsOrientation) {
     struct Case {
         DWORD mask;
-        std::vector<const char*> sections;
+        std::vector<std::string> sections; // in the order they print
         std::vector<bool> landscape;
     } cases[] = {
         {0x0002 | 0x0040, {"Compound Summary", "Audit"}, {false, true}},
@@ -101,14 +110,20 @@ TEST_F(PrintJob, SectionsFollowPrintOrderEachInItsOrientation) {
         std::filesystem::remove(m_output.file("demo.pdf"));
         m_format.m_dwSectionMask = c.mask;
         print(Request());
-        ASSERT_EQ(PageCount("demo.pdf"), static_cast<int>(c.sections.size()));
+        const int pages = PageCount("demo.pdf");
         const std::string info = pdfInfo("demo.pdf");
-        for (size_t i = 0; i < c.sections.size(); ++i) {
-            const int page = static_cast<int>(i) + 1;
-            const std::string title = std::string("Tallisor ") + c.sections[i] + " Report";
-            EXPECT_NE(PageText("demo.pdf", page).find(title), std::string::npos) << title;
-            EXPECT_EQ(isLandscape(info, page), c.landscape[i]) << title;
+        std::vector<std::string> seen;
+        for (int page = 1; page <= pages; ++page) {
+            const std::string section = SectionOf(PageText("demo.pdf", page));
+            if (seen.empty() || seen.back() != section) {
+                seen.push_back(section);
+            }
+            const size_t index =
+                std::find(c.sections.begin(), c.sections.end(), section) - c.sections.begin();
+            ASSERT_LT(index, c.sections.size()) << section;
+            EXPECT_EQ(isLandscape(info, page), c.landscape[index]) << section << " page " << page;
         }
+        EXPECT_EQ(seen, c.sections);
     }
 }
 
@@ -116,24 +131,33 @@ TEST_F(PrintJob, PageNumbersOverTheJobPerSectionOrNone) {
     struct Case {
         bool numbers;
         bool individual;
-        std::vector<std::string> expected;
-    } cases[] = {
-        {true, false, {"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"}},
-        {true, true, {"Page 1 of 1", "Page 1 of 1", "Page 1 of 1"}},
-        {false, false, {"", "", ""}},
-    };
+    } cases[] = {{true, false}, {true, true}, {false, false}};
     for (const Case& c : cases) {
         std::filesystem::remove(m_output.file("demo.pdf"));
         m_format.m_bReportPageNumbers = c.numbers;
         m_format.m_bReportGeneralIndividualNumbering = c.individual;
         print(Request());
-        for (int page = 1; page <= 3; ++page) {
+        const int pages = PageCount("demo.pdf");
+        std::vector<std::string> sections;
+        for (int page = 1; page <= pages; ++page) {
+            sections.push_back(SectionOf(PageText("demo.pdf", page)));
+        }
+        for (int page = 1; page <= pages; ++page) {
             const std::string text = PageText("demo.pdf", page);
-            const std::string& expected = c.expected[static_cast<size_t>(page - 1)];
-            if (expected.empty()) {
-                EXPECT_EQ(text.find("Page "), std::string::npos) << text;
+            int number = 0, of = 0;
+            if (!c.numbers) {
+                EXPECT_FALSE(PageNumber(text, number, of)) << text;
+                continue;
+            }
+            ASSERT_TRUE(PageNumber(text, number, of)) << text;
+            if (c.individual) {
+                const auto& section = sections[static_cast<size_t>(page - 1)];
+                const auto first = std::find(sections.begin(), sections.end(), section);
+                EXPECT_EQ(number, page - static_cast<int>(first - sections.begin()));
+                EXPECT_EQ(of, std::count(sections.begin(), sections.end(), section));
             } else {
-                EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+                EXPECT_EQ(number, page);
+                EXPECT_EQ(of, pages);
             }
         }
     }
@@ -151,7 +175,7 @@ TEST_F(PrintJob, ViewPrintPrintsTheExperimentSectionAlone) {
     m_format.m_dwSectionMask = 0x7FEF;
     print(Request(), true);
     ASSERT_EQ(PdfFiles(), (std::vector<std::string>{"demo.pdf"}));
-    ASSERT_EQ(PageCount("demo.pdf"), 1);
+    ASSERT_EQ(PageCount("demo.pdf"), 1) << "the experiment section is not built yet";
     EXPECT_NE(PageText("demo.pdf", 1).find("Tallisor Experiment Report"), std::string::npos);
 }
 

@@ -118,7 +118,9 @@ TEST_F(PrintLoop, PreviewStandsInForTheMainWindowUntilItEnds) {
     CWorkspacePrint::DoPrintPreview(request);
 
     m_app.SetPreviewHost(nullptr);
-    EXPECT_EQ(host.WrittenFiles().size(), 3u);
+    CWorkspacePrint::DoPrinting(request, true, false, true);
+    EXPECT_EQ(static_cast<int>(host.WrittenFiles().size()), PageCount("demo.pdf"))
+        << "the preview shows the pages the job prints";
     EXPECT_EQ(m_app.m_pMainWnd, mainFrame);
     EXPECT_TRUE(mainFrame->IsWindowVisible());
     mainFrame->DestroyWindow();

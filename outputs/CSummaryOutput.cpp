@@ -1,0 +1,365 @@
+#include "outputs/CSummaryOutput.h"
+
+#include "format/CFormatInfo.h"
+#include "format/CReportFormat.h"
+#include "host/dataset/CQuanDataManager.h"
+#include "host/quan/CSummaryTable.h"
+#include "platform/app/CWinApp.h"
+#include "platform/core/CTime.h"
+#include "platform/gdi/CDC.h"
+
+#include <ctime>
+#include <new>
+
+bool CSummaryOutput::s_bRestart = true;
+
+namespace {
+
+// ctime's text of the current local time, without its line feed.
+CString printedTime() {
+    const std::time_t now = qr::core::Now();
+    char buffer[32] = {};
+    ctime_r(&now, buffer);
+    CString text(buffer);
+    text.TrimRight("\n");
+    return text;
+}
+
+long atLeastZero(long value) {
+    return value < 0 ? 0 : value;
+}
+
+// Row-number bits of ReportPrintRowNumberColumn.
+constexpr int kSampleChromatogramTable = 1;
+constexpr int kSampleSummarySection = 2;
+constexpr int kCompoundSummarySection = 4;
+constexpr int kCompoundChromatogramTable = 8;
+
+} // namespace
+
+CSummaryOutput::CSummaryOutput(CQuanDataManager* manager, CFormatInfo* formatInfo,
+                               bool useReportFormat, int group,
+                               const CSamplesAndCompounds* selection)
+    : m_pDataManager(manager), m_pFormatInfo(formatInfo), m_pSelection(selection),
+      m_pIDList(new CUIntArray) {
+    m_pTable = new (std::nothrow) CSummaryTable;
+    if (!m_pTable) {
+        return;
+    }
+    CWinThread* thread = AfxGetThread();
+    CWnd* parent = thread ? thread->GetMainWnd() : nullptr;
+    if (!m_pTable->Create("Norvell Table Control", WS_CHILD, CRect(0, 0, 1, 1), parent, 0, nullptr,
+                          0)) {
+        return;
+    }
+    const CReportFormat* format = formatInfo ? formatInfo->GetReportFormat() : nullptr;
+    if (useReportFormat && format) {
+        m_pTable->SetColumns(format->m_CompoundSummaryColumns,
+                             format->m_lReportCompoundColumnSortColumn,
+                             format->m_bReportCompoundColumnSortAscending, true);
+        m_pTable->SetColumns(format->m_SampleSummaryColumns,
+                             format->m_lReportSampleColumnSortColumn,
+                             format->m_bReportSampleColumnSortAscending, false);
+    } else if (formatInfo) {
+        const CFormatInfo::ColumnSet& byCompound = formatInfo->m_CompoundSummary;
+        const CFormatInfo::ColumnSet& bySample = formatInfo->m_SampleSummary;
+        m_pTable->SetColumns(byCompound.m_Columns, byCompound.m_lSortColumn,
+                             byCompound.m_bSortAscending, true);
+        m_pTable->SetColumns(bySample.m_Columns, bySample.m_lSortColumn, bySample.m_bSortAscending,
+                             false);
+    }
+    m_pTable->SetDatasetManager(manager);
+    NewDisplayType(false, group);
+}
+
+CSummaryOutput::~CSummaryOutput() {
+    delete m_pTable;
+    delete m_pIDList;
+}
+
+void CSummaryOutput::SetSampleIDList(const CUIntArray& ids) {
+    m_bDisplayByCompound = true;
+    m_pIDList->Copy(ids);
+}
+
+void CSummaryOutput::SetCompoundIDList(const CUIntArray& ids) {
+    m_bDisplayByCompound = false;
+    m_pIDList->Copy(ids);
+}
+
+bool CSummaryOutput::GetIDList(CUIntArray& ids) const {
+    ids.Copy(*m_pIDList);
+    return !ids.IsEmpty();
+}
+
+bool CSummaryOutput::GetSampleIDList(CUIntArray& ids) const {
+    return !m_bDisplayByCompound && GetIDList(ids);
+}
+
+bool CSummaryOutput::GetCompoundIDList(CUIntArray& ids) const {
+    return m_bDisplayByCompound && GetIDList(ids);
+}
+
+void CSummaryOutput::SetPrintRange(const long& firstRow, const long& lastRow,
+                                   const long& firstColumn, const long& lastColumn) {
+    m_lFirstRow = firstRow;
+    m_lLastRow = lastRow;
+    m_lFirstColumn = firstColumn;
+    m_lLastColumn = lastColumn;
+}
+
+void CSummaryOutput::GetPrintRange(long& firstRow, long& lastRow, long& firstColumn,
+                                   long& lastColumn) const {
+    firstRow = m_lFirstRow;
+    lastRow = m_lLastRow;
+    firstColumn = m_lFirstColumn;
+    lastColumn = m_lLastColumn;
+}
+
+void CSummaryOutput::NewDisplayType(bool byCompound, int group) {
+    if (!m_pTable || !m_pDataManager) {
+        return;
+    }
+    m_pTable->SetDisplayByCompound(byCompound);
+    const int groupID =
+        group == 0 ? m_pDataManager->GetGroupID(1, 0, 0) : m_pDataManager->GetGroupID(0, group, 0);
+    const int method = m_pDataManager->GetGroupMethodID(groupID);
+    m_pTable->SetGroupID(groupID, false);
+    m_pTable->SetMethodID(method, false);
+    m_pTable->SetSampleID(m_pDataManager->GetSampleID(groupID, 1, 0, 0), false);
+    m_pTable->SetCompoundID(m_pDataManager->GetMethodCompoundID(method, 1, 0, 0), false);
+    m_pTable->SetTableItemInfo(m_pSelection);
+    m_pTable->InitialiseTable();
+}
+
+void CSummaryOutput::NewDisplayType(bool byCompound, const CUIntArray& ids) {
+    if (!m_pTable) {
+        return;
+    }
+    m_pTable->SetDisplayByCompound(byCompound);
+    m_pTable->InitialiseTable(ids);
+}
+
+void CSummaryOutput::setRowHeadings(bool summarySection, bool byCompound) {
+    const int bit = summarySection
+                        ? (byCompound ? kCompoundSummarySection : kSampleSummarySection)
+                        : (byCompound ? kCompoundChromatogramTable : kSampleChromatogramTable);
+    const CReportFormat* format = m_pFormatInfo ? m_pFormatInfo->GetReportFormat() : nullptr;
+    const int mask = format ? format->m_nReportPrintRowNumberColumn : 0;
+    m_pTable->SetRowHeadings((mask & bit) > 0);
+}
+
+void CSummaryOutput::setSectionColumns(bool byCompound) {
+    const CReportFormat* format = m_pFormatInfo ? m_pFormatInfo->GetReportFormat() : nullptr;
+    if (!format) {
+        return;
+    }
+    if (byCompound) {
+        m_pTable->SetColumns(format->m_CompoundsColumns, format->m_lReportCompoundsColumnSortColumn,
+                             format->m_bReportCompoundsColumnSortAscending, true);
+    } else {
+        m_pTable->SetColumns(format->m_SamplesColumns, format->m_lReportSamplesColumnSortColumn,
+                             format->m_bReportSamplesColumnSortAscending, false);
+    }
+}
+
+long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, bool summarySection, unsigned int id,
+                                bool& done) {
+    done = false;
+    if (!m_pTable) {
+        done = true;
+        return 0;
+    }
+    CUIntArray ids;
+    ids.Copy(*m_pIDList);
+    const bool byCompound = m_bDisplayByCompound;
+    setRowHeadings(summarySection, byCompound);
+
+    long firstRow, lastRow, firstColumn, lastColumn;
+    GetPrintRange(firstRow, lastRow, firstColumn, lastColumn);
+    if (firstRow == 0) {
+        firstRow = 1;
+    }
+    if (lastRow == 0) {
+        lastRow = static_cast<long>(ids.GetSize());
+    }
+    if (!summarySection) {
+        setSectionColumns(byCompound);
+    }
+    if (m_nGroupID != -1) {
+        m_pTable->SetGroupID(m_nGroupID, false);
+    }
+    if (byCompound) {
+        m_pTable->SetCompoundID(static_cast<int>(id), false);
+    } else {
+        m_pTable->SetSampleID(static_cast<int>(id), false);
+    }
+    NewDisplayType(byCompound, ids);
+
+    if (firstColumn == 0) {
+        firstColumn = 1;
+    }
+    if (s_bRestart) {
+        m_pTable->SetPrintRow(firstRow);
+        m_pTable->SetPrintColumn(firstColumn);
+        s_bRestart = false;
+    }
+    m_pTable->SetPrintLastRow(lastRow);
+    if (lastColumn == 0) {
+        lastColumn = m_pTable->GetNumberOfColumns();
+    }
+    m_pTable->SetPrintLastColumn(lastColumn);
+    const long bandStart = atLeastZero(m_pTable->GetPrintColumn());
+
+    m_pTable->SetGridlines(false);
+    m_pTable->Refresh(true);
+    m_pTable->ApplySort();
+    dc->m_bPrinting = TRUE;
+    const long height = m_pTable->OnPrint(dc, info);
+
+    const long row = atLeastZero(m_pTable->GetPrintRow());
+    const long column = atLeastZero(m_pTable->GetPrintColumn());
+    if (column > lastColumn) {
+        m_pTable->SetPrintColumn(bandStart);
+        if (row > lastRow) {
+            m_pTable->SetPrintRow(firstRow);
+            s_bRestart = true;
+            done = true;
+        }
+    } else if (row > lastRow) {
+        m_pTable->SetPrintRow(firstRow);
+    } else {
+        m_pTable->SetPrintColumn(bandStart);
+    }
+    return height;
+}
+
+long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long lastRow,
+                                bool summarySection, bool byCompound, unsigned int id, int& pages) {
+    if (!m_pTable) {
+        return 0;
+    }
+    const int bit = summarySection ? (byCompound ? kCompoundSummarySection : kSampleSummarySection)
+                                   : kSampleChromatogramTable;
+    const CReportFormat* format = m_pFormatInfo ? m_pFormatInfo->GetReportFormat() : nullptr;
+    m_pTable->SetRowHeadings(((format ? format->m_nReportPrintRowNumberColumn : 0) & bit) > 0);
+    if (!summarySection) {
+        setSectionColumns(byCompound);
+    }
+    if (m_nGroupID != -1) {
+        m_pTable->SetGroupID(m_nGroupID, false);
+    }
+    if (byCompound) {
+        m_pTable->SetCompoundID(static_cast<int>(id), false);
+    } else {
+        m_pTable->SetSampleID(static_cast<int>(id), false);
+    }
+    NewDisplayType(byCompound, static_cast<int>(id));
+    if (s_bRestart) {
+        m_pTable->SetPrintRow(firstRow);
+        s_bRestart = false;
+    }
+    m_pTable->SetPrintLastRow(lastRow);
+    m_pTable->SetPrintColumn(1);
+    m_pTable->SetPrintLastColumn(-1);
+
+    m_pTable->SetGridlines(false);
+    m_pTable->Refresh(true);
+    m_pTable->ApplySort();
+    dc->m_bPrinting = TRUE;
+    const long height = m_pTable->OnPrint(dc, info);
+
+    const long last = m_pTable->GetPrintLastRow() >= 1 ? m_pTable->GetPrintLastRow()
+                                                       : m_pTable->GetNumberOfRows();
+    if (atLeastZero(m_pTable->GetPrintRow()) > last) {
+        m_pTable->SetPrintRow(firstRow);
+        s_bRestart = true;
+    } else {
+        --pages;
+    }
+    return height;
+}
+
+CString CSummaryOutput::softCopyTitle(const char* title) const {
+    CString text(title);
+    text += "Printed ";
+    text += printedTime();
+    text += "\r\n\r\n";
+    return text;
+}
+
+CString CSummaryOutput::FormOutputBySample(CUIntArray& ids) {
+    m_strText.Empty();
+    if (!m_pTable || !m_pDataManager) {
+        return m_strText;
+    }
+    if (m_pTable->GetDisplayByCompound()) {
+        NewDisplayType(false, m_pTable->GetGroupID());
+    }
+    if (ids.IsEmpty() && !m_pDataManager->GetSampleIDList(m_pTable->GetGroupID(), ids)) {
+        return m_strText;
+    }
+    CString text = softCopyTitle("Tallisor Sample Summary Report \r\n\r\n");
+    for (UINT id : ids) {
+        CQuanSampleData sample;
+        if (!m_pDataManager->GetSample(static_cast<int>(id), sample)) {
+            continue;
+        }
+        m_pTable->SetSampleID(static_cast<int>(id), false);
+        CString line;
+        line.Format("Sample Name: %s   Sample ID:  %s\r\n\r\n",
+                    sample.GetRawDataFileName().GetString(), sample.GetSampleID().GetString());
+        text += line;
+        m_pTable->Refresh(true);
+        m_pTable->ApplySort();
+        m_pTable->AppendToString(line, 3, -1, -1);
+        text += line;
+        text += "\r\n\r\n";
+    }
+    m_strText = text;
+    return m_strText;
+}
+
+CString CSummaryOutput::FormOutputByCompound(CUIntArray& ids) {
+    m_strText.Empty();
+    if (!m_pTable || !m_pDataManager) {
+        return m_strText;
+    }
+    if (!m_pTable->GetDisplayByCompound()) {
+        NewDisplayType(true, m_pTable->GetGroupID());
+    }
+    const int method = m_pTable->GetMethodID();
+    if (ids.IsEmpty() && !m_pDataManager->GetMethodCompoundIDList(method, ids)) {
+        return m_strText;
+    }
+    CString text = softCopyTitle("Tallisor Compound Summary Report \r\n\r\n");
+    for (UINT id : ids) {
+        CMethodData compound;
+        if (!m_pDataManager->GetMethodCompound(method, static_cast<int>(id), compound)) {
+            continue;
+        }
+        CString line;
+        line.Format("Compound %i:  %s\r\n\r\n", static_cast<int>(id),
+                    compound.GetName().GetString());
+        text += line;
+        m_pTable->SetCompoundID(static_cast<int>(id), false);
+        m_pTable->Refresh(true);
+        m_pTable->ApplySort();
+        m_pTable->AppendToString(line, 3, -1, -1);
+        text += line;
+        text += "\r\n\r\n";
+    }
+    m_strText = text;
+    return m_strText;
+}
+
+long CSummaryOutput::GetRowHeight(CDC* dc) {
+    if (!dc || !m_pTable || m_pTable->GetNumberOfRows() == 0) {
+        return -1;
+    }
+    CTableRowProperties properties;
+    m_pTable->GetRowProperties(0, properties);
+    CSize size(static_cast<int>(properties.m_lHeight * CTable::m_dTWIPStoHIMETRIC), 0);
+    dc->HIMETRICtoDP(&size);
+    return size.cx;
+}

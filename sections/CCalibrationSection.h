@@ -1,0 +1,28 @@
+// The Calibration section: per group, one row per calibrated compound with
+// its residuals chart and its response curve.
+#pragma once
+
+#include "sections/CReportSection.h"
+#include "sections/ChartCells.h"
+
+class CQuanCalibrationCtrl;
+
+class CCalibrationSection : public CReportSection {
+public:
+    CCalibrationSection(CQuanDataManager* manager, CFormatInfo* formatInfo, CReportDriver* driver);
+    ~CCalibrationSection() override = default;
+
+    // Prints the whole section from y; returns y.
+    int Generate(CDC* dc, CPrintInfo* info, int y, CKROOutputBase* output) override;
+    void PrintPendingTitles(bool& newPage) override;
+
+    const qr::sections::ChartCells& Cells() const { return m_cells; }
+
+private:
+    void placeTemplate(CDC* dc);
+    void printCompound(CQuanCalibrationCtrl& control, int compound, bool first);
+    void setUpControl(CQuanCalibrationCtrl& control, int compound);
+    void drawChart(CQuanCalibrationCtrl& control, int graph, bool enabled);
+
+    qr::sections::ChartCells m_cells;
+};

@@ -1,0 +1,72 @@
+// The base of every report section: the dataset, format and driver a section
+// works with, its rectangle on the page and the footer band below it, the
+// group title block, titles that wait for the top of the next page, the
+// footer with the accepted and reviewed stamp, and the report request's
+// selections filtered for a group.
+#pragma once
+
+#include "host/report/CKROReportBase.h"
+#include "platform/core/CArray.h"
+
+class CFormatInfo;
+class CQuanDataManager;
+class CReportDriver;
+class CReportFormat;
+
+class CReportSection : public CKROReportBase {
+public:
+    CReportSection(CQuanDataManager* manager, CFormatInfo* formatInfo, CReportDriver* driver);
+    ~CReportSection() override = default;
+
+    // No header of its own: 0.
+    int Header(int y) override;
+    // The format's footer text at y and the approval stamp; returns y.
+    int Footer(int y) override;
+
+    // A page break first when newPage (every page of a section starts at
+    // the section's start y), then the pending group title and header.
+    virtual void PrintPendingTitles(bool& newPage);
+    // Heights of the titles still pending, as last printed.
+    virtual int GetPendingTitlesHeight();
+    // "Group %d - %s" at (0, y); returns the bold height, y unchanged.
+    virtual int PrintGroupLine(const int& group, int& y);
+    // The group, method and calibration lines at y; returns their height.
+    virtual int PrintGroupTitle(const int& group, int& y);
+    virtual void GetReportGroups(CUIntArray& out);
+    virtual void GetReportSamplePositions(CUIntArray& out);
+    virtual void GetReportCompoundPositions(CUIntArray& out);
+    // The group's sample and method compound IDs at the selected positions.
+    virtual void GetReportSampleIDs(const int& group, CUIntArray& out);
+    virtual void GetReportCompoundIDs(const int& group, CUIntArray& out);
+
+    // The page less the footer band (one normal line for a footer text or an
+    // accepted stamp, two with a reviewed stamp).
+    void GetPrintableSize(CSize& out);
+    // The section rectangle from y, copied into the drawing rectangle.
+    void BeginSection(int y);
+    bool GetAcceptedText(CString* out);
+    bool GetReviewedText(CString* out);
+    // The accepted and reviewed stamp, right-aligned at the foot of the page.
+    void PrintApprovals();
+
+protected:
+    CReportFormat* reportFormat() const;
+    // The drawing rectangle of the print information: the print position
+    // is its top.
+    CRect& printRect();
+
+    CQuanDataManager* m_pDataManager;
+    CFormatInfo* m_pFormatInfo;
+    CReportDriver* m_pDriver;
+    CRect m_rectSection;
+    bool m_bTitlePending = false;
+    bool m_bHeaderPending = false;
+    int m_nTitleHeight = 0;
+    int m_nHeaderHeight = 0;
+    int m_nCurrentGroupID = 0;
+    int m_nCurrentSampleID = 0;
+    int m_nCurrentCompoundID = 0;
+
+private:
+    void filterPositions(const CUIntArray& ids, const CUIntArray& positions, CUIntArray& out);
+};

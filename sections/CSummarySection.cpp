@@ -1,0 +1,329 @@
+#include "sections/CSummarySection.h"
+
+#include "format/CReportFormat.h"
+#include "host/dataset/CQuanDataManager.h"
+#include "host/dataset/CSamplesAndCompounds.h"
+#include "host/quan/CQuanCalibrationCtrl.h"
+#include "outputs/CSummaryOutput.h"
+#include "outputs/ColumnText.h"
+#include "platform/app/CPrintInfo.h"
+#include "print/CReportDriver.h"
+
+#include <algorithm>
+#include <memory>
+
+bool CSummarySection::s_bDescriptionPrinted = false;
+
+namespace {
+
+// Keeps the members the selection lists too, in the members' order; the
+// selection's linked entries run in ascending ID order.
+template <class Next, class Id>
+void narrow(CUIntArray& members, const CSampleCompoundEntry* first, Next next, Id id) {
+    std::vector<UINT> listed;
+    for (const CSampleCompoundEntry* entry = first; entry; entry = (entry->*next)()) {
+        listed.push_back(static_cast<UINT>((entry->*id)()));
+    }
+    CUIntArray kept;
+    for (UINT member : members) {
+        if (std::find(listed.begin(), listed.end(), member) != listed.end()) {
+            kept.Add(member);
+        }
+    }
+    members.Copy(kept);
+}
+
+} // namespace
+
+CSummarySection::CSummarySection(CQuanDataManager* manager, CFormatInfo* formatInfo,
+                                 CReportDriver* driver)
+    : CReportSection(manager, formatInfo, driver) {
+}
+
+int CSummarySection::PrintSection(CDC* dc, CPrintInfo* info, int y, CSummaryOutput* summary,
+                                  bool byCompound, CSamplesAndCompounds* selection) {
+    m_bByCompound = byCompound;
+    m_pSelection = selection;
+    m_pSummary = summary;
+    SetContext(dc, info, m_pDriver);
+    if (!reportFormat()) {
+        return 0;
+    }
+    BeginSection(y);
+    m_lRowHeight = summary->GetRowHeight(dc);
+    std::unique_ptr<CQuanCalibrationCtrl> control;
+    if (byCompound) {
+        if (!placeTemplate(dc)) {
+            return 0;
+        }
+        control = std::make_unique<CQuanCalibrationCtrl>();
+        m_pControl = control.get();
+    }
+
+    CUIntArray groups;
+    GetReportGroups(groups);
+    bool first = true;
+    for (UINT group : groups) {
+        m_nCurrentGroupID = static_cast<int>(group);
+        CUIntArray items;
+        if (byCompound) {
+            GetReportCompoundIDs(m_nCurrentGroupID, items);
+        } else {
+            GetReportSampleIDs(m_nCurrentGroupID, items);
+        }
+        bool firstOfGroup = true;
+        for (UINT id : items) {
+            if (byCompound && skipped(static_cast<int>(id))) {
+                continue;
+            }
+            Item item{static_cast<int>(id), {}};
+            members(m_nCurrentGroupID, item.id, item.members);
+            m_bTitlePending = firstOfGroup;
+            firstOfGroup = false;
+            printItem(item, first);
+            first = false;
+        }
+    }
+    Footer(printRect().bottom);
+    m_pControl = nullptr;
+    return y;
+}
+
+bool CSummarySection::placeTemplate(CDC* dc) {
+    const CReportFormat& format = *reportFormat();
+    qr::sections::Resolutions dpi;
+    if (!qr::sections::ReadResolutions(dc, dpi)) {
+        return false;
+    }
+    const int width =
+        qr::sections::ScreenToPrinter(format.m_nReportCompoundWidth, dpi.screenX, dpi.printerX);
+    const int height =
+        qr::sections::ScreenToPrinter(format.m_nReportCompoundHeight, dpi.screenY, dpi.printerY);
+    const CRect& printable = printRect();
+    CRect& cell = m_cells.templateCell;
+    cell.left = printable.left;
+    cell.top = printable.top;
+    cell.right = format.m_bReportCompoundFitWidth ? printable.right : printable.left + width;
+    cell.bottom = format.m_bReportCompoundFitHeight ? printable.bottom - NormalHeight()
+                                                    : printable.top + height;
+    cell.bottom = std::min(cell.bottom, printable.bottom - NormalHeight());
+    cell.right = std::min(cell.right, printable.right);
+    m_cells.currentCell = cell;
+    return true;
+}
+
+bool CSummarySection::skipped(int item) const {
+    return m_pSelection && !m_pSelection->HasCompoundID(item);
+}
+
+void CSummarySection::members(int group, int item, CUIntArray& out) const {
+    auto* self = const_cast<CSummarySection*>(this);
+    if (m_bByCompound) {
+        self->GetReportSampleIDs(group, out);
+        if (m_pSelection) {
+            narrow(out, m_pSelection->GetFirstSampleForSpecifiedCompound(item),
+                   &CSampleCompoundEntry::GetNextSample, &CSampleCompoundEntry::GetSampleID);
+        }
+        return;
+    }
+    self->GetReportCompoundIDs(group, out);
+    if (!m_pSelection) {
+        return;
+    }
+    if (!m_pSelection->HasSampleID(item)) {
+        out.RemoveAll();
+        return;
+    }
+    narrow(out, m_pSelection->GetFirstCompoundForSpecifiedSample(item),
+           &CSampleCompoundEntry::GetNextCompound, &CSampleCompoundEntry::GetCompoundID);
+}
+
+void CSummarySection::printItem(const Item& item, bool first) {
+    const CReportFormat& format = *reportFormat();
+    m_nCurrentItemID = item.id;
+    if (m_bByCompound) {
+        m_nCurrentCompoundID = item.id;
+        s_bDescriptionPrinted = false;
+    } else {
+        m_nCurrentSampleID = item.id;
+    }
+    const bool hasMembers = !item.members.IsEmpty();
+    if (m_bByCompound || hasMembers) {
+        printRect().top += BoldHeight();
+    }
+    const bool allowSplit =
+        m_bByCompound ? format.m_bReportCompoundAllowSplit : format.m_bReportSampleAllowSplit;
+    const bool perPage =
+        m_bByCompound ? format.m_bReportCompoundPerPage : format.m_bReportSamplePerPage;
+    const long rows = allowSplit ? 2 : static_cast<long>(item.members.GetSize()) + 1;
+    m_bHeaderPending = true;
+    const int reserve = GetPendingTitlesHeight() +
+                        (m_bByCompound || hasMembers ? static_cast<int>(rows * m_lRowHeight) : 0);
+    bool newPage = !first && (perPage || !(printRect().top + reserve < printRect().bottom));
+    PrintPendingTitles(newPage);
+    if (m_bByCompound || hasMembers) {
+        printTable(item, reserve);
+    }
+    if (m_bByCompound) {
+        printChart(item.id);
+        m_cells.currentCell = m_cells.templateCell;
+    }
+}
+
+void CSummarySection::printTable(const Item& item, int reserve) {
+    bool finished = false;
+    while (!finished) {
+        m_pSummary->SetGroupID(m_nCurrentGroupID);
+        if (m_bByCompound) {
+            m_pSummary->SetSampleIDList(item.members);
+        } else {
+            m_pSummary->SetCompoundIDList(item.members);
+        }
+        const long height =
+            m_pSummary->PrintTable(m_pDC, m_pInfo, true, static_cast<unsigned>(item.id), finished);
+        printRect().top += static_cast<int>(height) + BoldHeight();
+        if (!finished && !(printRect().top + reserve < printRect().bottom)) {
+            bool newPage = true;
+            PrintPendingTitles(newPage);
+        }
+    }
+}
+
+bool CSummarySection::readCalibration(int compound, CCalibrationData& data,
+                                      int& calibration) const {
+    if (!m_pDataManager) {
+        return false;
+    }
+    const int entry = m_pDataManager->GetGroupCalibrationEntryID(m_nCurrentGroupID, compound);
+    calibration = m_pDataManager->GetGroupCalibrationID(m_nCurrentGroupID);
+    return m_pDataManager->GetCalibrationCompound(calibration, entry, data) != 0;
+}
+
+void CSummarySection::printChart(int compound) {
+    const CReportFormat& format = *reportFormat();
+    CRect& cell = m_cells.currentCell;
+    const int height = m_cells.templateCell.Height();
+    cell.top = printRect().top;
+    cell.bottom = cell.top + height;
+    if (!format.m_bReportCompoundPlotEnable || !m_pControl) {
+        return;
+    }
+    m_cells.WrapIfBeyond(printRect().right, BoldHeight());
+    if (cell.bottom > printRect().bottom) {
+        bool newPage = true;
+        PrintPendingTitles(newPage);
+    }
+    CCalibrationData data;
+    int calibration = 0;
+    // A compound without calibration data gets no chart rather than the
+    // previous compound's.
+    if (!readCalibration(compound, data, calibration)) {
+        return;
+    }
+    m_pControl->SetCalibration(data, calibration, compound, TRUE);
+    m_pControl->SetShowHeader(format.m_bReportCompoundInfoEnable);
+    m_pControl->SetPrintColours();
+    m_pControl->SetPrintFonts(m_pDC);
+    m_pControl->AutoRange(false);
+    m_pControl->EnableGraph(CQuanCalibrationCtrl::ResidualGraphID, false);
+    m_pControl->EnableGraph(CQuanCalibrationCtrl::ResponseGraphID, true);
+    m_pControl->SetArea(m_pDC, cell);
+    m_pControl->OnPrint(m_pDC, m_pInfo);
+    m_cells.MoveRight(BoldHeight());
+    printRect().top = cell.bottom;
+}
+
+void CSummarySection::PrintPendingTitles(bool& newPage) {
+    m_bHeaderPending = true;
+    CReportSection::PrintPendingTitles(newPage);
+    m_cells.PlaceAtPrintPosition(newPage, printRect().top);
+}
+
+int CSummarySection::Header(int y) {
+    BoldFont();
+    const int end = m_bByCompound ? compoundHeading(y) : sampleHeading(y);
+    NormalFont();
+    return end - printRect().top;
+}
+
+int CSummarySection::breakHeading() {
+    NewPage(printRect().bottom);
+    printRect() = m_rectSection;
+    return printRect().top;
+}
+
+int CSummarySection::compoundHeading(int y) {
+    const CReportFormat& format = *reportFormat();
+    CCalibrationData data;
+    int calibration = 0;
+    readCalibration(m_nCurrentItemID, data, calibration);
+    CMethodData method;
+    if (m_pDataManager) {
+        m_pDataManager->GetMethodCompound(m_pDataManager->GetGroupMethodID(m_nCurrentGroupID),
+                                          m_nCurrentItemID, method);
+    }
+    TextOut(0, y, CString("Compound name: ") + method.GetName());
+    y += BoldHeight();
+
+    const CString description = data.GetDescription();
+    if (format.m_bReportCompoundInfoEnable && !format.m_bReportCompoundPlotEnable &&
+        description.Find('\n') >= 0 && !s_bDescriptionPrinted) {
+        NormalFont();
+        int start = description.Find('\n') + 1;
+        for (int end = description.Find('\n', start); end >= 0;
+             start = end + 1, end = description.Find('\n', start)) {
+            TextOut(0, y, description.Mid(start, end - start));
+            y += NormalHeight();
+            if (y > printRect().bottom) {
+                y = breakHeading();
+            }
+        }
+        TextOut(0, y, description.Mid(start));
+        y += NormalHeight();
+        s_bDescriptionPrinted = true;
+    }
+    return y + BoldHeight();
+}
+
+int CSummarySection::sampleHeading(int y) {
+    const CReportFormat& format = *reportFormat();
+    const CColumns columns = format.m_SampleSummaryHeadingColumns;
+    CDatafileSampleInfo info;
+    if (m_pDataManager) {
+        m_pDataManager->GetSampleInfo(m_nCurrentItemID, info);
+    }
+    const int width = GetPageSize().cx;
+    const bool newLine = format.m_bReportSampleHeadingNewLine;
+    bool anyShown = false;
+    CString line;
+    for (int i = 0; i < columns.GetTotal(); ++i) {
+        CColumn column;
+        if (!columns.Get(i, column) || !column.GetShown()) {
+            continue;
+        }
+        anyShown = true;
+        const CString field = SampleInfoFieldText(column, info);
+        if (newLine) {
+            TextOut(0, y, field);
+            y += BoldHeight();
+            continue;
+        }
+        if (!line.IsEmpty() && m_pDC->GetTextExtent(line + field).cx > width) {
+            line += ", ";
+            TextOut(0, y, line);
+            y += BoldHeight();
+            if (y > printRect().bottom) {
+                y = breakHeading();
+            }
+            line = field;
+        } else {
+            line += line.IsEmpty() ? CString() : CString(", ");
+            line += field;
+        }
+    }
+    if (!newLine) {
+        TextOut(0, y, line);
+        y += BoldHeight();
+    }
+    return anyShown ? y + BoldHeight() : y;
+}

@@ -89,9 +89,8 @@ CExperimentOutput::CExperimentOutput(CQuanDataManager* manager, CFormatInfo* for
     : m_pDataManager(manager), m_pFormatInfo(formatInfo), m_bViewPrint(viewPrint) {
 }
 
-CExperimentOutput::~CExperimentOutput() {
-    m_Lines.RemoveAll();
-}
+// The sample information, tab stops, font and lines go with their members.
+CExperimentOutput::~CExperimentOutput() = default;
 
 void CExperimentOutput::SetSampleID(int id) {
     m_pSampleInfo = std::make_unique<CDatafileSampleInfo>();

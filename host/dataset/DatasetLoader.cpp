@@ -265,28 +265,6 @@ Spectrum readSpectrum(JsonValue& v, const Path& p) {
     return s;
 }
 
-constexpr const char* kInfoKeys[kSampleInfoFields] = {"name",
-                                                      "date",
-                                                      "time",
-                                                      "id",
-                                                      "description",
-                                                      "vial",
-                                                      "job",
-                                                      "task",
-                                                      "user",
-                                                      "lab",
-                                                      "instrument",
-                                                      "conditions",
-                                                      "submitter",
-                                                      "inletMethodName",
-                                                      "preRunMethodName",
-                                                      "postRunMethodName",
-                                                      "switchMethodName",
-                                                      "hplcMethodName",
-                                                      "msMethodName",
-                                                      "tuneMethodName",
-                                                      "sievoraName"};
-
 constexpr int kNamedFields[] = {1, 2, 9, 86, 246};
 
 Compound readCompound(JsonValue& v, const Path& p) {
@@ -513,14 +491,15 @@ Sample readSample(JsonValue& v, const Path& p, const Method& method) {
     s.rawFile = r.RequiredString("rawFile");
     if (JsonValue* info = r.Find("info")) {
         const Path ip = p.Key("info");
-        ObjectReader ir(*info, ip,
-                        {kInfoKeys[0],  kInfoKeys[1],  kInfoKeys[2],  kInfoKeys[3],  kInfoKeys[4],
-                         kInfoKeys[5],  kInfoKeys[6],  kInfoKeys[7],  kInfoKeys[8],  kInfoKeys[9],
-                         kInfoKeys[10], kInfoKeys[11], kInfoKeys[12], kInfoKeys[13], kInfoKeys[14],
-                         kInfoKeys[15], kInfoKeys[16], kInfoKeys[17], kInfoKeys[18], kInfoKeys[19],
-                         kInfoKeys[20]});
+        ObjectReader ir(*info, ip, {kSampleInfoKeys[0],  kSampleInfoKeys[1],  kSampleInfoKeys[2],
+                                    kSampleInfoKeys[3],  kSampleInfoKeys[4],  kSampleInfoKeys[5],
+                                    kSampleInfoKeys[6],  kSampleInfoKeys[7],  kSampleInfoKeys[8],
+                                    kSampleInfoKeys[9],  kSampleInfoKeys[10], kSampleInfoKeys[11],
+                                    kSampleInfoKeys[12], kSampleInfoKeys[13], kSampleInfoKeys[14],
+                                    kSampleInfoKeys[15], kSampleInfoKeys[16], kSampleInfoKeys[17],
+                                    kSampleInfoKeys[18], kSampleInfoKeys[19], kSampleInfoKeys[20]});
         for (int i = 0; i < kSampleInfoFields; ++i) {
-            s.info[static_cast<size_t>(i)] = ir.String(kInfoKeys[i]);
+            s.info[static_cast<size_t>(i)] = ir.String(kSampleInfoKeys[i]);
         }
         s.sampleId = r.String("sampleId", ir.Find("id") ? s.info[3] : "");
         s.description = r.String("description", ir.Find("description") ? s.info[4] : "");

@@ -16,6 +16,28 @@
 namespace qr::dataset {
 
 constexpr int kSampleInfoFields = 21;
+// JSON keys of the sample information fields 1 to 21, in field order.
+constexpr const char* kSampleInfoKeys[kSampleInfoFields] = {"name",
+                                                            "date",
+                                                            "time",
+                                                            "id",
+                                                            "description",
+                                                            "vial",
+                                                            "job",
+                                                            "task",
+                                                            "user",
+                                                            "lab",
+                                                            "instrument",
+                                                            "conditions",
+                                                            "submitter",
+                                                            "inletMethodName",
+                                                            "preRunMethodName",
+                                                            "postRunMethodName",
+                                                            "switchMethodName",
+                                                            "hplcMethodName",
+                                                            "msMethodName",
+                                                            "tuneMethodName",
+                                                            "sievoraName"};
 constexpr int kMaxInternalStandards = 6;
 
 enum SampleType {

@@ -12,28 +12,6 @@ namespace {
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
-constexpr const char* kInfoKeys[kSampleInfoFields] = {"name",
-                                                      "date",
-                                                      "time",
-                                                      "id",
-                                                      "description",
-                                                      "vial",
-                                                      "job",
-                                                      "task",
-                                                      "user",
-                                                      "lab",
-                                                      "instrument",
-                                                      "conditions",
-                                                      "submitter",
-                                                      "inletMethodName",
-                                                      "preRunMethodName",
-                                                      "postRunMethodName",
-                                                      "switchMethodName",
-                                                      "hplcMethodName",
-                                                      "msMethodName",
-                                                      "tuneMethodName",
-                                                      "sievoraName"};
-
 void str(Writer& w, const char* key, const std::string& value) {
     w.Key(key);
     w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
@@ -161,7 +139,7 @@ void sample(Writer& w, const Sample& s) {
     w.Key("info");
     w.StartObject();
     for (int i = 0; i < kSampleInfoFields; ++i) {
-        str(w, kInfoKeys[i], s.info[static_cast<size_t>(i)]);
+        str(w, kSampleInfoKeys[i], s.info[static_cast<size_t>(i)]);
     }
     w.EndObject();
     str(w, "experiment", s.experiment);

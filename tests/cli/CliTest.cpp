@@ -35,33 +35,6 @@ PageNumber PageNumberOf(const std::string& text) {
     return {std::stoi(match[1]), std::stoi(match[2])};
 }
 
-// A child process that holds an fcntl lock on the file until killed.
-pid_t LockInChild(const std::string& path) {
-    int ready[2];
-    EXPECT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int fd = open(path.c_str(), O_RDWR);
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        fcntl(fd, F_SETLK, &lock);
-        (void)!write(ready[1], "x", 1);
-        pause();
-        _exit(0);
-    }
-    char byte;
-    (void)!read(ready[0], &byte, 1);
-    close(ready[0]);
-    close(ready[1]);
-    return child;
-}
-
-void StopChild(pid_t child) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-}
-
 } // namespace
 
 TEST(CliUsage, WrongUsageGivesExitCode2AndSaysWhatIsWrong) {
@@ -338,10 +311,13 @@ TEST(CliPrint, ALockedPdfIsNotWrittenOverAndTheJobSaysSo) {
     std::filesystem::create_directory(cli.WorkFile("out"));
     const std::string target = cli.WorkFile("out/demo.pdf");
     WriteFile(target, "kept");
-    const pid_t holder = LockInChild(target);
-    const RunResult shown = cli.Run({"print", CliProgram::Demo(), "--pdf", "-o", "out"});
-    const RunResult batch = cli.Run({"print", CliProgram::Demo(), "--pdf", "-o", "out", "--batch"});
-    StopChild(holder);
+    RunResult shown;
+    RunResult batch;
+    {
+        const qr::test::FileLockedByChild holder(target);
+        shown = cli.Run({"print", CliProgram::Demo(), "--pdf", "-o", "out"});
+        batch = cli.Run({"print", CliProgram::Demo(), "--pdf", "-o", "out", "--batch"});
+    }
     EXPECT_EQ(shown.exitCode, 1);
     EXPECT_NE(shown.err.find("being used by another process"), std::string::npos) << shown.err;
     EXPECT_NE(shown.err.find("nothing was printed to out"), std::string::npos) << shown.err;

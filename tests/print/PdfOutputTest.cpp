@@ -40,28 +40,6 @@ CString pdfName(const char* docName) {
     return out;
 }
 
-// A child process that holds an fcntl lock on the file until killed.
-pid_t lockInChild(const std::string& path) {
-    int ready[2];
-    EXPECT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int fd = open(path.c_str(), O_RDWR);
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        fcntl(fd, F_SETLK, &lock);
-        (void)!write(ready[1], "x", 1);
-        pause();
-        _exit(0);
-    }
-    char byte;
-    (void)!read(ready[0], &byte, 1);
-    close(ready[0]);
-    close(ready[1]);
-    return child;
-}
-
 } // namespace
 
 class PdfOutput : public PrintFixture {};
@@ -134,11 +112,11 @@ TEST_F(PdfOutput, TheTargetFileIsCheckedBeforeAnythingPrints) {
     EXPECT_EQ(Messages().size(), 1u) << "batch printing shows no message";
     chmod(existing.c_str(), 0644);
 
-    const pid_t child = lockInChild(existing);
     CWorkspacePrint::SetBatchPrintFlag(false);
-    EXPECT_EQ(CWorkspacePrint::IsFileOpen("results.dat"), 0);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    {
+        const qr::test::FileLockedByChild holder(existing);
+        EXPECT_EQ(CWorkspacePrint::IsFileOpen("results.dat"), 0);
+    }
     ASSERT_EQ(Messages().size(), 2u);
     EXPECT_EQ(Messages()[1], SystemErrorText(ERROR_SHARING_VIOLATION));
 

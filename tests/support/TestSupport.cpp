@@ -1,12 +1,15 @@
 #include "tests/support/TestSupport.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace qr::test {
 
@@ -38,7 +41,39 @@ void WriteFile(const std::string& path, const std::string& content) {
     out << content;
 }
 
-bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+bool FileExists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+FileLockedByChild::FileLockedByChild(const std::string& path) {
+    int ready[2];
+    if (pipe(ready) != 0) {
+        throw std::runtime_error("cannot create a pipe");
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(path.c_str(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        fcntl(fd, F_SETLK, &lock);
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char byte;
+    (void)!read(ready[0], &byte, 1);
+    close(ready[0]);
+    close(ready[1]);
+    m_child = child;
+}
+
+FileLockedByChild::~FileLockedByChild() {
+    if (m_child > 0) {
+        kill(m_child, SIGKILL);
+        waitpid(m_child, nullptr, 0);
+    }
+}
 
 std::string RunCommand(const std::string& command, int* status) {
     std::string output;
@@ -58,6 +93,8 @@ std::string RunCommand(const std::string& command, int* status) {
     return output;
 }
 
-std::string SourceDir() { return QR_SOURCE_DIR; }
+std::string SourceDir() {
+    return QR_SOURCE_DIR;
+}
 
 } // namespace qr::test

@@ -26,6 +26,19 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 bool FileExists(const std::string& path);
 
+// A child process that holds an fcntl write lock on a file, as another
+// program holding the file open would, until the object goes.
+class FileLockedByChild {
+public:
+    explicit FileLockedByChild(const std::string& path);
+    ~FileLockedByChild();
+    FileLockedByChild(const FileLockedByChild&) = delete;
+    FileLockedByChild& operator=(const FileLockedByChild&) = delete;
+
+private:
+    int m_child = -1;
+};
+
 // Runs a shell command; returns its standard output, and its exit status in status.
 std::string RunCommand(const std::string& command, int* status = nullptr);
 

@@ -5,7 +5,7 @@ CMAKE_BUILD_TYPE ?= RelWithDebInfo
 
 # Debian packages the build, the tests and the demo need.
 DEB_PACKAGES := build-essential cmake pkg-config libcairo2-dev libfreetype-dev \
-	libfontconfig-dev fonts-liberation2 libsimdjson-dev libgtest-dev libgmock-dev \
+	libfontconfig-dev fonts-liberation2 rapidjson-dev libgtest-dev libgmock-dev \
 	libbenchmark-dev poppler-utils clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -46,6 +46,8 @@ class CQuanStatsManager : public CObject {
 public:
     CQuanStatsManager(const CQuanDataManager* manager, CQuanDataProcessing* processing);
 
+    CQuanDataProcessing* GetDataProcessing() const { return m_pProcessing; }
+
     // 0 means the dataset's first group.
     void SetGroupID(int groupID) { m_nGroupID = groupID; }
     void Reset() { m_nCurrent = 0; }

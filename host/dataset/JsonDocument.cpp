@@ -310,7 +310,7 @@ public:
         for (const JsonValue* v : m_stack) {
             if (v->type == JsonValue::Type::Object) {
                 if (!v->members.empty()) {
-                    path += "." + v->members.back().first;
+                    path += "." + v->members.back().name;
                 }
             } else {
                 path += "[" + std::to_string(v->ArraySize()) + "]";
@@ -429,8 +429,8 @@ private:
         }
         JsonValue& top = *m_stack.back();
         if (top.type == JsonValue::Type::Object) {
-            top.members.back().second = std::move(v);
-            return &top.members.back().second;
+            top.members.back().value = std::move(v);
+            return &top.members.back().value;
         }
         if (top.type == JsonValue::Type::Numbers) {
             unpack(top);

@@ -21,6 +21,8 @@ struct JsonLimits {
     uint64_t maxFileSize = 4ull << 30;
 };
 
+struct JsonMember;
+
 class JsonValue {
 public:
     enum class Type : uint8_t { Null, Bool, Integer, Double, String, Array, Object, Numbers };
@@ -31,7 +33,9 @@ public:
     double number = 0;
     std::string text;
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    // An object's members in file order (the element type is complete below;
+    // a vector may name it before).
+    std::vector<JsonMember> members;
     // Type::Numbers: an array whose elements are all numbers.
     std::vector<double> numbers;
     bool numbersAreIntegers = true;
@@ -45,6 +49,13 @@ public:
     const JsonValue* Find(std::string_view key) const;
     // A short description for messages: "x" quoted, numbers as written, "an object".
     std::string Describe() const;
+};
+
+struct JsonMember {
+    JsonMember(std::string memberName, JsonValue memberValue)
+        : name(std::move(memberName)), value(std::move(memberValue)) {}
+    std::string name;
+    JsonValue value;
 };
 
 struct JsonParseResult {

@@ -7,6 +7,7 @@
 #include "cli/QuanReportApp.h"
 #include "cli/RangeCheck.h"
 #include "cli/TerminalDialogHost.h"
+#include "cli/TextCommand.h"
 #include "host/app/ApplicationServices.h"
 #include "platform/os/FileChecks.h"
 #include "platform/spool/Spooler.h"
@@ -40,6 +41,7 @@ const char* const kMainUsage =
     "  demo              print the demo dataset to a PDF file\n"
     "  format new FILE   write a new report format file\n"
     "  format show FILE  list a report format file's settings\n"
+    "  text DATASET      write a summary table's soft copy as text\n"
     "\n"
     "quanreport COMMAND --help tells more. Exit codes: 0 done, 1 nothing was printed or a\n"
     "file cannot be used, 2 wrong usage.\n";
@@ -87,17 +89,6 @@ const char* const kFormatUsage =
     "show lists every setting of a file with its value and a new format's value\n"
     "(\"*\" marks settings that differ).\n";
 
-int usageError(const char* command, const std::string& error) {
-    std::fprintf(stderr, "quanreport%s%s: %s (quanreport%s%s --help tells more)\n",
-                 *command ? " " : "", command, error.c_str(), *command ? " " : "", command);
-    return kExitUsage;
-}
-
-int fileError(const std::string& message) {
-    std::fprintf(stderr, "quanreport: %s\n", message.c_str());
-    return kExitNotPrinted;
-}
-
 // The folder must exist and take new files.
 bool checkOutputFolder(const std::string& folder, std::string& error) {
     struct stat info {};
@@ -133,32 +124,12 @@ bool findPrinter(const std::string& name, qr::spool::Printer& found) {
 bool prepareConfiguration() {
     std::string error;
     if (!EnsureFirstUseSetup(error)) {
-        fileError(error);
+        FileError(error);
         return false;
     }
     std::vector<qr::spool::Printer> printers;
     if (!qr::spool::LoadPrinters(printers, error)) {
         std::fprintf(stderr, "quanreport: warning: %s\n", error.c_str());
-    }
-    return true;
-}
-
-// Opens the dataset and loads the format; the message names the file.
-bool openInputs(QuanReportApp& app, const std::string& dataset,
-                const std::optional<std::string>& format, const std::string& prefix) {
-    if (!app.OpenDataset(dataset)) {
-        return false; // the document's message box named the file
-    }
-    if (format) {
-        std::string error;
-        std::vector<std::string> warnings;
-        if (!app.LoadFormat(*format, prefix, error, warnings)) {
-            fileError(error);
-            return false;
-        }
-        for (const std::string& warning : warnings) {
-            std::fprintf(stderr, "quanreport: warning: %s\n", warning.c_str());
-        }
     }
     return true;
 }
@@ -251,29 +222,29 @@ int parsePrint(const std::vector<std::string>& args) {
     bool help = false;
     std::string error;
     if (!ParseOptions(args, specs, positionals, help, error)) {
-        return usageError("print", error);
+        return UsageError("print", error);
     }
     if (help) {
         std::fputs(kPrintUsage, stdout);
         return kExitOk;
     }
     if (positionals.size() != 1) {
-        return usageError("print", positionals.empty() ? "no dataset file given"
+        return UsageError("print", positionals.empty() ? "no dataset file given"
                                                        : "one dataset file only, not " +
                                                              std::to_string(positionals.size()));
     }
     if (output && !request.pdf) {
-        return usageError("print", "-o names the folder of PDF files and needs --pdf");
+        return UsageError("print", "-o names the folder of PDF files and needs --pdf");
     }
     if (output && output->empty()) {
-        return usageError("print", "-o needs a folder");
+        return UsageError("print", "-o needs a folder");
     }
     if (request.printer && request.pdf) {
-        return usageError("print", "-p and --pdf cannot be combined: --pdf prints through "
+        return UsageError("print", "-p and --pdf cannot be combined: --pdf prints through "
                                    "\"Adobe PDF\"");
     }
     if (request.format && request.format->empty()) {
-        return usageError("print", "-f needs a file");
+        return UsageError("print", "-f needs a file");
     }
     request.dataset = positionals.front();
     request.outputFolder = output.value_or(".");
@@ -295,18 +266,18 @@ int parsePreview(const std::vector<std::string>& args) {
     bool help = false;
     std::string error;
     if (!ParseOptions(args, specs, positionals, help, error)) {
-        return usageError("preview", error);
+        return UsageError("preview", error);
     }
     if (help) {
         std::fputs(kPreviewUsage, stdout);
         return kExitOk;
     }
     if (positionals.size() != 1) {
-        return usageError("preview",
+        return UsageError("preview",
                           positionals.empty() ? "no dataset file given" : "one dataset file only");
     }
     if ((png && png->empty()) || (format && format->empty())) {
-        return usageError("preview", "an option's value is empty");
+        return UsageError("preview", "an option's value is empty");
     }
     return RunPreview(positionals.front(), format, prefix.value_or(""), png.value_or("preview"));
 }
@@ -317,14 +288,14 @@ int parseNoArguments(const char* command, const char* usage, const std::vector<s
     bool help = false;
     std::string error;
     if (!ParseOptions(args, {}, positionals, help, error)) {
-        return usageError(command, error);
+        return UsageError(command, error);
     }
     if (help) {
         std::fputs(usage, stdout);
         return kExitOk;
     }
     if (!positionals.empty()) {
-        return usageError(command, "unexpected argument \"" + positionals.front() + "\"");
+        return UsageError(command, "unexpected argument \"" + positionals.front() + "\"");
     }
     return run();
 }
@@ -336,14 +307,14 @@ int parseDemo(const std::vector<std::string>& args) {
     bool help = false;
     std::string error;
     if (!ParseOptions(args, specs, positionals, help, error)) {
-        return usageError("demo", error);
+        return UsageError("demo", error);
     }
     if (help) {
         std::fputs(kDemoUsage, stdout);
         return kExitOk;
     }
     if (!positionals.empty() || (output && output->empty())) {
-        return usageError("demo", positionals.empty()
+        return UsageError("demo", positionals.empty()
                                       ? "-o needs a folder"
                                       : "unexpected argument \"" + positionals.front() + "\"");
     }
@@ -359,23 +330,53 @@ int parseFormat(const std::vector<std::string>& args) {
     bool help = false;
     std::string error;
     if (!ParseOptions(args, specs, positionals, help, error)) {
-        return usageError("format", error);
+        return UsageError("format", error);
     }
     if (help) {
         std::fputs(kFormatUsage, stdout);
         return kExitOk;
     }
     if (positionals.size() != 2 || (positionals[0] != "new" && positionals[0] != "show")) {
-        return usageError("format", "say format new FILE or format show FILE");
+        return UsageError("format", "say format new FILE or format show FILE");
     }
     if (positionals[0] == "show" && force) {
-        return usageError("format", "--force belongs to format new");
+        return UsageError("format", "--force belongs to format new");
     }
     return positionals[0] == "new" ? WriteNewFormat(positionals[1], prefix.value_or(""), force)
                                    : ShowFormat(positionals[1], prefix.value_or(""));
 }
 
 } // namespace
+
+int UsageError(const char* command, const std::string& error) {
+    std::fprintf(stderr, "quanreport%s%s: %s (quanreport%s%s --help tells more)\n",
+                 *command ? " " : "", command, error.c_str(), *command ? " " : "", command);
+    return kExitUsage;
+}
+
+int FileError(const std::string& message) {
+    std::fprintf(stderr, "quanreport: %s\n", message.c_str());
+    return kExitNotPrinted;
+}
+
+bool OpenInputs(QuanReportApp& app, const std::string& dataset,
+                const std::optional<std::string>& format, const std::string& prefix) {
+    if (!app.OpenDataset(dataset)) {
+        return false; // the document's message box named the file
+    }
+    if (format) {
+        std::string error;
+        std::vector<std::string> warnings;
+        if (!app.LoadFormat(*format, prefix, error, warnings)) {
+            FileError(error);
+            return false;
+        }
+        for (const std::string& warning : warnings) {
+            std::fprintf(stderr, "quanreport: warning: %s\n", warning.c_str());
+        }
+    }
+    return true;
+}
 
 int RunPrint(const PrintRequest& request) {
     QuanReportApp app;
@@ -385,17 +386,17 @@ int RunPrint(const PrintRequest& request) {
     if (request.printer) {
         qr::spool::Printer printer;
         if (!findPrinter(*request.printer, printer)) {
-            return fileError("unknown printer \"" + *request.printer + "\"");
+            return FileError("unknown printer \"" + *request.printer + "\"");
         }
         if (!app.UsePrinter(printer.name)) {
-            return fileError("cannot use the printer \"" + printer.name + "\"");
+            return FileError("cannot use the printer \"" + printer.name + "\"");
         }
     }
     std::string error;
     if (request.pdf && !checkOutputFolder(request.outputFolder, error)) {
-        return fileError(error);
+        return FileError(error);
     }
-    if (!openInputs(app, request.dataset, request.format, request.prefix)) {
+    if (!OpenInputs(app, request.dataset, request.format, request.prefix)) {
         return kExitNotPrinted;
     }
     CQuanDataManager& manager = app.Document()->DataManager();
@@ -430,17 +431,17 @@ int RunPrint(const PrintRequest& request) {
         return kExitOk;
     }
     if (request.dialog && dialogHost.Cancelled()) {
-        return fileError("the print dialog was cancelled; nothing was printed");
+        return FileError("the print dialog was cancelled; nothing was printed");
     }
     // Any message of the print job above says why.
-    return fileError(request.pdf ? "nothing was printed to " + request.outputFolder
+    return FileError(request.pdf ? "nothing was printed to " + request.outputFolder
                                  : std::string("nothing was printed"));
 }
 
 int RunPreview(const std::string& dataset, const std::optional<std::string>& format,
                const std::string& prefix, const std::string& pngFolder) {
     QuanReportApp app;
-    if (!prepareConfiguration() || !openInputs(app, dataset, format, prefix)) {
+    if (!prepareConfiguration() || !OpenInputs(app, dataset, format, prefix)) {
         return kExitNotPrinted;
     }
     qr::app::PngFolderPreviewHost preview(pngFolder);
@@ -454,7 +455,7 @@ int RunPreview(const std::string& dataset, const std::optional<std::string>& for
         std::printf("%s\n", path.c_str());
     }
     if (preview.WrittenFiles().empty()) {
-        return fileError("the preview has no pages; nothing was written");
+        return FileError("the preview has no pages; nothing was written");
     }
     return kExitOk;
 }
@@ -462,7 +463,7 @@ int RunPreview(const std::string& dataset, const std::optional<std::string>& for
 int RunPrinters() {
     std::string error;
     if (!EnsureFirstUseSetup(error)) {
-        return fileError(error);
+        return FileError(error);
     }
     std::vector<qr::spool::Printer> printers;
     const bool ok = qr::spool::LoadPrinters(printers, error);
@@ -479,7 +480,7 @@ int RunPrinters() {
                     p.isDefault ? "  (default)" : "");
     }
     if (!ok) {
-        return fileError(error);
+        return FileError(error);
     }
     return kExitOk;
 }
@@ -489,7 +490,7 @@ int RunDemo(const std::string& outputFolder) {
     std::error_code code;
     std::filesystem::create_directories(outputFolder, code);
     if (code) {
-        return fileError("cannot create the output folder " + outputFolder + ": " + code.message());
+        return FileError("cannot create the output folder " + outputFolder + ": " + code.message());
     }
     PrintRequest request;
     request.dataset = dataset;
@@ -516,12 +517,15 @@ int Main(int argc, char** argv) {
     if (command == "format") {
         return parseFormat(args);
     }
+    if (command == "text") {
+        return ParseTextCommand(args);
+    }
     if (command == "-h" || command == "--help" || command == "help") {
         std::fputs(kMainUsage, stdout);
         return kExitOk;
     }
     std::fputs(kMainUsage, stderr);
-    return command.empty() ? kExitUsage : usageError("", "unknown command \"" + command + "\"");
+    return command.empty() ? kExitUsage : UsageError("", "unknown command \"" + command + "\"");
 }
 
 } // namespace qr::cli

@@ -1,4 +1,5 @@
-// The subcommands of quanreport: print, preview, printers, demo and format.
+// The subcommands of quanreport: print, preview, printers, demo, format and
+// text (TextCommand.h).
 // Each returns the program's exit code (CommandLine.h): 0 on success, 1 when
 // the job did not print or a file cannot be used, 2 for a usage error.
 #pragma once
@@ -33,6 +34,18 @@ int RunPreview(const std::string& dataset, const std::optional<std::string>& for
                const std::string& prefix, const std::string& pngFolder);
 int RunPrinters();
 int RunDemo(const std::string& outputFolder);
+
+// Shared by the subcommands. A usage error prints "quanreport COMMAND: ERROR"
+// with a pointer to --help and returns kExitUsage; a file error prints
+// "quanreport: MESSAGE" and returns kExitNotPrinted.
+int UsageError(const char* command, const std::string& error);
+int FileError(const std::string& message);
+
+class QuanReportApp;
+// Opens the dataset and loads the format (when given); false when either
+// cannot be used, after a message that names the file.
+bool OpenInputs(QuanReportApp& app, const std::string& dataset,
+                const std::optional<std::string>& format, const std::string& prefix);
 
 // The whole program: argv[1] names the subcommand.
 int Main(int argc, char** argv);

@@ -1,0 +1,30 @@
+// quanreport text: the soft copies of the summary tables, as plain text with
+// "\r\n" line ends, to standard output or a file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qr::cli {
+
+enum class TextTable { SampleSummary, CompoundSummary };
+
+struct TextRequest {
+    std::string dataset;
+    std::optional<std::string> format;
+    std::string prefix;
+    TextTable table = TextTable::SampleSummary;
+    int group = 1;         // position of the group in the dataset, from 1
+    std::string samples;   // sample IDs, range text; "" = every sample of the group
+    std::string compounds; // compound IDs, range text; "" = every compound of the method
+    std::optional<std::string> output; // file replaced in one step; none = standard output
+};
+
+// Forms the soft copy; exit codes as the other commands (CommandLine.h).
+int RunText(const TextRequest& request);
+
+// Parses the arguments after "text" and runs the command.
+int ParseTextCommand(const std::vector<std::string>& args);
+
+} // namespace qr::cli

@@ -1,0 +1,309 @@
+// quanreport text: the summary soft copies as a user gets them, checked
+// line by line against the demo dataset read through the data manager.
+#include "host/dataset/CQuanDataManager.h"
+#include "tests/cli/CliProgram.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <gtest/gtest.h>
+
+using qr::test::CliProgram;
+using qr::test::ReadFile;
+using qr::test::RunResult;
+using qr::test::WriteFile;
+
+namespace {
+
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at; (at = text.find(separator, start)) != std::string::npos;) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+std::string fixed(double value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    const std::string text = buffer;
+    // A value that rounds to zero shows no sign.
+    return text.find_first_not_of("-0.") == std::string::npos && text[0] == '-' ? text.substr(1)
+                                                                                : text;
+}
+
+// The ctime text of the pinned clock, as the soft copy's "Printed" line has it.
+std::string pinnedCtime() {
+    const std::time_t now = std::strtoll(std::getenv("SOURCE_DATE_EPOCH"), nullptr, 10);
+    char buffer[32] = {};
+    ctime_r(&now, buffer);
+    std::string text(buffer);
+    text.pop_back();
+    return text;
+}
+
+CQuanDataManager& demo() {
+    static CQuanDataManager manager;
+    static const bool loaded = [] {
+        std::string error;
+        return manager.Load(CliProgram::Demo(), error);
+    }();
+    EXPECT_TRUE(loaded);
+    return manager;
+}
+
+std::vector<int> listOf(const CUIntArray& ids) {
+    return std::vector<int>(ids.GetData(), ids.GetData() + ids.GetSize());
+}
+
+// One table of the soft copy: its heading line, then the column headings and
+// a row per item, in the dataset's order.
+struct Block {
+    std::string heading;
+    int sample = 0;        // by sample: the sample; by compound: 0
+    int compound = 0;      // by compound: the compound; by sample: 0
+    std::vector<int> rows; // compounds (by sample) or samples (by compound)
+};
+
+// Checks a row's cells against the peak the dataset holds for it.
+void expectPeakCells(const std::vector<std::string>& headings,
+                     const std::vector<std::string>& cells, int sample, int compound, int group) {
+    auto cell = [&](const std::string& heading) {
+        for (size_t i = 0; i < headings.size(); ++i) {
+            if (headings[i] == heading) {
+                return i < cells.size() ? cells[i] : std::string("(missing)");
+            }
+        }
+        ADD_FAILURE() << "no column " << heading;
+        return std::string();
+    };
+    CPeakData peak;
+    if (!demo().GetSampleCompoundPeak(sample, compound, group, CQuanDataManager::PeakOwn, peak)) {
+        EXPECT_EQ(cell("Area"), "") << "sample " << sample << " compound " << compound;
+        EXPECT_NE(cell("Flags").find("ND"), std::string::npos);
+        return;
+    }
+    EXPECT_EQ(cell("RT (min)"), fixed(peak.GetFoundRT(), 2)) << sample << "/" << compound;
+    EXPECT_EQ(cell("Area"), fixed(peak.GetArea(), 0)) << sample << "/" << compound;
+    EXPECT_EQ(cell("Conc."), fixed(peak.GetAnalConc(), 2)) << sample << "/" << compound;
+}
+
+// The whole text: title, printed line, then each block and its table.
+void expectSoftCopy(const std::string& text, const std::string& title,
+                    const std::vector<Block>& blocks, int group) {
+    ASSERT_EQ(split(text, "\n").size(), split(text, "\r\n").size()) << "a bare line feed";
+    const std::vector<std::string> lines = split(text, "\r\n");
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], title + " ");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "Printed " + pinnedCtime());
+    EXPECT_EQ(lines[3], "");
+    size_t at = 4;
+    for (const Block& block : blocks) {
+        ASSERT_LT(at + 3 + block.rows.size(), lines.size()) << block.heading;
+        EXPECT_EQ(lines[at], block.heading);
+        EXPECT_EQ(lines[at + 1], "");
+        const std::vector<std::string> headings = split(lines[at + 2], "\t");
+        EXPECT_GT(headings.size(), 3u) << lines[at + 2];
+        at += 3;
+        for (int row : block.rows) {
+            const std::vector<std::string> cells = split(lines[at++], "\t");
+            EXPECT_EQ(cells.size(), headings.size());
+            const int sample = block.sample ? block.sample : row;
+            const int compound = block.compound ? block.compound : row;
+            if (block.sample) {
+                CMethodData record;
+                ASSERT_TRUE(demo().GetMethodCompound(demo().GetGroupMethodID(group), row, record));
+                EXPECT_EQ(cells[0], record.GetName().GetString());
+            } else {
+                CQuanSampleData record;
+                ASSERT_TRUE(demo().GetSample(row, record));
+                EXPECT_EQ(cells[0], record.GetRawDataFileName().GetString());
+                EXPECT_EQ(cells[1], record.GetSampleID().GetString());
+            }
+            expectPeakCells(headings, cells, sample, compound, group);
+        }
+        // The table's own line end, then the block's closing blank line.
+        ASSERT_LT(at + 1, lines.size());
+        EXPECT_EQ(lines[at], "");
+        EXPECT_EQ(lines[at + 1], "");
+        at += 2;
+    }
+    EXPECT_EQ(at + 1, lines.size()) << "text after the last table";
+    EXPECT_EQ(lines.back(), "");
+}
+
+std::vector<Block> sampleBlocks(int group, std::vector<int> samples) {
+    CUIntArray compounds;
+    demo().GetMethodCompoundIDList(demo().GetGroupMethodID(group), compounds);
+    if (samples.empty()) {
+        CUIntArray all;
+        demo().GetSampleIDList(group, all);
+        samples = listOf(all);
+    }
+    std::vector<Block> blocks;
+    for (int id : samples) {
+        CQuanSampleData sample;
+        EXPECT_TRUE(demo().GetSample(id, sample));
+        blocks.push_back({"Sample Name: " + std::string(sample.GetRawDataFileName().GetString()) +
+                              "   Sample ID:  " + sample.GetSampleID().GetString(),
+                          id, 0, listOf(compounds)});
+    }
+    return blocks;
+}
+
+std::vector<Block> compoundBlocks(int group, std::vector<int> compounds) {
+    const int method = demo().GetGroupMethodID(group);
+    if (compounds.empty()) {
+        CUIntArray all;
+        demo().GetMethodCompoundIDList(method, all);
+        compounds = listOf(all);
+    }
+    CUIntArray samples;
+    demo().GetSampleIDList(group, samples);
+    std::vector<Block> blocks;
+    for (int id : compounds) {
+        CMethodData compound;
+        EXPECT_TRUE(demo().GetMethodCompound(method, id, compound));
+        blocks.push_back({"Compound " + std::to_string(id) + ":  " + compound.GetName().GetString(),
+                          0, id, listOf(samples)});
+    }
+    return blocks;
+}
+
+} // namespace
+
+TEST(CliText, SoftCopiesListEveryTableWithTheDatasetsValues) {
+    // The demo dataset: groups 1 (samples 1-15) and 2 (16-30) of one method
+    // with compounds 101-108.
+    const CliProgram cli;
+    const std::string sampleTitle = "Tallisor Sample Summary Report";
+    const std::string compoundTitle = "Tallisor Compound Summary Report";
+    const struct {
+        std::vector<std::string> options;
+        std::string title;
+        std::vector<Block> blocks;
+        int group;
+    } cases[] = {
+        {{"--table", "sample-summary"}, sampleTitle, sampleBlocks(1, {}), 1},
+        {{"--table", "sample-summary", "-g", "2"}, sampleTitle, sampleBlocks(2, {}), 2},
+        {{"--table", "sample-summary", "-s", "5-3,9"},
+         sampleTitle,
+         sampleBlocks(1, {5, 4, 3, 9}),
+         1},
+        {{"--table", "compound-summary"}, compoundTitle, compoundBlocks(1, {}), 1},
+        {{"--table", "compound-summary", "-g", "2", "-c", "105,103"},
+         compoundTitle,
+         compoundBlocks(2, {105, 103}),
+         2},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"text", CliProgram::Demo()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult r = cli.Run(args);
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        expectSoftCopy(r.out, c.title, c.blocks, c.group);
+    }
+}
+
+TEST(CliText, TheFormatFilesColumnsAndSortShowAndOutputGoesToTheFile) {
+    const CliProgram cli;
+    WriteFile(cli.WorkFile("columns.ini"), "[(SampleSummary)]\n"
+                                           "ReportSampleColumnSortColumn=11\n"
+                                           "ReportSampleColumnSortAscending=FALSE\n"
+                                           "[(SampleSummary)(Columns)]\n"
+                                           "Version=0\n"
+                                           "Column1=\"Name\",1,1,\"Analyte\"\n"
+                                           "Column2=\"Concentration\",11,1,\"Amount\"\n");
+    const RunResult r = cli.Run({"text", CliProgram::Demo(), "--table", "sample-summary", "-s", "2",
+                                 "-f", "columns.ini", "-o", "summary.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "") << "the text goes to the file only";
+    const std::vector<std::string> lines = split(ReadFile(cli.WorkFile("summary.txt")), "\r\n");
+    ASSERT_GT(lines.size(), 7u + 8u);
+    EXPECT_EQ(lines[4], "Sample Name: QR1_002   Sample ID:  G1-S002");
+    EXPECT_EQ(lines[6], "Analyte\tAmount");
+    double previous = 1e300;
+    for (size_t i = 7; i < 15; ++i) {
+        const std::vector<std::string> cells = split(lines[i], "\t");
+        ASSERT_EQ(cells.size(), 2u) << lines[i];
+        const double amount = std::stod(cells[1]);
+        EXPECT_LE(amount, previous) << "sorted by amount, largest first: " << lines[i];
+        previous = amount;
+    }
+    EXPECT_EQ(lines[15], "");
+
+    // Without -f the table's own columns are back.
+    const RunResult plain =
+        cli.Run({"text", CliProgram::Demo(), "--table", "sample-summary", "-s", "2"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(split(plain.out, "\r\n")[6].rfind("Compound\tType\tRT (min)\tArea", 0), 0u)
+        << plain.out;
+}
+
+TEST(CliText, ProblemsGiveOneLineAndTheExitCodeAndLeaveTheFileAlone) {
+    const CliProgram cli;
+    const std::string demo = CliProgram::Demo();
+    WriteFile(cli.WorkFile("kept.txt"), "earlier text");
+    WriteFile(cli.WorkFile("broken.json"), "{\"format\": ");
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{}, 2, "no dataset file given"},
+        {{demo}, 2, "--table is needed"},
+        {{demo, "--table", "totals"}, 2, "unknown table \"totals\""},
+        {{demo, "--table", "sample-summary", "-g", "3"}, 2, "-g 3: the dataset has groups 1 to 2"},
+        {{demo, "--table", "sample-summary", "-g", "0"}, 2, "-g 0: the dataset has groups 1 to 2"},
+        {{demo, "--table", "sample-summary", "-g", "one"}, 2, "-g \"one\": the group is a number"},
+        {{demo, "--table", "sample-summary", "-s", "16"},
+         2,
+         "-s \"16\": sample 16 is not in group 1"},
+        {{demo, "--table", "sample-summary", "-g", "2", "-s", "15-17"},
+         2,
+         "-s \"15-17\": sample 15 is not in group 2"},
+        {{demo, "--table", "sample-summary", "-s", "x"}, 2, "-s \"x\": not a list of sample IDs"},
+        {{demo, "--table", "compound-summary", "-c", "100"},
+         2,
+         "-c \"100\": compound 100 is not in the method of group 1"},
+        {{demo, "--table", "compound-summary", "-s", "1"},
+         2,
+         "-s selects samples of sample-summary"},
+        {{demo, "--table", "sample-summary", "-o", ""}, 2, "-o needs a file"},
+        {{demo, "--table", "sample-summary", "--bogus"}, 2, "unknown option \"--bogus\""},
+        {{"missing.json", "--table", "sample-summary"}, 1, "missing.json"},
+        {{"broken.json", "--table", "sample-summary"}, 1, "broken.json"},
+        {{demo, "--table", "sample-summary", "-f", "missing.ini"}, 1, "missing.ini"},
+        {{demo, "--table", "sample-summary", "-o", "no-folder/x.txt"}, 1, "no-folder/x.txt"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"text"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"-o", "kept.txt"});
+        if (std::find(c.args.begin(), c.args.end(), "-o") != c.args.end()) {
+            args.resize(args.size() - 2); // the case names its own output
+        }
+        const RunResult r = cli.Run(args);
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadFile(cli.WorkFile("kept.txt")), "earlier text");
+    }
+}
+
+TEST(CliText, HelpDescribesTheCommand) {
+    const CliProgram cli;
+    const RunResult r = cli.Run({"text", "--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("Usage: quanreport text DATASET --table TABLE", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("compound-summary"), std::string::npos);
+    EXPECT_NE(cli.Run({"--help"}).out.find("text DATASET"), std::string::npos);
+}

@@ -1,0 +1,2 @@
+// The Calibration section.
+#include "tests/sections/SectionFixture.h"

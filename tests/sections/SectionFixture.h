@@ -1,0 +1,90 @@
+// Report sections laid out the way a print job lays them out: a small
+// dataset written as JSON for each test, a report driver on an A4 page in
+// memory whose recorded pages the tests read back (texts with their fonts
+// and positions), and whole jobs through the PDF printer read with
+// pdftotext.
+#pragma once
+
+#include "platform/app/CPrintInfo.h"
+#include "platform/gdi/RecordingDevice.h"
+#include "print/CReportDriver.h"
+#include "tests/print/PrintFixture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qr::test {
+
+// A dataset of one method, one calibration and a few groups. Every peak's
+// area is unique in the file, so a value on a page tells which cell it is.
+struct SmallDataset {
+    std::vector<std::string> groupNames{"Batch A"};
+    int samplesPerGroup = 5;
+    int compounds = 3;
+    // Calibration description of every compound; empty: made from the fit.
+    std::string description;
+    bool accepted = false;
+    bool reviewed = false;
+    // Run positions (from 1) of samples whose concentrations are all below
+    // the report limit, so no pair of theirs is reportable.
+    std::vector<int> unreportable;
+
+    std::string Json() const;
+    static std::string CompoundName(int compound);
+    static std::string SampleName(int group, int sample);
+};
+
+// One drawn text of a recorded page.
+struct DrawnText {
+    std::string text;
+    int x = 0;
+    int baseline = 0;
+    bool bold = false;
+};
+
+// The texts of a recorded page, in drawing order.
+std::vector<DrawnText> TextsOf(const gdi::RecordedPage& page);
+// The first text starting with prefix; null if none.
+const DrawnText* FindText(const std::vector<DrawnText>& texts, const std::string& prefix);
+
+// Every summary column of a display type shown, each widthPixels screen
+// pixels wide (0: fitted to its text), the area column last.
+CColumns AllSummaryColumns(bool byCompound, int widthPixels);
+
+class SectionFixture : public PrintFixture {
+protected:
+    SectionFixture();
+    ~SectionFixture() override;
+
+    void Use(const SmallDataset& dataset);
+    // Lays the report out with the driver on an A4 page of dpi (portrait,
+    // or landscape when wide), every group, sample and compound requested
+    // unless the lists are given. Returns the number of pages.
+    int Layout(bool wide = false, std::vector<UINT> samples = {}, std::vector<UINT> compounds = {});
+    std::vector<DrawnText> PageTexts(int page) const;
+    // 1-based pages of the layout holding text that starts with prefix.
+    std::vector<int> PagesWith(const std::string& prefix) const;
+    int LaidOutPages() const;
+    // The page rendered to a PNG in the output folder; its path.
+    std::string RenderPng(int page, const std::string& name) const;
+
+    // Prints the whole request to the PDF printer; the PDF's name.
+    std::string PrintPdf(CQuanReportInfo request);
+    // Every page's text, without the page header above the first line that
+    // starts with one of the section's own line starts.
+    std::vector<std::string> BodyLines(const std::string& pdf) const;
+
+    // Only these section types (display types 0 to 13), portrait.
+    void OnlySections(std::initializer_list<int> types);
+
+    static constexpr int kDpi = 300;
+    std::unique_ptr<CReportDriver> m_driver;
+
+private:
+    struct Device;
+    std::unique_ptr<Device> m_device;
+    CPrintInfo m_info;
+};
+
+} // namespace qr::test

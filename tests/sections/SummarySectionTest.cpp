@@ -1,0 +1,2 @@
+// The Compound Summary and Sample Summary sections.
+#include "tests/sections/SectionFixture.h"

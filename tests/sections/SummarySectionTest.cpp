@@ -1,2 +1,297 @@
-// The Compound Summary and Sample Summary sections.
+// The Compound Summary and Sample Summary sections: what each table holds,
+// where tables start and break, the headings above them.
+#include "host/quan/CSummaryTable.h"
 #include "tests/sections/SectionFixture.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+using qr::test::DrawnText;
+using qr::test::FindText;
+using qr::test::SectionFixture;
+using qr::test::SmallDataset;
+
+namespace {
+
+constexpr int kCompoundSummary = 0;
+constexpr int kSampleSummary = 1;
+
+std::vector<std::string> tokens(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string token; in >> token;) {
+        out.push_back(token);
+    }
+    return out;
+}
+
+std::string areaText(int sampleID, int compound) {
+    return std::to_string(100000 + 1000 * sampleID + 37 * compound);
+}
+
+} // namespace
+
+class SummarySection : public SectionFixture {
+protected:
+    // The cells of the compound's table as the summary table formats them:
+    // how often each one-word text occurs.
+    std::map<std::string, int> TableCells(int compound) {
+        CSummaryTable table;
+        table.SetDatasetManager(&m_manager);
+        table.SetColumns(m_format.m_CompoundSummaryColumns,
+                         m_format.m_lReportCompoundColumnSortColumn,
+                         m_format.m_bReportCompoundColumnSortAscending, true);
+        table.SetDisplayByCompound(true);
+        table.SetGroupID(1, false);
+        table.SetCompoundID(compound, false);
+        CUIntArray ids;
+        m_manager.GetSampleIDList(1, ids);
+        table.InitialiseTable(ids);
+        table.Refresh(true);
+        std::map<std::string, int> cells;
+        for (int r = 1; r <= table.GetNumberOfRows(); ++r) {
+            for (int c = 1; c <= table.GetNumberOfColumns(); ++c) {
+                const std::string text = table.GetCellText(r, c).str();
+                if (!text.empty() && text.find(' ') == std::string::npos) {
+                    ++cells[text];
+                }
+            }
+        }
+        return cells;
+    }
+    // Texts of the layout that start with prefix (or are exactly it),
+    // counted over every page.
+    int CountTexts(const std::string& prefix, bool exact = false) {
+        int count = 0;
+        for (int page = 1; page <= LaidOutPages(); ++page) {
+            for (const DrawnText& text : PageTexts(page)) {
+                count += exact ? text.text == prefix : text.text.rfind(prefix, 0) == 0;
+            }
+        }
+        return count;
+    }
+};
+
+// The check: the PDF holds every value of each compound's table
+// exactly once, under that compound's name line on every page it takes,
+// however the table is cut into pages and column bands.
+TEST_F(SummarySection, EveryValueOfEachCompoundTableIsInThePdfOnce) {
+    struct Case {
+        const char* what;
+        int samples;
+        int columnWidth; // 0: the default columns
+        bool portrait;
+        bool severalPages;
+    } cases[] = {
+        {"six samples, default columns", 6, 0, true, false},
+        {"seventy samples in three column bands", 70, 100, true, true},
+        {"seventy samples, every column, landscape", 70, 100, false, true},
+    };
+    for (const Case& c : cases) {
+        SmallDataset data;
+        data.samplesPerGroup = c.samples;
+        Use(data);
+        OnlySections({kCompoundSummary});
+        m_format.m_bReportSummaryByCompoundOrient = c.portrait;
+        m_format.m_CompoundSummaryColumns =
+            c.columnWidth ? qr::test::AllSummaryColumns(true, c.columnWidth) : CColumns();
+        std::filesystem::remove_all(m_output.file("demo.pdf"));
+        const std::string pdf = PrintPdf(Request());
+        ASSERT_FALSE(pdf.empty());
+
+        // Words of each compound's table, page by page; a page piece that
+        // is not under its compound's name line lands in "".
+        std::map<std::string, std::map<std::string, int>> seen;
+        std::map<std::string, std::set<int>> pagesOf;
+        for (int page = 1; page <= PageCount(pdf); ++page) {
+            std::string compound;
+            bool body = false;
+            std::istringstream lines(PageText(pdf, page));
+            for (std::string line; std::getline(lines, line);) {
+                const auto words = tokens(line);
+                if (words.empty()) {
+                    continue;
+                }
+                if (words[0] == "Method:") {
+                    body = true;
+                    continue;
+                }
+                if (line.find("Compound name: ") != std::string::npos) {
+                    body = true;
+                    compound = line.substr(line.find(": ") + 2);
+                    pagesOf[compound].insert(page);
+                    continue;
+                }
+                for (const std::string& word : body ? words : std::vector<std::string>{}) {
+                    ++seen[compound][word];
+                }
+            }
+        }
+        for (int compound = 1; compound <= data.compounds; ++compound) {
+            const std::string name = SmallDataset::CompoundName(compound);
+            for (const auto& [cell, count] : TableCells(compound)) {
+                EXPECT_EQ(seen[name][cell], count) << c.what << ": " << name << " cell " << cell;
+                EXPECT_EQ(seen[""][cell], 0) << c.what << ": " << cell << " outside a table";
+            }
+            EXPECT_EQ(pagesOf[name].size() > 1, c.severalPages) << c.what << ": " << name;
+        }
+    }
+}
+
+TEST_F(SummarySection, CompoundsStartOnTheirOwnPageWhenAskedOrWhenTheyDoNotFit) {
+    struct Case {
+        const char* what;
+        int samples;
+        bool perPage;
+        bool allowSplit;
+        bool secondSharesAPage; // compound 2 starts on the page compound 1 ends on
+        bool secondWhole;       // compound 2's table is on one page
+    } cases[] = {
+        {"short tables", 5, false, false, true, true},
+        {"short tables, one compound per page", 5, true, false, false, true},
+        {"short tables, per page wins over splitting", 5, true, true, false, true},
+        {"long tables kept whole", 35, false, false, false, true},
+        {"long tables split after two rows fit", 35, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SmallDataset data;
+        data.samplesPerGroup = c.samples;
+        Use(data);
+        OnlySections({kCompoundSummary});
+        m_format.m_bReportCompoundPerPage = c.perPage;
+        m_format.m_bReportCompoundAllowSplit = c.allowSplit;
+        Layout();
+        const auto first = PagesWith("Compound name: " + SmallDataset::CompoundName(1));
+        const auto second = PagesWith("Compound name: " + SmallDataset::CompoundName(2));
+        ASSERT_FALSE(first.empty());
+        ASSERT_FALSE(second.empty());
+        EXPECT_EQ(first.front(), 1) << c.what;
+        EXPECT_EQ(second.front() == first.back(), c.secondSharesAPage) << c.what;
+        EXPECT_EQ(second.size() == 1, c.secondWhole) << c.what;
+        if (c.perPage) {
+            EXPECT_EQ(second.front(), first.back() + 1) << c.what;
+        }
+        // Every row of compound 2 is printed once, whatever the breaks.
+        int rows = 0;
+        for (int s = 1; s <= c.samples; ++s) {
+            rows += CountTexts(areaText(s, 2), true) == 1;
+        }
+        EXPECT_EQ(rows, c.samples) << c.what;
+    }
+}
+
+TEST_F(SummarySection, ReportableSelectionNarrowsTablesButKeepsSampleHeadings) {
+    SmallDataset data;
+    data.samplesPerGroup = 4;
+    data.unreportable = {2};
+    Use(data);
+    OnlySections({kCompoundSummary, kSampleSummary});
+    m_format.m_bReportGeneralDontPrint = true;
+    Layout();
+    // Sample 2 has no reportable pair: no row and no table of its own, but
+    // the Sample Summary still names it.
+    EXPECT_EQ(CountTexts("Name: G1S002"), 1);
+    EXPECT_EQ(CountTexts("Name: G1S003"), 1);
+    for (int compound = 1; compound <= data.compounds; ++compound) {
+        EXPECT_EQ(CountTexts(areaText(2, compound), true), 0) << compound;
+        // Sample 3's value in its compound table and in its sample table.
+        EXPECT_EQ(CountTexts(areaText(3, compound), true), 2) << compound;
+    }
+    EXPECT_EQ(CountTexts("G1S002", true), 0) << "no compound table lists sample 2";
+    EXPECT_EQ(CountTexts("G1S003", true), data.compounds);
+}
+
+TEST_F(SummarySection, CalibrationDescriptionUnderTheCompoundNameOnlyWithoutThePlot) {
+    struct Case {
+        const char* what;
+        bool info;
+        bool plot;
+        const char* description;
+        int samples;
+        bool lines;       // "second line" and "third line" printed as text
+        bool chartHeader; // the chart's own header line
+    } cases[] = {
+        {"info on, plot off", true, false, "Linear fit\nsecond line\nthird line", 5, true, false},
+        {"info off", false, false, "Linear fit\nsecond line\nthird line", 5, false, false},
+        {"plot on", true, true, "Linear fit\nsecond line\nthird line", 5, false, true},
+        {"plot on, info off", false, true, "Linear fit\nsecond line\nthird line", 5, false, false},
+        {"one line only", true, false, "Linear fit", 5, false, false},
+        {"long tables", true, false, "Linear fit\nsecond line\nthird line", 70, true, false},
+    };
+    for (const Case& c : cases) {
+        SmallDataset data;
+        data.samplesPerGroup = c.samples;
+        data.description = c.description;
+        Use(data);
+        OnlySections({kCompoundSummary});
+        m_format.m_bReportCompoundInfoEnable = c.info;
+        m_format.m_bReportCompoundPlotEnable = c.plot;
+        Layout();
+        const int compounds = data.compounds;
+        EXPECT_EQ(CountTexts("second line"), c.lines ? compounds : 0) << c.what;
+        EXPECT_EQ(CountTexts("third line"), c.lines ? compounds : 0) << c.what;
+        EXPECT_EQ(CountTexts("Linear fit"), 0) << c.what << ": the first line never prints";
+        EXPECT_EQ(CountTexts("Alphazine: ") > 0, c.chartHeader) << c.what;
+        const auto pages = PagesWith("Compound name: Alphazine");
+        EXPECT_EQ(pages.size() > 1, c.samples > 50) << c.what;
+        if (!c.lines) {
+            continue;
+        }
+        // Under the name line, in the normal font, one line each.
+        const auto texts = PageTexts(pages.front());
+        const DrawnText* name = FindText(texts, "Compound name: Alphazine");
+        const DrawnText* second = FindText(texts, "second line");
+        const DrawnText* third = FindText(texts, "third line");
+        ASSERT_TRUE(name && second && third) << c.what;
+        EXPECT_TRUE(name->bold);
+        EXPECT_FALSE(second->bold);
+        EXPECT_EQ(second->x, 0);
+        EXPECT_GT(second->baseline, name->baseline);
+        EXPECT_EQ(third->baseline - second->baseline, m_driver->NormalHeight());
+    }
+}
+
+TEST_F(SummarySection, RowNumbersOnlyInTheSampleSummaryWithBitTwo) {
+    SmallDataset data;
+    data.samplesPerGroup = 3;
+    Use(data);
+    OnlySections({kCompoundSummary, kSampleSummary});
+    m_format.m_nReportPrintRowNumberColumn = 2;
+    Layout();
+    const int compoundPages = m_driver->GetSectionEndPage(kCompoundSummary);
+    ASSERT_GE(compoundPages, 1);
+    ASSERT_GT(LaidOutPages(), compoundPages);
+    for (int page = 1; page <= LaidOutPages(); ++page) {
+        int numbers = 0;
+        for (const DrawnText& text : PageTexts(page)) {
+            numbers += text.text == "1" || text.text == "2" || text.text == "3";
+        }
+        // Three compounds in each of the three sample tables.
+        EXPECT_EQ(numbers, page > compoundPages ? 9 : 0) << "page " << page;
+    }
+}
+
+TEST_F(SummarySection, ContinuationPagesStartAtTheSectionStart) {
+    SmallDataset data;
+    data.samplesPerGroup = 130;
+    data.compounds = 1;
+    Use(data);
+    OnlySections({kCompoundSummary});
+    Layout();
+    ASSERT_GE(LaidOutPages(), 3);
+    const auto firstPage = PageTexts(1);
+    const DrawnText* method = FindText(firstPage, "Method:");
+    ASSERT_NE(method, nullptr);
+    // Page 1: a gap line, then the group title; the section started a bold
+    // line above the method line's top.
+    const int nameBaseline = method->baseline - m_driver->BoldHeight();
+    for (int page = 2; page <= LaidOutPages(); ++page) {
+        const auto texts = PageTexts(page);
+        const DrawnText* name = FindText(texts, "Compound name: Alphazine");
+        ASSERT_NE(name, nullptr) << "page " << page;
+        EXPECT_EQ(name->baseline, nameBaseline) << "page " << page;
+        EXPECT_EQ(FindText(texts, "Method:"), nullptr) << "the title block prints once per group";
+    }
+}

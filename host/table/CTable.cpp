@@ -422,8 +422,13 @@ long CTable::OnPrint(CDC* dc, CPrintInfo* info) {
             } else if (alignment == DT_CENTER) {
                 x = cell.left + (cell.Width() - width) / 2;
             }
-            dc->ExtTextOut(x, textTop + static_cast<int>(i) * lineHeight, ETO_CLIPPED, &cell,
-                           text.c_str(), static_cast<UINT>(text.size()), nullptr);
+            const int lineTop = textTop + static_cast<int>(i) * lineHeight;
+            // Only a line that leaves its cell is clipped: a clip per cell
+            // would cost every PDF page a clip path per cell.
+            const bool inside = x >= cell.left && x + width <= cell.right && lineTop >= cell.top &&
+                                lineTop + lineHeight <= cell.bottom;
+            dc->ExtTextOut(x, lineTop, inside ? 0u : UINT{ETO_CLIPPED}, &cell, text.c_str(),
+                           static_cast<UINT>(text.size()), nullptr);
         }
     };
 

@@ -70,9 +70,11 @@ protected:
         m_output->SetSampleIDList(one);
         // Every band of the one-row table, so the next table starts afresh.
         const Piece single = Print(100000);
-        for (bool done = single.done; !done;) {
+        bool done = single.done;
+        for (int band = 0; band < 20 && !done; ++band) {
             done = Print(100000).done;
         }
+        EXPECT_TRUE(done) << "every band of a one-row table prints";
         m_output->SetSampleIDList(all);
         return static_cast<int>(single.height + (rows - 1) * row);
     }

@@ -211,8 +211,9 @@ long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, bool summarySection, 
     m_pTable->SetPrintLastColumn(lastColumn);
     const long bandStart = atLeastZero(m_pTable->GetPrintColumn());
 
+    // NewDisplayType has just filled the rows; the print settings above do
+    // not change them, so they are only sorted here.
     m_pTable->SetGridlines(false);
-    m_pTable->Refresh(true);
     m_pTable->ApplySort();
     dc->m_bPrinting = TRUE;
     const long height = m_pTable->OnPrint(dc, info);
@@ -263,8 +264,8 @@ long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long l
     m_pTable->SetPrintColumn(1);
     m_pTable->SetPrintLastColumn(-1);
 
+    // Filled by NewDisplayType above.
     m_pTable->SetGridlines(false);
-    m_pTable->Refresh(true);
     m_pTable->ApplySort();
     dc->m_bPrinting = TRUE;
     const long height = m_pTable->OnPrint(dc, info);

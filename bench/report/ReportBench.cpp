@@ -118,6 +118,10 @@ int pdfPages(const std::string& pdf) {
 bool writeFormat(const std::string& path) {
     CReportFormat format;
     format.m_dwSectionMask = 0x0004; // the Sample Summary section only
+    // Tables flow on from page to page as the floor's rows do: a sample's
+    // table starts on the current page when its heading and two rows fit.
+    format.m_bReportSampleAllowSplit = true;
+    format.m_bReportSamplePerPage = false;
     return format.SaveReportFormatToFile(path.c_str(), "");
 }
 
@@ -138,7 +142,9 @@ int main(int argc, char** argv) {
     options.samples = 400;
     options.compounds = 50;
     options.traces = 1;
-    options.points = 100; // only the tables print
+    // Three points a chromatogram: the fewest with which the peaks are still
+    // found (with two every row reads ND), so the tables keep their values.
+    options.points = 3;
     int runs = 3;
     std::string folder;
     for (size_t i = 0; i < args.size(); ++i) {

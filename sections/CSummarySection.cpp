@@ -172,6 +172,7 @@ void CSummarySection::printItem(const Item& item, bool first) {
 
 void CSummarySection::printTable(const Item& item, int reserve) {
     bool finished = false;
+    bool freshPage = false;
     while (!finished) {
         m_pSummary->SetGroupID(m_nCurrentGroupID);
         if (m_bByCompound) {
@@ -181,10 +182,18 @@ void CSummarySection::printTable(const Item& item, int reserve) {
         }
         const long height =
             m_pSummary->PrintTable(m_pDC, m_pInfo, true, static_cast<unsigned>(item.id), finished);
+        if (height == 0 && freshPage && !finished) {
+            // Not even one row fits under the titles of an empty page: more
+            // pages would not help. The next table starts from its beginning.
+            CSummaryOutput::s_bRestart = true;
+            break;
+        }
+        freshPage = false;
         printRect().top += static_cast<int>(height) + BoldHeight();
         if (!finished && !(printRect().top + reserve < printRect().bottom)) {
             bool newPage = true;
             PrintPendingTitles(newPage);
+            freshPage = true;
         }
     }
 }

@@ -295,3 +295,14 @@ TEST_F(SummarySection, ContinuationPagesStartAtTheSectionStart) {
         EXPECT_EQ(FindText(texts, "Method:"), nullptr) << "the title block prints once per group";
     }
 }
+
+TEST_F(SummarySection, APageWithNoRoomForARowEndsTheTableInsteadOfPrintingPagesForever) {
+    SmallDataset data;
+    data.compounds = 2;
+    Use(data);
+    m_format.m_dwSectionMask = 0x0002;
+    m_format.m_nReportTopMargin = 1000; // ten inches: the header fills what is left
+    const int pages = Layout();
+    EXPECT_GE(pages, 1);
+    EXPECT_LE(pages, 4 * data.compounds) << "a page or two per compound, not pages without end";
+}

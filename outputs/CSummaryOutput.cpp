@@ -140,10 +140,7 @@ void CSummaryOutput::NewDisplayType(bool byCompound, const CUIntArray& ids) {
     m_pTable->InitialiseTable(ids);
 }
 
-void CSummaryOutput::setRowHeadings(bool summarySection, bool byCompound) {
-    const int bit = summarySection
-                        ? (byCompound ? kCompoundSummarySection : kSampleSummarySection)
-                        : (byCompound ? kCompoundChromatogramTable : kSampleChromatogramTable);
+void CSummaryOutput::setRowHeadings(int bit) {
     const CReportFormat* format = m_pFormatInfo ? m_pFormatInfo->GetReportFormat() : nullptr;
     const int mask = format ? format->m_nReportPrintRowNumberColumn : 0;
     m_pTable->SetRowHeadings((mask & bit) > 0);
@@ -163,26 +160,7 @@ void CSummaryOutput::setSectionColumns(bool byCompound) {
     }
 }
 
-long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, bool summarySection, unsigned int id,
-                                bool& done) {
-    done = false;
-    if (!m_pTable) {
-        done = true;
-        return 0;
-    }
-    CUIntArray ids;
-    ids.Copy(*m_pIDList);
-    const bool byCompound = m_bDisplayByCompound;
-    setRowHeadings(summarySection, byCompound);
-
-    long firstRow, lastRow, firstColumn, lastColumn;
-    GetPrintRange(firstRow, lastRow, firstColumn, lastColumn);
-    if (firstRow == 0) {
-        firstRow = 1;
-    }
-    if (lastRow == 0) {
-        lastRow = static_cast<long>(ids.GetSize());
-    }
+void CSummaryOutput::pointAt(bool summarySection, bool byCompound, unsigned int id) {
     if (!summarySection) {
         setSectionColumns(byCompound);
     }
@@ -194,6 +172,40 @@ long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, bool summarySection, 
     } else {
         m_pTable->SetSampleID(static_cast<int>(id), false);
     }
+}
+
+long CSummaryOutput::printPiece(CDC* dc, CPrintInfo* info) {
+    // NewDisplayType has just filled the rows; the print settings do not
+    // change them, so they are only sorted here.
+    m_pTable->SetGridlines(false);
+    m_pTable->ApplySort();
+    dc->m_bPrinting = TRUE;
+    return m_pTable->OnPrint(dc, info);
+}
+
+long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, bool summarySection, unsigned int id,
+                                bool& done) {
+    done = false;
+    if (!m_pTable) {
+        done = true;
+        return 0;
+    }
+    CUIntArray ids;
+    ids.Copy(*m_pIDList);
+    const bool byCompound = m_bDisplayByCompound;
+    setRowHeadings(summarySection
+                       ? (byCompound ? kCompoundSummarySection : kSampleSummarySection)
+                       : (byCompound ? kCompoundChromatogramTable : kSampleChromatogramTable));
+
+    long firstRow, lastRow, firstColumn, lastColumn;
+    GetPrintRange(firstRow, lastRow, firstColumn, lastColumn);
+    if (firstRow == 0) {
+        firstRow = 1;
+    }
+    if (lastRow == 0) {
+        lastRow = static_cast<long>(ids.GetSize());
+    }
+    pointAt(summarySection, byCompound, id);
     NewDisplayType(byCompound, ids);
 
     if (firstColumn == 0) {
@@ -211,12 +223,7 @@ long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, bool summarySection, 
     m_pTable->SetPrintLastColumn(lastColumn);
     const long bandStart = atLeastZero(m_pTable->GetPrintColumn());
 
-    // NewDisplayType has just filled the rows; the print settings above do
-    // not change them, so they are only sorted here.
-    m_pTable->SetGridlines(false);
-    m_pTable->ApplySort();
-    dc->m_bPrinting = TRUE;
-    const long height = m_pTable->OnPrint(dc, info);
+    const long height = printPiece(dc, info);
 
     const long row = atLeastZero(m_pTable->GetPrintRow());
     const long column = atLeastZero(m_pTable->GetPrintColumn());
@@ -240,21 +247,9 @@ long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long l
     if (!m_pTable) {
         return 0;
     }
-    const int bit = summarySection ? (byCompound ? kCompoundSummarySection : kSampleSummarySection)
-                                   : kSampleChromatogramTable;
-    const CReportFormat* format = m_pFormatInfo ? m_pFormatInfo->GetReportFormat() : nullptr;
-    m_pTable->SetRowHeadings(((format ? format->m_nReportPrintRowNumberColumn : 0) & bit) > 0);
-    if (!summarySection) {
-        setSectionColumns(byCompound);
-    }
-    if (m_nGroupID != -1) {
-        m_pTable->SetGroupID(m_nGroupID, false);
-    }
-    if (byCompound) {
-        m_pTable->SetCompoundID(static_cast<int>(id), false);
-    } else {
-        m_pTable->SetSampleID(static_cast<int>(id), false);
-    }
+    setRowHeadings(summarySection ? (byCompound ? kCompoundSummarySection : kSampleSummarySection)
+                                  : kSampleChromatogramTable);
+    pointAt(summarySection, byCompound, id);
     NewDisplayType(byCompound, static_cast<int>(id));
     if (s_bRestart) {
         m_pTable->SetPrintRow(firstRow);
@@ -264,11 +259,7 @@ long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long l
     m_pTable->SetPrintColumn(1);
     m_pTable->SetPrintLastColumn(-1);
 
-    // Filled by NewDisplayType above.
-    m_pTable->SetGridlines(false);
-    m_pTable->ApplySort();
-    dc->m_bPrinting = TRUE;
-    const long height = m_pTable->OnPrint(dc, info);
+    const long height = printPiece(dc, info);
 
     const long last = m_pTable->GetPrintLastRow() >= 1 ? m_pTable->GetPrintLastRow()
                                                        : m_pTable->GetNumberOfRows();

@@ -61,8 +61,12 @@ private:
     void NewDisplayType(bool byCompound, int group);
     void NewDisplayType(bool byCompound, const CUIntArray& ids);
     CString GetTableString(int) { return CString(); }
-    void setRowHeadings(bool summarySection, bool byCompound);
+    // Row numbers when ReportPrintRowNumberColumn has the table's bit.
+    void setRowHeadings(int bit);
     void setSectionColumns(bool byCompound);
+    // Columns, group and item of the piece about to print.
+    void pointAt(bool summarySection, bool byCompound, unsigned int id);
+    long printPiece(CDC* dc, CPrintInfo* info);
     CString softCopyTitle(const char* title) const;
 
     CQuanDataManager* m_pDataManager;

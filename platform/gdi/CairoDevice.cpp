@@ -13,6 +13,10 @@ void setColor(cairo_t* cr, COLORREF c) {
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
+bool sameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 // Lines run through pixel centres, as the framework lights pixels.
 constexpr double kCentre = 0.5;
 
@@ -47,11 +51,13 @@ void CairoDevice::BeginSurface(cairo_surface_t* surface, double scale) {
     cairo_set_font_options(m_cr, options);
     cairo_font_options_destroy(options);
     m_font = nullptr;
+    m_clipped = false;
     InvalidateClip();
 }
 
 void CairoDevice::EndSurface() {
     if (m_cr) {
+        DrawPendingGlyphs();
         cairo_destroy(m_cr);
         m_cr = nullptr;
     }
@@ -105,6 +111,7 @@ void CairoDevice::DrawPolyline(const POINT* points, size_t count, const Pen& pen
     if (!m_cr || count < 2) {
         return;
     }
+    DrawPendingGlyphs();
     cairo_move_to(m_cr, points[0].x + kCentre, points[0].y + kCentre);
     for (size_t i = 1; i < count; ++i) {
         cairo_line_to(m_cr, points[i].x + kCentre, points[i].y + kCentre);
@@ -117,6 +124,7 @@ void CairoDevice::DrawPolygon(const POINT* points, size_t count, const Pen& pen,
     if (!m_cr || count < 2) {
         return;
     }
+    DrawPendingGlyphs();
     cairo_move_to(m_cr, points[0].x + kCentre, points[0].y + kCentre);
     for (size_t i = 1; i < count; ++i) {
         cairo_line_to(m_cr, points[i].x + kCentre, points[i].y + kCentre);
@@ -139,6 +147,7 @@ void CairoDevice::DrawEllipse(const RECT& box, const Pen& pen, const Brush& brus
     if (w <= 0 || h <= 0) {
         return;
     }
+    DrawPendingGlyphs();
     cairo_save(m_cr);
     cairo_translate(m_cr, box.left + kCentre + w / 2, box.top + kCentre + h / 2);
     cairo_scale(m_cr, w / 2, h / 2);
@@ -155,6 +164,7 @@ void CairoDevice::FillDeviceRect(const RECT& rect, COLORREF color) {
     if (!m_cr || rect.right <= rect.left || rect.bottom <= rect.top) {
         return;
     }
+    DrawPendingGlyphs();
     setColor(m_cr, color);
     cairo_rectangle(m_cr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     cairo_fill(m_cr);
@@ -165,27 +175,53 @@ void CairoDevice::DrawGlyphs(const SizedFont& font, int x, int baseline, std::st
     if (!m_cr) {
         return;
     }
-    if (m_font != &font) {
-        cairo_set_font_face(m_cr, font.Face().CairoFace());
-        cairo_set_font_size(m_cr, font.Em());
-        m_font = &font;
+    if (!m_glyphs.empty() && (m_pendingFont != &font || m_pendingColor != color)) {
+        DrawPendingGlyphs();
     }
+    m_pendingFont = &font;
+    m_pendingColor = color;
     DecodeText(text, m_codePoints);
-    m_glyphs.resize(m_codePoints.size());
     double pen = x;
-    for (size_t i = 0; i < m_codePoints.size(); ++i) {
-        const GlyphInfo& g = font.Glyph(m_codePoints[i]);
-        m_glyphs[i] = cairo_glyph_t{g.index, pen, static_cast<double>(baseline)};
+    for (const std::uint32_t codePoint : m_codePoints) {
+        const GlyphInfo& g = font.Glyph(codePoint);
+        m_glyphs.push_back(cairo_glyph_t{g.index, pen, static_cast<double>(baseline)});
         pen += g.advance;
     }
-    setColor(m_cr, color);
+    // cairo clips each drawing to the clip cut down to the drawing's own
+    // extents, rounded to whole surface units, and a viewer's antialiasing
+    // can reach past those: under a clip, one run covering several would
+    // change the edge pixels of the text, so clipped text is drawn at once.
+    if (m_clipped) {
+        DrawPendingGlyphs();
+    }
+}
+
+void CairoDevice::DrawPendingGlyphs() {
+    if (m_glyphs.empty()) {
+        return;
+    }
+    if (m_font != m_pendingFont) {
+        cairo_set_font_face(m_cr, m_pendingFont->Face().CairoFace());
+        cairo_set_font_size(m_cr, m_pendingFont->Em());
+        m_font = m_pendingFont;
+    }
+    setColor(m_cr, m_pendingColor);
     cairo_show_glyphs(m_cr, m_glyphs.data(), static_cast<int>(m_glyphs.size()));
+    m_glyphs.clear();
 }
 
 void CairoDevice::ApplyClip(const RECT* clip) {
     if (!m_cr) {
         return;
     }
+    // The device is asked again after every text call, mostly for the clip
+    // it has: keeping it keeps the pending run going.
+    if (clip ? m_clipped && sameRect(*clip, m_clip) : !m_clipped) {
+        return;
+    }
+    DrawPendingGlyphs();
+    m_clipped = clip != nullptr;
+    m_clip = clip ? *clip : RECT{};
     cairo_reset_clip(m_cr);
     if (clip) {
         cairo_rectangle(m_cr, clip->left, clip->top, std::max(0, clip->right - clip->left),
@@ -218,7 +254,8 @@ DeviceCaps ImageDevice::Caps() const {
     return m_caps;
 }
 
-bool ImageDevice::SavePng(const std::string& path, std::string& error) const {
+bool ImageDevice::SavePng(const std::string& path, std::string& error) {
+    DrawPendingGlyphs();
     cairo_surface_flush(m_surface);
     std::string png;
     if (cairo_surface_write_to_png_stream(m_surface, AppendToString, &png) !=

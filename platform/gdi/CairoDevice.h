@@ -18,7 +18,18 @@ protected:
     // pages); the context is made here with the device-to-surface scale.
     void BeginSurface(cairo_surface_t* surface, double scale);
     void EndSurface();
-    cairo_t* Context() const { return m_cr; }
+    // The context for drawing of the device's own (page setup, page end):
+    // pending text is drawn first, so it keeps its place in the order.
+    cairo_t* Context() {
+        DrawPendingGlyphs();
+        return m_cr;
+    }
+    // Unclipped text runs in one font and colour that follow each other go
+    // to cairo as one glyph run (cairo's page analysis costs per drawing
+    // operation, and a table row is a dozen runs); every other operation,
+    // clip change and use of the context or surface draws the pending run
+    // first.
+    void DrawPendingGlyphs();
 
     void DrawPolyline(const POINT* points, size_t count, const Pen& pen) override;
     void DrawPolygon(const POINT* points, size_t count, const Pen& pen,
@@ -35,6 +46,10 @@ private:
     cairo_t* m_cr = nullptr;
     const SizedFont* m_font = nullptr;
     std::vector<cairo_glyph_t> m_glyphs;
+    const SizedFont* m_pendingFont = nullptr;
+    COLORREF m_pendingColor = 0;
+    bool m_clipped = false;
+    RECT m_clip{};
     std::vector<std::uint32_t> m_codePoints;
 };
 
@@ -44,8 +59,7 @@ public:
     ImageDevice(int widthUnits, int heightUnits, int dpi, double pixelsPerInch);
     ~ImageDevice() override;
     DeviceCaps Caps() const override;
-    bool SavePng(const std::string& path, std::string& error) const;
-    cairo_surface_t* Surface() const { return m_surface; }
+    bool SavePng(const std::string& path, std::string& error);
 
 private:
     DeviceCaps m_caps;

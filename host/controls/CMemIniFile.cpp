@@ -343,35 +343,36 @@ void CMemIniFile::warnValue(const CString& section, const Entry& entry, const ch
          entry.key + "=" + entry.value + " is not " + expected + "; " + def + " is used");
 }
 
-bool CMemIniFile::GetBoolString(const CString& section, const CString& key, bool def,
-                                bool& value) const {
+template <class T, class Parse>
+bool CMemIniFile::getTyped(const CString& section, const CString& key, T def, T& value, Parse parse,
+                           const char* expected, const std::string& defText) const {
     value = def;
     const Entry* entry = findEntry(section, key);
     if (entry == nullptr) {
         return false;
     }
-    if (!parseBool(entry->value, value)) {
+    if (!parse(entry->value, value)) {
         value = def;
-        warnValue(section, *entry, "TRUE or FALSE", def ? "TRUE" : "FALSE");
+        warnValue(section, *entry, expected, defText);
         return false;
     }
     return true;
 }
 
+bool CMemIniFile::GetBoolString(const CString& section, const CString& key, bool def,
+                                bool& value) const {
+    return getTyped(
+        section, key, def, value,
+        [](const std::string& text, bool& out) { return parseBool(text, out); }, "TRUE or FALSE",
+        def ? "TRUE" : "FALSE");
+}
+
 bool CMemIniFile::GetIntString(const CString& section, const CString& key, int def,
                                int& value) const {
-    value = def;
-    const Entry* entry = findEntry(section, key);
-    if (entry == nullptr) {
-        return false;
-    }
-    if (!parseNumber(entry->value, value)) {
-        value = def;
-        warnValue(section, *entry, "a whole number from -2147483648 to 2147483647",
-                  std::to_string(def));
-        return false;
-    }
-    return true;
+    return getTyped(
+        section, key, def, value,
+        [](const std::string& text, int& out) { return parseNumber(text, out); },
+        "a whole number from -2147483648 to 2147483647", std::to_string(def));
 }
 
 bool CMemIniFile::GetLongString(const CString& section, const CString& key, LONG def,
@@ -381,17 +382,10 @@ bool CMemIniFile::GetLongString(const CString& section, const CString& key, LONG
 
 bool CMemIniFile::GetDWORDString(const CString& section, const CString& key, DWORD def,
                                  DWORD& value) const {
-    value = def;
-    const Entry* entry = findEntry(section, key);
-    if (entry == nullptr) {
-        return false;
-    }
-    if (!parseNumber(entry->value, value)) {
-        value = def;
-        warnValue(section, *entry, "a whole number from 0 to 4294967295", std::to_string(def));
-        return false;
-    }
-    return true;
+    return getTyped(
+        section, key, def, value,
+        [](const std::string& text, DWORD& out) { return parseNumber(text, out); },
+        "a whole number from 0 to 4294967295", std::to_string(def));
 }
 
 bool CMemIniFile::GetString(const CString& section, const CString& key, const CString& def,

@@ -96,6 +96,11 @@ private:
     bool write(const CString& section, const CString& key, std::string value);
     void reindexSections();
     void warn(std::string text) const;
+    // A stored value read with parse; the default (and a warning naming the
+    // expected form) when the key is missing or the value does not parse.
+    template <class T, class Parse>
+    bool getTyped(const CString& section, const CString& key, T def, T& value, Parse parse,
+                  const char* expected, const std::string& defText) const;
     void warnValue(const CString& section, const Entry& entry, const char* expected,
                    const std::string& def) const;
     void parseLine(std::string_view line, int number, Section*& current);

@@ -1,8 +1,8 @@
 #include "host/dataset/DatasetLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <set>
 #include <unordered_set>
 
 namespace qr::dataset {
@@ -49,18 +49,18 @@ public:
         if (value.type != JsonValue::Type::Object) {
             fail(path, "expected an object, found " + value.Describe());
         }
-        std::set<std::string_view> seen;
+        std::vector<bool> seen(keys.size());
         for (const auto& [name, member] : value.members) {
-            bool known = false;
-            for (const char* k : keys) {
-                known = known || name == k;
-            }
-            if (!known) {
+            const auto known = std::find_if(keys.begin(), keys.end(),
+                                            [&name](const char* k) { return name == k; });
+            if (known == keys.end()) {
                 fail(path, "unknown key \"" + name + "\"");
             }
-            if (!seen.insert(name).second) {
+            const size_t index = static_cast<size_t>(known - keys.begin());
+            if (seen[index]) {
                 fail(path, "key \"" + name + "\" appears twice");
             }
+            seen[index] = true;
         }
     }
 

@@ -295,6 +295,11 @@ public:
             return fail("an object has more than " + std::to_string(m_limits.maxElements) +
                         " members");
         }
+        if (top.members.empty()) {
+            // Most objects of a dataset have a handful of keys: one
+            // allocation instead of four growing ones.
+            top.members.reserve(8);
+        }
         top.members.emplace_back(std::string(s, length), JsonValue{});
         return true;
     }

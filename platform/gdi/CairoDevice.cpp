@@ -185,7 +185,7 @@ void CairoDevice::DrawGlyphs(const SizedFont& font, int x, int baseline, std::st
     for (const std::uint32_t codePoint : m_codePoints) {
         const GlyphInfo& g = font.Glyph(codePoint);
         m_glyphs.push_back(cairo_glyph_t{g.index, pen, static_cast<double>(baseline)});
-        pen += g.advance;
+        pen += g.exactAdvance;
     }
     // cairo clips each drawing to the clip cut down to the drawing's own
     // extents, rounded to whole surface units, and a viewer's antialiasing

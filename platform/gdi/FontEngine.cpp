@@ -234,6 +234,7 @@ const GlyphInfo& SizedFont::Glyph(std::uint32_t codePoint) const {
     int units = 0;
     m_face.Glyph(codePoint, info.index, units);
     info.advance = scale(units, m_em, m_face.UnitsPerEm());
+    info.exactAdvance = static_cast<double>(units) * m_em / m_face.UnitsPerEm();
     if (codePoint < 256) {
         m_latinKnown[codePoint] = true;
         return m_latin[codePoint] = info;

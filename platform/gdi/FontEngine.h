@@ -1,8 +1,9 @@
 // The one font engine every device measures and draws with: LOGFONT requests
 // resolved to installed font files through fontconfig, FreeType faces for
-// metrics, cairo faces for drawing, and per-size advance caches. Advances are
-// whole device units, so a width measured on one device is the width drawn
-// on any device of the same resolution.
+// metrics, cairo faces for drawing, and per-size advance caches. Measured
+// advances are whole device units, so a width measured on one device is the
+// width laid out on any device of the same resolution; glyphs are drawn at
+// the font's own advances (see GlyphInfo).
 #pragma once
 
 #include "platform/gdi/GdiTypes.h"
@@ -66,7 +67,12 @@ private:
 
 struct GlyphInfo {
     std::uint32_t index = 0;
-    int advance = 0; // device units
+    int advance = 0; // device units, for measuring
+    // The font's own advance, unrounded: glyphs drawn this far apart need
+    // no position of their own in a PDF text run, which keeps page streams
+    // small; the drawn text differs from its measured width by under half
+    // a device unit a glyph.
+    double exactAdvance = 0;
 };
 
 // A face at one em size in device units, with its metrics and advances.

@@ -1,8 +1,10 @@
 #include "host/dataset/DatasetLoader.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <initializer_list>
+#include <string_view>
 #include <unordered_set>
 
 namespace qr::dataset {
@@ -44,30 +46,30 @@ std::string formatNumber(double d) {
 
 class ObjectReader {
 public:
-    ObjectReader(JsonValue& value, const Path& path, std::initializer_list<const char*> keys)
+    ObjectReader(JsonValue& value, const Path& path, std::initializer_list<std::string_view> keys)
         : m_value(value), m_path(path) {
         if (value.type != JsonValue::Type::Object) {
             fail(path, "expected an object, found " + value.Describe());
         }
-        std::vector<bool> seen(keys.size());
-        for (const auto& [name, member] : value.members) {
-            const auto known = std::find_if(keys.begin(), keys.end(),
-                                            [&name](const char* k) { return name == k; });
+        // The key lists are short literals; test() refuses a list too long.
+        std::bitset<64> seen;
+        for (const JsonMember& member : value.Members()) {
+            const auto known = std::find(keys.begin(), keys.end(), member.name);
             if (known == keys.end()) {
-                fail(path, "unknown key \"" + name + "\"");
+                fail(path, "unknown key \"" + member.name + "\"");
             }
             const size_t index = static_cast<size_t>(known - keys.begin());
-            if (seen[index]) {
-                fail(path, "key \"" + name + "\" appears twice");
+            if (seen.test(index)) {
+                fail(path, "key \"" + member.name + "\" appears twice");
             }
-            seen[index] = true;
+            seen.set(index);
         }
     }
 
     const Path& Where() const { return m_path; }
 
-    JsonValue* Find(const char* key) {
-        for (auto& [name, member] : m_value.members) {
+    JsonValue* Find(std::string_view key) {
+        for (auto& [name, member] : m_value.Members()) {
             if (name == key) {
                 return &member;
             }
@@ -142,7 +144,7 @@ public:
         if (v == nullptr) {
             return nullptr;
         }
-        if (v->type == JsonValue::Type::Numbers && v->numbers.empty()) {
+        if (v->type == JsonValue::Type::Numbers && v->Numbers().empty()) {
             v->type = JsonValue::Type::Array;
         }
         if (v->type != JsonValue::Type::Array) {
@@ -150,7 +152,7 @@ public:
                                       ? "expected an array of objects, found numbers"
                                       : "expected an array, found " + v->Describe());
         }
-        return &v->items;
+        return &v->Items();
     }
 
     // A packed array of numbers, moved out of the tree.
@@ -158,33 +160,33 @@ public:
         JsonValue& v = Required(key);
         const Path where = m_path.Key(key);
         if (v.type == JsonValue::Type::Array) {
-            for (size_t i = 0; i < v.items.size(); ++i) {
-                if (!v.items[i].IsNumber()) {
-                    fail(where.Index(i), "expected a number, found " + v.items[i].Describe());
+            for (size_t i = 0; i < v.Items().size(); ++i) {
+                if (!v.Items()[i].IsNumber()) {
+                    fail(where.Index(i), "expected a number, found " + v.Items()[i].Describe());
                 }
             }
         }
         if (v.type != JsonValue::Type::Numbers) {
             fail(where, "expected an array of numbers, found " + v.Describe());
         }
-        for (size_t i = 0; i < v.numbers.size(); ++i) {
-            if (v.numbers[i] < min) {
+        for (size_t i = 0; i < v.Numbers().size(); ++i) {
+            if (v.Numbers()[i] < min) {
                 fail(where.Index(i), "expected a number of at least " + formatNumber(min) +
-                                         ", found " + formatNumber(v.numbers[i]));
+                                         ", found " + formatNumber(v.Numbers()[i]));
             }
         }
-        return std::move(v.numbers);
+        return std::move(v.Numbers());
     }
 
     static std::string stringOf(const JsonValue& v, const Path& p, size_t maxLength) {
         if (v.type != JsonValue::Type::String) {
             fail(p, "expected a string, found " + v.Describe());
         }
-        if (maxLength > 0 && v.text.size() > maxLength) {
+        if (maxLength > 0 && v.Text().size() > maxLength) {
             fail(p, "expected at most " + std::to_string(maxLength) + " characters, found " +
-                        std::to_string(v.text.size()));
+                        std::to_string(v.Text().size()));
         }
-        return v.text;
+        return v.Text();
     }
     static bool boolOf(const JsonValue& v, const Path& p) {
         if (v.type != JsonValue::Type::Bool) {
@@ -215,7 +217,7 @@ public:
     }
     static int64_t timeOf(const JsonValue& v, const Path& p) {
         int64_t t = 0;
-        if (v.type != JsonValue::Type::String || !ParseUtcTime(v.text, t)) {
+        if (v.type != JsonValue::Type::String || !ParseUtcTime(v.Text(), t)) {
             fail(p, "expected a UTC time like \"2025-12-01T09:30:00Z\", found " + v.Describe());
         }
         return t;
@@ -286,12 +288,12 @@ Compound readCompound(JsonValue& v, const Path& p) {
         if (istd->type != JsonValue::Type::Numbers || !istd->numbersAreIntegers) {
             fail(ip, "expected an array of compound IDs, found " + istd->Describe());
         }
-        if (istd->numbers.size() > kMaxInternalStandards) {
+        if (istd->Numbers().size() > kMaxInternalStandards) {
             fail(ip, "expected at most 6 internal standards, found " +
-                         std::to_string(istd->numbers.size()));
+                         std::to_string(istd->Numbers().size()));
         }
-        for (size_t i = 0; i < istd->numbers.size(); ++i) {
-            const double id = istd->numbers[i];
+        for (size_t i = 0; i < istd->Numbers().size(); ++i) {
+            const double id = istd->Numbers()[i];
             if (id < 1 || id > INT32_MAX) {
                 fail(ip.Index(i), "expected a compound ID, found " + formatNumber(id));
             }
@@ -310,7 +312,7 @@ Compound readCompound(JsonValue& v, const Path& p) {
         if (fields->type != JsonValue::Type::Object) {
             fail(fp, "expected an object, found " + fields->Describe());
         }
-        for (auto& [key, value] : fields->members) {
+        for (auto& [key, value] : fields->Members()) {
             const bool digits = !key.empty() && key.size() <= 3 && key[0] != '0' &&
                                 key.find_first_not_of("0123456789") == std::string::npos;
             if (!digits) {
@@ -323,7 +325,7 @@ Compound readCompound(JsonValue& v, const Path& p) {
                 }
             }
             if (value.type == JsonValue::Type::String) {
-                c.fields[number] = value.text;
+                c.fields[number] = value.Text();
             } else if (value.IsNumber()) {
                 char buffer[32];
                 std::snprintf(buffer, sizeof buffer, "%g", value.AsDouble());

@@ -14,8 +14,50 @@
 
 namespace qr::dataset {
 
+namespace {
+
+template <class T> const T& heldOrEmpty(const auto& variant) {
+    static const T kEmpty;
+    const T* held = std::get_if<T>(&variant);
+    return held ? *held : kEmpty;
+}
+
+template <class T> T& holding(auto& variant) {
+    if (T* held = std::get_if<T>(&variant)) {
+        return *held;
+    }
+    return variant.template emplace<T>();
+}
+
+} // namespace
+
+const std::string& JsonValue::Text() const {
+    return heldOrEmpty<std::string>(m_payload);
+}
+std::string& JsonValue::Text() {
+    return holding<std::string>(m_payload);
+}
+const std::vector<JsonValue>& JsonValue::Items() const {
+    return heldOrEmpty<std::vector<JsonValue>>(m_payload);
+}
+std::vector<JsonValue>& JsonValue::Items() {
+    return holding<std::vector<JsonValue>>(m_payload);
+}
+const std::vector<JsonMember>& JsonValue::Members() const {
+    return heldOrEmpty<std::vector<JsonMember>>(m_payload);
+}
+std::vector<JsonMember>& JsonValue::Members() {
+    return holding<std::vector<JsonMember>>(m_payload);
+}
+const std::vector<double>& JsonValue::Numbers() const {
+    return heldOrEmpty<std::vector<double>>(m_payload);
+}
+std::vector<double>& JsonValue::Numbers() {
+    return holding<std::vector<double>>(m_payload);
+}
+
 const JsonValue* JsonValue::Find(std::string_view key) const {
-    for (const auto& [name, value] : members) {
+    for (const auto& [name, value] : Members()) {
         if (name == key) {
             return &value;
         }
@@ -36,11 +78,13 @@ std::string JsonValue::Describe() const {
     case Type::Double:
         std::snprintf(buffer, sizeof buffer, "%.17g", number);
         return buffer;
-    case Type::String:
+    case Type::String: {
+        const std::string& text = Text();
         if (text.size() > 40) {
             return "\"" + text.substr(0, 40) + "...\"";
         }
         return "\"" + text + "\"";
+    }
     case Type::Array:
     case Type::Numbers:
         return "an array";
@@ -55,6 +99,13 @@ namespace {
 constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag |
                                  rapidjson::kParseValidateEncodingFlag |
                                  rapidjson::kParseFullPrecisionFlag;
+
+inline bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+inline bool isBlank(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 // Input streams for the reader that also let the tree builder read a run of
 // numbers straight from the buffer (see TreeBuilder::StartArray): the
@@ -78,6 +129,11 @@ public:
     const char* Cursor() const { return m_cur; }
     const char* End() const { return m_end; }
     void Skip(size_t n) { m_cur += n; }
+    void SkipBlanks() {
+        while (m_cur < m_end && isBlank(*m_cur)) {
+            ++m_cur;
+        }
+    }
 
 private:
     const char* m_begin;
@@ -113,6 +169,13 @@ public:
     const char* Cursor() const { return m_cur; }
     const char* End() const { return m_end; }
     void Skip(size_t n) { m_cur += n; }
+    void SkipBlanks() {
+        do {
+            while (m_cur < m_end && isBlank(*m_cur)) {
+                ++m_cur;
+            }
+        } while (m_cur == m_end && refill());
+    }
     bool Failed() const { return m_failed; }
 
 private:
@@ -150,11 +213,14 @@ private:
     bool m_failed = false;
 };
 
-inline bool isDigit(char c) {
-    return c >= '0' && c <= '9';
+// The reader's own blank skipping goes a character at a time through
+// Peek and Take; a dataset file is often half indentation. Found by
+// argument-dependent lookup, these take the reader's place.
+void SkipWhitespace(TextStream& stream) {
+    stream.SkipBlanks();
 }
-inline bool isBlank(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+void SkipWhitespace(FileStream& stream) {
+    stream.SkipBlanks();
 }
 
 // A JSON number read from a buffer (RFC 8259 grammar).
@@ -245,20 +311,22 @@ bool toDouble(const char* p, size_t length, double& value) {
     return !std::isinf(value);
 }
 
-// Builds the tree from the reader's events. Containers being filled are on
-// the stack; only the innermost one grows, so the pointers stay valid.
+// Builds the tree from the reader's events. The values of the containers
+// being read wait on three stacks (members, elements, packed numbers); a
+// container takes its own off the stack when it closes, into a vector of
+// exactly their number, and is then placed in its parent.
 template <class Stream>
 class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder<Stream>> {
 public:
     TreeBuilder(JsonValue& root, const JsonLimits& limits, Stream& stream)
         : m_root(root), m_limits(limits), m_stream(stream) {}
 
-    bool Null() { return add(JsonValue{}); }
+    bool Null() { return place(JsonValue{}); }
     bool Bool(bool b) {
         JsonValue v;
         v.type = JsonValue::Type::Bool;
         v.boolean = b;
-        return add(std::move(v));
+        return place(std::move(v));
     }
     bool Int(int i) { return integer(i); }
     bool Uint(unsigned u) { return integer(u); }
@@ -270,13 +338,13 @@ public:
         return integer(static_cast<int64_t>(u));
     }
     bool Double(double d) {
-        if (JsonValue* top = packedTop()) {
+        if (Frame* top = packedTop()) {
             return pushNumber(*top, d, false) && readMoreNumbers(*top);
         }
         JsonValue v;
         v.type = JsonValue::Type::Double;
         v.number = d;
-        return add(std::move(v));
+        return place(std::move(v));
     }
     bool String(const char* s, rapidjson::SizeType length, bool) {
         if (length > m_limits.maxStringLength) {
@@ -285,22 +353,18 @@ public:
         }
         JsonValue v;
         v.type = JsonValue::Type::String;
-        v.text.assign(s, length);
-        return add(std::move(v));
+        v.Text().assign(s, length);
+        return place(std::move(v));
     }
     bool StartObject() { return open(JsonValue::Type::Object); }
     bool Key(const char* s, rapidjson::SizeType length, bool) {
-        JsonValue& top = *m_stack.back();
-        if (top.members.size() >= m_limits.maxElements) {
+        Frame& top = m_frames.back();
+        if (top.count >= m_limits.maxElements) {
             return fail("an object has more than " + std::to_string(m_limits.maxElements) +
                         " members");
         }
-        if (top.members.empty()) {
-            // Most objects of a dataset have a handful of keys: one
-            // allocation instead of four growing ones.
-            top.members.reserve(8);
-        }
-        top.members.emplace_back(std::string(s, length), JsonValue{});
+        ++top.count;
+        m_members.emplace_back(std::string(s, length), JsonValue{});
         return true;
     }
     bool EndObject(rapidjson::SizeType) { return close(); }
@@ -309,29 +373,41 @@ public:
 
     const std::string& Error() const { return m_error; }
 
-    // The path of the innermost open value, for messages.
+    // The path of the innermost open value, for messages: an open object's
+    // members are the last `count` on the member stack, its last key the
+    // member being read; an array's count is the index of the element
+    // being read.
     std::string Path() const {
         std::string path = "$";
-        for (const JsonValue* v : m_stack) {
-            if (v->type == JsonValue::Type::Object) {
-                if (!v->members.empty()) {
-                    path += "." + v->members.back().name;
+        for (const Frame& f : m_frames) {
+            if (f.type == JsonValue::Type::Object) {
+                if (f.count > 0) {
+                    path += "." + m_members[f.start + f.count - 1].name;
                 }
             } else {
-                path += "[" + std::to_string(v->ArraySize()) + "]";
+                path += "[" + std::to_string(f.count) + "]";
             }
         }
         return path;
     }
 
 private:
+    // A container being read: its kind (Numbers while every element so far
+    // is a number), where its values start on their stack, how many it has.
+    struct Frame {
+        JsonValue::Type type;
+        size_t start;
+        size_t count;
+        bool integers;
+    };
+
     // After the reader gave the first number of an array, reads the
     // following ", number" pairs straight from the stream, as long as each
     // number is followed by a comma or the closing bracket. The stream is
     // left on that comma or bracket, where the reader goes on as if it had
     // read the numbers itself; anything else (another kind of value, bad
     // syntax, a number cut by the buffer's end) is left to the reader.
-    bool readMoreNumbers(JsonValue& array) {
+    bool readMoreNumbers(Frame& array) {
         for (;;) {
             m_stream.Ensure(kLookahead);
             const char* const p = m_stream.Cursor();
@@ -379,95 +455,112 @@ private:
     static constexpr size_t kLookahead = 256;
 
     bool integer(int64_t i) {
-        if (JsonValue* top = packedTop()) {
+        if (Frame* top = packedTop()) {
             return pushNumber(*top, static_cast<double>(i), true) && readMoreNumbers(*top);
         }
         JsonValue v;
         v.type = JsonValue::Type::Integer;
         v.integer = i;
-        return add(std::move(v));
+        return place(std::move(v));
     }
 
-    JsonValue* packedTop() {
-        if (m_stack.empty() || m_stack.back()->type != JsonValue::Type::Numbers) {
+    Frame* packedTop() {
+        if (m_frames.empty() || m_frames.back().type != JsonValue::Type::Numbers) {
             return nullptr;
         }
-        return m_stack.back();
+        return &m_frames.back();
     }
 
-    bool pushNumber(JsonValue& array, double d, bool isInteger) {
-        if (array.numbers.size() >= m_limits.maxElements) {
+    bool pushNumber(Frame& array, double d, bool isInteger) {
+        if (array.count >= m_limits.maxElements) {
             return fail("an array has more than " + std::to_string(m_limits.maxElements) +
                         " elements");
         }
-        array.numbers.push_back(d);
-        array.numbersAreIntegers = array.numbersAreIntegers && isInteger;
+        ++array.count;
+        m_numbers.push_back(d);
+        array.integers = array.integers && isInteger;
         return true;
     }
 
     // An array that receives something other than a number stops being packed.
-    static void unpack(JsonValue& array) {
-        array.type = JsonValue::Type::Array;
-        array.items.reserve(array.numbers.size() + 1);
-        for (double d : array.numbers) {
+    void unpack(Frame& array) {
+        const size_t start = m_items.size();
+        for (size_t i = array.start; i < m_numbers.size(); ++i) {
             JsonValue v;
-            if (array.numbersAreIntegers) {
+            if (array.integers) {
                 v.type = JsonValue::Type::Integer;
-                v.integer = static_cast<int64_t>(d);
+                v.integer = static_cast<int64_t>(m_numbers[i]);
             } else {
                 v.type = JsonValue::Type::Double;
-                v.number = d;
+                v.number = m_numbers[i];
             }
-            array.items.push_back(std::move(v));
+            m_items.push_back(std::move(v));
         }
-        array.numbers = {};
+        m_numbers.resize(array.start);
+        array.type = JsonValue::Type::Array;
+        array.start = start;
     }
 
-    JsonValue* place(JsonValue&& v) {
-        if (m_stack.empty()) {
+    bool place(JsonValue&& v) {
+        if (m_frames.empty()) {
             if (m_haveRoot) {
-                return nullptr;
+                return false;
             }
             m_root = std::move(v);
             m_haveRoot = true;
-            return &m_root;
+            return true;
         }
-        JsonValue& top = *m_stack.back();
+        Frame& top = m_frames.back();
         if (top.type == JsonValue::Type::Object) {
-            top.members.back().value = std::move(v);
-            return &top.members.back().value;
+            m_members.back().value = std::move(v);
+            return true;
         }
         if (top.type == JsonValue::Type::Numbers) {
             unpack(top);
         }
-        if (top.items.size() >= m_limits.maxElements) {
-            fail("an array has more than " + std::to_string(m_limits.maxElements) + " elements");
-            return nullptr;
+        if (top.count >= m_limits.maxElements) {
+            return fail("an array has more than " + std::to_string(m_limits.maxElements) +
+                        " elements");
         }
-        top.items.push_back(std::move(v));
-        return &top.items.back();
+        ++top.count;
+        m_items.push_back(std::move(v));
+        return true;
     }
 
-    bool add(JsonValue&& v) { return place(std::move(v)) != nullptr; }
-
     bool open(JsonValue::Type type) {
-        if (m_stack.size() >= m_limits.maxDepth) {
+        if (m_frames.size() >= m_limits.maxDepth) {
             return fail("nesting is deeper than the limit of " + std::to_string(m_limits.maxDepth) +
                         " levels");
         }
-        JsonValue v;
-        v.type = type;
-        JsonValue* placed = place(std::move(v));
-        if (placed == nullptr) {
-            return false;
+        if (Frame* top = packedTop()) {
+            unpack(*top);
         }
-        m_stack.push_back(placed);
+        const size_t start = type == JsonValue::Type::Object ? m_members.size() : m_numbers.size();
+        m_frames.push_back(Frame{type, start, 0, true});
         return true;
     }
 
+    template <class T>
+    static void takeFrom(std::vector<T>& stack, size_t start, std::vector<T>& to) {
+        to.assign(std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(start)),
+                  std::make_move_iterator(stack.end()));
+        stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(start), stack.end());
+    }
+
     bool close() {
-        m_stack.pop_back();
-        return true;
+        const Frame f = m_frames.back();
+        m_frames.pop_back();
+        JsonValue v;
+        v.type = f.type;
+        if (f.type == JsonValue::Type::Object) {
+            takeFrom(m_members, f.start, v.Members());
+        } else if (f.type == JsonValue::Type::Array) {
+            takeFrom(m_items, f.start, v.Items());
+        } else {
+            takeFrom(m_numbers, f.start, v.Numbers());
+            v.numbersAreIntegers = f.integers;
+        }
+        return place(std::move(v));
     }
 
     bool fail(std::string message) {
@@ -480,7 +573,10 @@ private:
     JsonValue& m_root;
     const JsonLimits& m_limits;
     Stream& m_stream;
-    std::vector<JsonValue*> m_stack;
+    std::vector<Frame> m_frames;
+    std::vector<JsonMember> m_members;
+    std::vector<JsonValue> m_items;
+    std::vector<double> m_numbers;
     std::string m_error;
     bool m_haveRoot = false;
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace qr::dataset {
@@ -23,32 +24,48 @@ struct JsonLimits {
 
 struct JsonMember;
 
+// One value of the tree. A dataset file holds hundreds of thousands of
+// values, so a value is small: the scalars, and one payload for the kind
+// that has one (a string, elements, members or packed numbers), sized
+// exactly when its container closes.
 class JsonValue {
 public:
     enum class Type : uint8_t { Null, Bool, Integer, Double, String, Array, Object, Numbers };
 
     Type type = Type::Null;
     bool boolean = false;
+    // Type::Numbers: an array whose elements are all numbers.
+    bool numbersAreIntegers = true;
     int64_t integer = 0;
     double number = 0;
-    std::string text;
-    std::vector<JsonValue> items;
-    // An object's members in file order (the element type is complete below;
-    // a vector may name it before).
-    std::vector<JsonMember> members;
-    // Type::Numbers: an array whose elements are all numbers.
-    std::vector<double> numbers;
-    bool numbersAreIntegers = true;
 
     bool IsNumber() const { return type == Type::Integer || type == Type::Double; }
     bool IsArray() const { return type == Type::Array || type == Type::Numbers; }
-    size_t ArraySize() const { return type == Type::Numbers ? numbers.size() : items.size(); }
+    size_t ArraySize() const { return type == Type::Numbers ? Numbers().size() : Items().size(); }
     double AsDouble() const {
         return type == Type::Integer ? static_cast<double>(integer) : number;
     }
+
+    // The payload; the const forms give an empty one for a value of another
+    // kind, the others make the value hold that kind.
+    const std::string& Text() const;
+    std::string& Text();
+    const std::vector<JsonValue>& Items() const;
+    std::vector<JsonValue>& Items();
+    // An object's members in file order.
+    const std::vector<JsonMember>& Members() const;
+    std::vector<JsonMember>& Members();
+    const std::vector<double>& Numbers() const;
+    std::vector<double>& Numbers();
+
     const JsonValue* Find(std::string_view key) const;
     // A short description for messages: "x" quoted, numbers as written, "an object".
     std::string Describe() const;
+
+private:
+    std::variant<std::monostate, std::string, std::vector<JsonValue>, std::vector<JsonMember>,
+                 std::vector<double>>
+        m_payload;
 };
 
 struct JsonMember {

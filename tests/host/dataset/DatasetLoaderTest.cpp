@@ -31,6 +31,11 @@ TEST(DatasetLoader, RefusesBadFilesWithPathAndProblem) {
     const std::string okGroup = R"({"id":1,"method":1,"samples":[)";
     const BadCase cases[] = {
         {"not json", "{\"format\": ", "line 1, column 12 ($.format): invalid JSON: Invalid value."},
+        // Elements count from 0 at every level, the open ones too.
+        {"bad JSON deep inside",
+         withGroup(okGroup + R"({"id":2,"rawFile":"a","peaks":[{"area":[1,{"x":nul}]}]}]})"),
+         "line 5, column 97 ($.groups[0].samples[0].peaks[0].area[1].x): invalid JSON: Invalid "
+         "value."},
         {"trailing", withGroup("") + " x", nullptr},
         {"wrong type", withGroup(okGroup + R"({"id":2,"rawFile":"a","type":"x"}]})"),
          R"($.groups[0].samples[0].type: expected an integer from 0 to 9, found "x")"},

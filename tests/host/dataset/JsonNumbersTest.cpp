@@ -63,14 +63,14 @@ void expectSameAsStrtod(const JsonParseResult& parsed, const std::vector<std::st
     const JsonValue* values = parsed.root.Find("values");
     ASSERT_NE(values, nullptr);
     ASSERT_EQ(values->type, JsonValue::Type::Numbers);
-    ASSERT_EQ(values->numbers.size(), numbers.size());
+    ASSERT_EQ(values->Numbers().size(), numbers.size());
     for (size_t i = 0; i < numbers.size(); ++i) {
         double expected = std::strtod(numbers[i].c_str(), nullptr);
         if (numbers[i] == "-0") {
             expected = 0.0; // an integer zero has no sign
         }
-        ASSERT_EQ(std::memcmp(&values->numbers[i], &expected, sizeof expected), 0)
-            << numbers[i] << " read as " << values->numbers[i];
+        ASSERT_EQ(std::memcmp(&values->Numbers()[i], &expected, sizeof expected), 0)
+            << numbers[i] << " read as " << values->Numbers()[i];
     }
 }
 
@@ -129,10 +129,10 @@ TEST(JsonNumbers, ArraysOfNumbersFollowTheGrammar) {
     // Numbers read before an array turns out mixed keep their values.
     const JsonParseResult integers = ParseJsonText("[1,-0,3,\"a\"]");
     ASSERT_TRUE(integers.ok);
-    EXPECT_EQ(integers.root.items[1].type, JsonValue::Type::Integer);
-    EXPECT_EQ(integers.root.items[2].integer, 3);
+    EXPECT_EQ(integers.root.Items()[1].type, JsonValue::Type::Integer);
+    EXPECT_EQ(integers.root.Items()[2].integer, 3);
     const JsonParseResult mixed = ParseJsonText("[1,2.5,\"a\"]");
     ASSERT_TRUE(mixed.ok);
-    EXPECT_EQ(mixed.root.items[0].AsDouble(), 1.0);
-    EXPECT_EQ(mixed.root.items[1].AsDouble(), 2.5);
+    EXPECT_EQ(mixed.root.Items()[0].AsDouble(), 1.0);
+    EXPECT_EQ(mixed.root.Items()[1].AsDouble(), 2.5);
 }

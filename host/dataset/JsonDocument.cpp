@@ -148,8 +148,20 @@ public:
 
     explicit FileStream(std::FILE* file) : m_file(file), m_buffer(kBufferSize) { fill(); }
 
-    Ch Peek() { return m_cur < m_end || refill() ? *m_cur : '\0'; }
-    Ch Take() { return m_cur < m_end || refill() ? *m_cur++ : '\0'; }
+    // The reader calls these for almost every byte: the buffer's end is
+    // the rare case, kept out of line so that they stay small.
+    Ch Peek() {
+        if (m_cur < m_end) [[likely]] {
+            return *m_cur;
+        }
+        return refill() ? *m_cur : '\0';
+    }
+    Ch Take() {
+        if (m_cur < m_end) [[likely]] {
+            return *m_cur++;
+        }
+        return refill() ? *m_cur++ : '\0';
+    }
     size_t Tell() const { return static_cast<size_t>(m_consumed + (m_cur - m_buffer.data())); }
     Ch* PutBegin() { return nullptr; }
     void Put(Ch) {}
@@ -179,7 +191,7 @@ public:
     bool Failed() const { return m_failed; }
 
 private:
-    bool refill() {
+    [[gnu::noinline]] bool refill() {
         if (m_eof) {
             return false;
         }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
+#include <string>
 
 namespace {
 
@@ -23,6 +25,10 @@ constexpr int kScreenPixelsPerInch = 96;
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr COLORREF kHeadingFill = RGB(230, 230, 230);
+
+int textWidth(const CDC& dc, const std::string& text) {
+    return text.empty() ? 0 : dc.GetTextExtent(text.c_str(), static_cast<int>(text.size())).cx;
+}
 
 int lineTwips(int fontSize) {
     return static_cast<int>(std::lround(fontSize * 2 * kLineSpacing));
@@ -94,6 +100,35 @@ struct CTable::Layout {
     int rowHeight = 0; // a one-line row
     int rowHeadingWidth = 0;
     std::vector<int> widths; // per shown column
+    // Text widths of the cells of fitted columns, row after row, -1 for the
+    // other columns: fitting the rows reuses them rather than measure again.
+    std::vector<int> textWidths;
+    int columns = 0;
+
+    int textWidth(int row, int column) const {
+        return textWidths[static_cast<size_t>((row - 1) * columns + column - 1)];
+    }
+};
+
+// A line of cell text as it prints, with its width.
+struct CTable::PrintedLine {
+    std::string text;
+    int width = 0;
+};
+
+// The lines of one row's cells in the band, held in one list (a list per
+// cell would cost an allocation per cell): the lines of the band's cell i
+// (from 0) end at lineEnds[i] and start where those of cell i - 1 end.
+struct CTable::PrintedRow {
+    int row = 0;
+    int height = 0;
+    std::vector<PrintedLine> lines;
+    std::vector<size_t> lineEnds;
+
+    std::span<const PrintedLine> cell(size_t i) const {
+        const size_t begin = i == 0 ? 0 : lineEnds[i - 1];
+        return std::span<const PrintedLine>(lines).subspan(begin, lineEnds[i] - begin);
+    }
 };
 
 CTable::CTable() = default;
@@ -257,6 +292,71 @@ int CTable::AppendToString(CString& text, int parts, long row, long column) cons
     return lines;
 }
 
+void CTable::fitColumnWidths(CDC& dc, CFont& normal, CFont& bold, Layout& layout) const {
+    // Configured widths are in screen pixels; a width of 0 fits the content.
+    const int dpiX = dc.GetDeviceCaps(LOGPIXELSX);
+    const int screenDpi = screenPixelsPerInch();
+    const int maxFitted = MulDiv(kMaxFittedWidthTwips, dpiX, 1440);
+    const int rows = GetNumberOfRows();
+    const int columns = GetNumberOfColumns();
+    layout.widths.assign(static_cast<size_t>(columns), 0);
+    layout.columns = columns;
+    layout.textWidths.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), -1);
+    for (int c = 1; c <= columns; ++c) {
+        const CColumn& column = GetColumn(c);
+        int width = 0;
+        if (column.GetWidth() > 0) {
+            width = MulDiv(column.GetWidth(), dpiX, screenDpi);
+        } else {
+            int content = 0;
+            for (int r = 1; r <= rows; ++r) {
+                const CString& text = cellText(r, c);
+                const int measured = dc.GetTextExtent(text, text.GetLength()).cx;
+                layout.textWidths[static_cast<size_t>((r - 1) * columns + c - 1)] = measured;
+                content = std::max(content, measured);
+            }
+            dc.SelectObject(&bold);
+            content = std::max<int>(content, dc.GetTextExtent(column.GetHeading()).cx);
+            dc.SelectObject(&normal);
+            width = std::min(content + 2 * layout.padX, maxFitted);
+        }
+        width = std::max(width, MulDiv(column.GetMinimumWidth(), dpiX, screenDpi));
+        layout.widths[static_cast<size_t>(c - 1)] = std::max(width, 2 * layout.padX + 1);
+    }
+}
+
+CTable::PrintedRow CTable::fitRow(const CDC& dc, const Layout& layout, int row, int firstColumn,
+                                  int lastColumn) const {
+    PrintedRow printed;
+    printed.row = row;
+    size_t lineCount = 1;
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        const int inner = layout.widths[static_cast<size_t>(c - 1)] - 2 * layout.padX;
+        const std::string& text = cellText(row, c).str();
+        const size_t first = printed.lines.size();
+        // Most cells are one short line that fits as it is.
+        if (qr::table::IsPlainCellText(text, m_bCellMultiLine)) {
+            const int measured = layout.textWidth(row, c);
+            const int width = measured >= 0 ? measured : textWidth(dc, text);
+            if (width <= inner) {
+                printed.lines.push_back({text, width});
+            }
+        }
+        if (printed.lines.size() == first) {
+            for (std::string& line :
+                 qr::table::FitCellText(dc, text, inner, m_bCellMultiLine, m_nMaxCellLines)) {
+                const int width = textWidth(dc, line);
+                printed.lines.push_back({std::move(line), width});
+            }
+        }
+        printed.lineEnds.push_back(printed.lines.size());
+        lineCount = std::max(lineCount, printed.lines.size() - first);
+    }
+    printed.height = std::max(layout.rowHeight,
+                              static_cast<int>(lineCount) * layout.lineHeight + 2 * layout.padY);
+    return printed;
+}
+
 long CTable::OnPrint(CDC* dc, CPrintInfo* info) {
     if (!dc || !info) {
         return 0;
@@ -300,28 +400,7 @@ long CTable::OnPrint(CDC* dc, CPrintInfo* info) {
             dc->GetTextExtent(rowHeadingText(std::max(rows, 1))).cx + 2 * layout.padX;
     }
 
-    // Column widths: configured (screen pixels) or fitted to the content.
-    const int screenDpi = screenPixelsPerInch();
-    const int maxFitted = MulDiv(kMaxFittedWidthTwips, dpiX, 1440);
-    layout.widths.assign(static_cast<size_t>(columns), 0);
-    for (int c = 1; c <= columns; ++c) {
-        const CColumn& column = GetColumn(c);
-        int width = 0;
-        if (column.GetWidth() > 0) {
-            width = MulDiv(column.GetWidth(), dpiX, screenDpi);
-        } else {
-            int content = 0;
-            for (int r = 1; r <= rows; ++r) {
-                content = std::max<int>(content, dc->GetTextExtent(GetCellText(r, c)).cx);
-            }
-            dc->SelectObject(&bold);
-            content = std::max<int>(content, dc->GetTextExtent(column.GetHeading()).cx);
-            dc->SelectObject(&normal);
-            width = std::min(content + 2 * layout.padX, maxFitted);
-        }
-        width = std::max(width, MulDiv(column.GetMinimumWidth(), dpiX, screenDpi));
-        layout.widths[static_cast<size_t>(c - 1)] = std::max(width, 2 * layout.padX + 1);
-    }
+    fitColumnWidths(*dc, normal, bold, layout);
 
     // The band: as many columns from the cursor as fit; at least one, cut to
     // the width when it alone is wider.
@@ -338,7 +417,7 @@ long CTable::OnPrint(CDC* dc, CPrintInfo* info) {
     }
 
     // Headings (bold, wrapped onto up to m_nMaxHeadingLines lines).
-    std::vector<std::vector<std::string>> headingLines;
+    std::vector<std::vector<PrintedLine>> headingLines;
     dc->SelectObject(&bold);
     TEXTMETRIC boldMetrics;
     dc->GetTextMetrics(&boldMetrics);
@@ -346,34 +425,24 @@ long CTable::OnPrint(CDC* dc, CPrintInfo* info) {
     size_t headingLineCount = 1;
     for (int c = firstColumn; c <= bandEnd; ++c) {
         const int inner = layout.widths[static_cast<size_t>(c - 1)] - 2 * layout.padX;
-        headingLines.push_back(qr::table::FitCellText(*dc, GetColumn(c).GetHeading().str(), inner,
-                                                      true, m_nMaxHeadingLines));
-        headingLineCount = std::max(headingLineCount, headingLines.back().size());
+        std::vector<PrintedLine>& lines = headingLines.emplace_back();
+        for (std::string& text : qr::table::FitCellText(*dc, GetColumn(c).GetHeading().str(), inner,
+                                                        true, m_nMaxHeadingLines)) {
+            const int width = textWidth(*dc, text);
+            lines.push_back({std::move(text), width});
+        }
+        headingLineCount = std::max(headingLineCount, lines.size());
     }
     const int headingHeight =
         static_cast<int>(headingLineCount) * layout.boldLineHeight + 2 * layout.padY;
     dc->SelectObject(&normal);
 
     // Rows that fit; a row never splits, unless it could never fit a page.
-    struct PrintedRow {
-        int row;
-        int height;
-        std::vector<std::vector<std::string>> lines;
-    };
     std::vector<PrintedRow> printed;
     const int pageHeight = dc->GetDeviceCaps(VERTRES);
     int y = rect.top + headingHeight;
     for (int r = firstRow; r <= lastRow; ++r) {
-        PrintedRow row{r, layout.rowHeight, {}};
-        size_t lineCount = 1;
-        for (int c = firstColumn; c <= bandEnd; ++c) {
-            const int inner = layout.widths[static_cast<size_t>(c - 1)] - 2 * layout.padX;
-            row.lines.push_back(qr::table::FitCellText(*dc, GetCellText(r, c).str(), inner,
-                                                       m_bCellMultiLine, m_nMaxCellLines));
-            lineCount = std::max(lineCount, row.lines.back().size());
-        }
-        row.height = std::max(layout.rowHeight,
-                              static_cast<int>(lineCount) * layout.lineHeight + 2 * layout.padY);
+        PrintedRow row = fitRow(*dc, layout, r, firstColumn, bandEnd);
         if (y + row.height > rect.bottom) {
             const bool neverFits = headingHeight + row.height > pageHeight;
             if (!printed.empty() || !neverFits || y >= rect.bottom) {
@@ -405,17 +474,17 @@ long CTable::OnPrint(CDC* dc, CPrintInfo* info) {
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     const COLORREF oldColour = dc->SetTextColor(kBlack);
 
-    const auto drawLines = [&](const std::vector<std::string>& lines, const CRect& cell,
+    const auto drawLines = [&](std::span<const PrintedLine> lines, const CRect& cell,
                                UINT alignment, int lineHeight, bool fromBottom) {
         const int textTop =
             fromBottom ? cell.bottom - layout.padY - static_cast<int>(lines.size()) * lineHeight
                        : cell.top + layout.padY;
         for (size_t i = 0; i < lines.size(); ++i) {
-            const std::string& text = lines[i];
+            const std::string& text = lines[i].text;
             if (text.empty()) {
                 continue;
             }
-            const int width = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size())).cx;
+            const int width = lines[i].width;
             int x = cell.left + layout.padX;
             if (alignment == DT_RIGHT) {
                 x = cell.right - layout.padX - width;
@@ -445,14 +514,16 @@ long CTable::OnPrint(CDC* dc, CPrintInfo* info) {
     int rowTop = rect.top + headingHeight;
     for (const PrintedRow& row : printed) {
         if (m_bRowHeadings) {
-            drawLines({rowHeadingText(row.row).str()},
+            const std::string number = rowHeadingText(row.row).str();
+            const PrintedLine heading{number, textWidth(*dc, number)};
+            drawLines(std::span<const PrintedLine>(&heading, 1),
                       CRect(left, rowTop, left + layout.rowHeadingWidth, rowTop + row.height),
                       DT_RIGHT, layout.lineHeight, false);
         }
         x = left + layout.rowHeadingWidth;
         for (int c = firstColumn; c <= bandEnd; ++c) {
             const int width = layout.widths[static_cast<size_t>(c - 1)];
-            drawLines(row.lines[static_cast<size_t>(c - firstColumn)],
+            drawLines(row.cell(static_cast<size_t>(c - firstColumn)),
                       CRect(x, rowTop, x + width, rowTop + row.height),
                       alignmentFlags(GetColumn(c).GetAlignment()), layout.lineHeight, false);
             x += width;

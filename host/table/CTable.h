@@ -28,6 +28,7 @@
 #include <vector>
 
 class CDC;
+class CFont;
 class CPrintInfo;
 
 // What GetRowProperties reports about a row.
@@ -128,9 +129,20 @@ private:
         std::optional<double> number;
     };
     struct Layout;
+    struct PrintedLine;
+    struct PrintedRow;
 
     void rebuildShown();
     bool validCell(int row, int column) const;
+    // The cell's text; the cell must be valid.
+    const CString& cellText(int row, int column) const {
+        return m_rows[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)].text;
+    }
+    // OnPrint's steps: column widths (measuring the text of fitted columns
+    // once, for the rows too), then the lines of one row's cells.
+    void fitColumnWidths(CDC& dc, CFont& normal, CFont& bold, Layout& layout) const;
+    PrintedRow fitRow(const CDC& dc, const Layout& layout, int row, int firstColumn,
+                      int lastColumn) const;
     CString rowHeadingText(int row) const { return CString(std::to_string(row)); }
 
     CColumns m_columns;

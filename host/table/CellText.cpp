@@ -138,6 +138,16 @@ std::vector<std::string> FitCellText(const CDC& dc, const std::string& text, int
     return lines;
 }
 
+bool IsPlainCellText(std::string_view text, bool multiLine) {
+    if (text.find_first_of("\r\n\t") != std::string_view::npos) {
+        return false;
+    }
+    if (!multiLine || text.empty()) {
+        return true;
+    }
+    return text.front() != ' ' && text.back() != ' ' && text.find("  ") == std::string_view::npos;
+}
+
 bool IsSafeNumberFormat(const std::string& format) {
     int conversions = 0;
     for (size_t i = 0; i < format.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "platform/core/CString.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CDC;
@@ -24,6 +25,12 @@ inline constexpr const char* kEllipsis = "...";
 // one line is cut with an ellipsis. Always at least one line (maybe empty).
 std::vector<std::string> FitCellText(const CDC& dc, const std::string& text, int width,
                                      bool multiLine, int maxLines);
+
+// True when FitCellText gives text back as its one line whenever the whole
+// text fits the width: no line breaks or tabs and, with multiLine, no blanks
+// that wrapping would drop (leading, trailing or doubled). A caller that has
+// measured such a text can then skip the fitting.
+bool IsPlainCellText(std::string_view text, bool multiLine);
 
 // The value as the column shows it: eFormatFixed with the column's decimal
 // places, eFormatScientific likewise in exponent form, eFormatPercent the

@@ -276,6 +276,33 @@ TEST(CTable, FittedCellTextNeverExceedsTheWidth) {
     page.dc().SelectObject(old);
 }
 
+// A plain text is one FitCellText gives back unchanged when it fits; the
+// table prints such a cell without fitting it, so the two must agree.
+TEST(CellText, PlainTextIsWhatFittingLeavesAsItIs) {
+    struct Case {
+        const char* text;
+        bool multiLine;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"12.34", true, true},        {"Sample 0001.raw", true, true}, {"", true, true},
+        {"<RL DEV", false, true},     {"a  b", false, true},           {" lead", false, true},
+        {"a  b", true, false},        {" lead", true, false},          {"trail ", true, false},
+        {"tab\there", false, false},  {"tab\there", true, false},      {"two\nlines", true, false},
+        {"cr\rreturn", false, false},
+    };
+    TablePage page(400, 400);
+    CFont font;
+    ASSERT_TRUE(font.CreatePointFont(80, "Arial", &page.dc()));
+    CFont* old = page.dc().SelectObject(&font);
+    for (const Case& c : cases) {
+        EXPECT_EQ(qr::table::IsPlainCellText(c.text, c.multiLine), c.plain) << c.text;
+        const auto lines = qr::table::FitCellText(page.dc(), c.text, 1000, c.multiLine, 6);
+        EXPECT_EQ(lines == std::vector<std::string>{c.text}, c.plain) << c.text;
+    }
+    page.dc().SelectObject(old);
+}
+
 // Pixels right of a narrow first column stay white: long text never runs
 // into the neighbouring cell, wrapped or cut.
 TEST(CTable, LongTextStaysInsideItsCell) {

@@ -3,6 +3,7 @@
 #include "platform/gdi/CDC.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +102,28 @@ void wrapParagraph(const CDC& dc, std::string_view paragraph, int width,
         line = word;
     }
     lines.push_back(line);
+}
+
+using NumberBuffer = char[128];
+
+// printf's "%.*f" of value, with a "%" after it for percent, into buffer;
+// returns its length. std::to_chars writes the same digits several times
+// faster (a table formats a number per cell); snprintf writes a text too
+// long for the buffer, cut as before.
+size_t formatFixed(NumberBuffer& buffer, double value, int places, bool percent = false) {
+    // Room for the "%" and the NUL.
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer - 2, value, std::chars_format::fixed, places);
+    if (error != std::errc()) {
+        std::snprintf(buffer, sizeof buffer, percent ? "%.*f%%" : "%.*f", places, value);
+        return std::strlen(buffer);
+    }
+    char* last = end;
+    if (percent) {
+        *last++ = '%';
+    }
+    *last = '\0';
+    return static_cast<size_t>(last - buffer);
 }
 
 } // namespace
@@ -206,16 +229,18 @@ bool ParseCellNumber(const std::string& text, double& value) {
 
 CString FormatCellNumber(const CColumn& column, double value) {
     const int places = static_cast<int>(std::min(column.GetDecimalPlaces(), 12u));
-    char buffer[128];
+    NumberBuffer buffer;
+    size_t length = 0;
     switch (column.GetFormatType()) {
     case CColumn::eFormatFixed:
-        std::snprintf(buffer, sizeof buffer, "%.*f", places, value);
+        length = formatFixed(buffer, value, places);
         break;
     case CColumn::eFormatScientific:
         std::snprintf(buffer, sizeof buffer, "%.*E", places, value);
+        length = std::strlen(buffer);
         break;
     case CColumn::eFormatPercent:
-        std::snprintf(buffer, sizeof buffer, "%.*f%%", places, value * 100.0);
+        length = formatFixed(buffer, value * 100.0, places, true);
         break;
     case CColumn::eFormatCustom:
         if (IsSafeNumberFormat(column.GetFormat().str())) {
@@ -223,25 +248,28 @@ CString FormatCellNumber(const CColumn& column, double value) {
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
             std::snprintf(buffer, sizeof buffer, column.GetFormat().GetString(), value);
 #pragma GCC diagnostic pop
+            length = std::strlen(buffer);
         } else {
-            std::snprintf(buffer, sizeof buffer, "%.*f", places, value);
+            length = formatFixed(buffer, value, places);
         }
         break;
     case CColumn::eFormatGeneral:
     default:
         if (column.GetInformationType() == CColumn::eInfoInteger) {
-            std::snprintf(buffer, sizeof buffer, "%.0f", value);
+            length = formatFixed(buffer, value, 0);
         } else if (column.GetInformationType() == CColumn::eInfoReal && places > 0) {
-            std::snprintf(buffer, sizeof buffer, "%.*f", places, value);
+            length = formatFixed(buffer, value, places);
         } else {
             std::snprintf(buffer, sizeof buffer, "%.6g", value);
+            length = std::strlen(buffer);
         }
         break;
     }
+    std::string_view text(buffer, length);
     // "-0.00" reads as a negative result; a lab writes 0.00.
-    std::string text = buffer;
-    if (text.size() > 1 && text[0] == '-' && text.find_first_of("123456789") == std::string::npos) {
-        text.erase(0, 1);
+    if (text.size() > 1 && text[0] == '-' &&
+        text.find_first_of("123456789") == std::string_view::npos) {
+        text.remove_prefix(1);
     }
     return CString(text);
 }

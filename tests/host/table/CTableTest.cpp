@@ -5,7 +5,12 @@
 #include "tests/support/TestSupport.h"
 
 #include <cairo.h>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -499,6 +504,57 @@ TEST(CTable, CreateMakesAHiddenChildWindow) {
     EXPECT_FALSE(table.IsWindowVisible());
     EXPECT_EQ(table.GetParent(), &parent);
     EXPECT_FALSE(table.Create("again", WS_CHILD, CRect(0, 0, 1, 1), &parent, 0));
+}
+
+// Fixed, percent and integer cells are written without printf; they must
+// read exactly as printf writes them, rounding and long numbers included.
+TEST(CellText, FixedNumbersReadAsPrintfWritesThem) {
+    const auto column = [](CColumn::eFormatTypes type, CColumn::eInformationTypes info,
+                           unsigned places) {
+        return CColumn("c", 1, true, "c", CColumn::eAlignCentre, 0, CColumn::eAlignRight, info,
+                       places, 0, CColumn::eEditNone, "", "", 0, type, "", true);
+    };
+    std::vector<double> values = {0.125,
+                                  0.375,
+                                  2.5,
+                                  1.005,
+                                  1e-7,
+                                  123456789.987654321,
+                                  9.9999999,
+                                  1e21,
+                                  1e120,
+                                  -1e300,
+                                  1.0 / 3.0,
+                                  -2.0 / 3.0,
+                                  std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-8, 12);
+    for (int i = 0; i < 2000; ++i) {
+        values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+    }
+    // A negative zero shows as 0 (CustomNumberFormatsAreUsedOnlyWhenSafe).
+    const auto expectPrintf = [](const CColumn& shown, double value, const char* expected) {
+        if (expected[0] != '-' || std::strpbrk(expected, "123456789")) {
+            EXPECT_EQ(qr::table::FormatCellNumber(shown, value).str(), expected);
+        }
+    };
+    for (unsigned places = 0; places <= 12; ++places) {
+        const CColumn fixed = column(CColumn::eFormatFixed, CColumn::eInfoReal, places);
+        const CColumn percent = column(CColumn::eFormatPercent, CColumn::eInfoReal, places);
+        const CColumn integer = column(CColumn::eFormatGeneral, CColumn::eInfoInteger, places);
+        const int digits = static_cast<int>(places);
+        for (const double value : values) {
+            char expected[128];
+            std::snprintf(expected, sizeof expected, "%.*f", digits, value);
+            expectPrintf(fixed, value, expected);
+            std::snprintf(expected, sizeof expected, "%.*f%%", digits, value * 100.0);
+            expectPrintf(percent, value, expected);
+            std::snprintf(expected, sizeof expected, "%.0f", value);
+            expectPrintf(integer, value, expected);
+        }
+    }
 }
 
 TEST(CellText, CustomNumberFormatsAreUsedOnlyWhenSafe) {

@@ -96,6 +96,12 @@ CSummaryTable::CSummaryTable() {
 }
 CSummaryTable::~CSummaryTable() = default;
 
+void CSummaryTable::SetDatasetManager(CQuanDataManager* manager) {
+    m_pManager = manager;
+    m_calibrationRanges.clear();
+    m_pRangesDataset = nullptr;
+}
+
 void CSummaryTable::GetDefaultColumns(CColumns& columns, bool byCompound) {
     columns.RemoveAll();
     for (const DefaultColumn& d : kDefaultColumns) {
@@ -230,7 +236,7 @@ void CSummaryTable::Refresh(bool) {
     }
 }
 
-CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) const {
+CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) {
     Values v;
     CQuanSampleData sampleData;
     const bool haveSample = m_pManager->GetSample(sample, sampleData) != 0;
@@ -296,29 +302,16 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) const 
         !compoundData.GetAlwaysPrint()) {
         flags.push_back("<RL");
     }
-    CCalibrationData calibration;
-    const int entry = m_pManager->GetGroupCalibrationEntryID(group, compound);
     const int type = sampleData.GetType();
     // Standards make the range; their own back-calculated values are not
     // judged against it.
-    if (entry != 0 && type != qr::dataset::kSampleStandard &&
-        m_pManager->GetCalibrationCompound(m_pManager->GetGroupCalibrationID(group), entry,
-                                           calibration) &&
-        calibration.GetFit().IsValid()) {
-        double lowest = 0;
-        double highest = 0;
-        for (int i = 0; i < calibration.GetNumberOfPoints(); ++i) {
-            const CCalibrationData::Point& point = calibration.GetPoint(i);
-            if (point.excluded || point.qc || point.x <= 0) {
-                continue;
+    if (type != qr::dataset::kSampleStandard) {
+        if (const std::optional<CalibrationRange>& range = calibrationRange(group, compound)) {
+            if (range->highest > 0 && concentration > range->highest) {
+                flags.push_back(">CAL");
+            } else if (range->lowest > 0 && concentration < range->lowest) {
+                flags.push_back("<CAL");
             }
-            lowest = lowest == 0 ? point.x : std::min(lowest, point.x);
-            highest = std::max(highest, point.x);
-        }
-        if (highest > 0 && concentration > highest) {
-            flags.push_back(">CAL");
-        } else if (lowest > 0 && concentration < lowest) {
-            flags.push_back("<CAL");
         }
     }
     if (v.deviation && (type == qr::dataset::kSampleStandard || type == qr::dataset::kSampleQC) &&
@@ -335,6 +328,37 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) const 
         v.flags += v.flags.IsEmpty() ? CString(flag) : CString(" ") + flag;
     }
     return v;
+}
+
+const std::optional<CSummaryTable::CalibrationRange>&
+CSummaryTable::calibrationRange(int group, int compound) {
+    if (m_pManager->GetModel() != m_pRangesDataset) {
+        m_calibrationRanges.clear();
+        m_pRangesDataset = m_pManager->GetModel();
+    }
+    const auto [place, added] = m_calibrationRanges.try_emplace({group, compound});
+    std::optional<CalibrationRange>& range = place->second;
+    if (!added) {
+        return range;
+    }
+    CCalibrationData calibration;
+    const int entry = m_pManager->GetGroupCalibrationEntryID(group, compound);
+    if (entry == 0 ||
+        !m_pManager->GetCalibrationCompound(m_pManager->GetGroupCalibrationID(group), entry,
+                                            calibration) ||
+        !calibration.GetFit().IsValid()) {
+        return range;
+    }
+    range.emplace();
+    for (int i = 0; i < calibration.GetNumberOfPoints(); ++i) {
+        const CCalibrationData::Point& point = calibration.GetPoint(i);
+        if (point.excluded || point.qc || point.x <= 0) {
+            continue;
+        }
+        range->lowest = range->lowest == 0 ? point.x : std::min(range->lowest, point.x);
+        range->highest = std::max(range->highest, point.x);
+    }
+    return range;
 }
 
 void CSummaryTable::fillRow(int row, int sample, int compound) {

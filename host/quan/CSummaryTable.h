@@ -9,10 +9,16 @@
 #include "host/table/CTable.h"
 #include "platform/core/CArray.h"
 
+#include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class CQuanDataManager;
 class CSamplesAndCompounds;
+namespace qr::dataset {
+struct Dataset;
+}
 
 class CSummaryTable : public CTable {
 public:
@@ -48,7 +54,10 @@ public:
     CSummaryTable();
     ~CSummaryTable() override;
 
-    void SetDatasetManager(CQuanDataManager* manager) { m_pManager = manager; }
+    // The calibration ranges the flags need are read once per group and
+    // compound for the manager's dataset, and again for another manager or
+    // dataset.
+    void SetDatasetManager(CQuanDataManager* manager);
     CQuanDataManager* GetDatasetManager() const { return m_pManager; }
 
     // The column set, sort column (a column identifier, -1 none) and
@@ -91,11 +100,20 @@ public:
 
 private:
     struct Values;
+    // The concentrations a calibration covers: its lowest and highest
+    // fitted standard, 0 when it has none.
+    struct CalibrationRange {
+        double lowest = 0;
+        double highest = 0;
+    };
 
     void applyColumns();
     std::vector<int> rowIDs() const;
     bool inSelection(int sample, int compound) const;
-    Values readValues(int sample, int compound) const;
+    Values readValues(int sample, int compound);
+    // The range of the group's calibration of the compound; none without a
+    // calibration or a valid fit.
+    const std::optional<CalibrationRange>& calibrationRange(int group, int compound);
     void fillRow(int row, int sample, int compound);
 
     CQuanDataManager* m_pManager = nullptr;
@@ -114,4 +132,9 @@ private:
     int m_nCompoundID = 0;
     bool m_bExplicitRows = false;
     std::vector<int> m_rowIDs;
+    // By group and compound. A by-sample table needs a calibration per row
+    // and every sample's table the same ones; making the record refits the
+    // curve, so each is read once.
+    std::map<std::pair<int, int>, std::optional<CalibrationRange>> m_calibrationRanges;
+    const qr::dataset::Dataset* m_pRangesDataset = nullptr; // what they were read from
 };

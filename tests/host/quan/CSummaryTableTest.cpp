@@ -296,4 +296,69 @@ TEST(SummaryTableFlags, UnderTheDetectionLimitOnlyWithTLOD) {
     }
 }
 
+// Two groups of one method, each with its own calibration of the compound
+// (standards from 1 to `highest`), and one sample of 20 ng/mL in each.
+std::shared_ptr<qr::dataset::Dataset> calibratedDataset(double highest) {
+    auto dataset = std::make_shared<qr::dataset::Dataset>();
+    qr::dataset::Method method;
+    method.id = 1;
+    qr::dataset::Compound compound;
+    compound.id = 7;
+    compound.name = "Atrazine";
+    compound.calCompound = "Atrazine";
+    method.compounds.push_back(compound);
+    dataset->methods.push_back(method);
+    for (int id = 1; id <= 2; ++id) {
+        qr::dataset::CalibrationCompound curve;
+        curve.id = 1;
+        curve.name = "Atrazine";
+        for (const double x : {1.0, highest / 2, highest}) {
+            curve.points.push_back({x, 10 * x, "", 0, false});
+        }
+        qr::dataset::Calibration calibration;
+        calibration.id = id;
+        calibration.compounds.push_back(curve);
+        dataset->calibrations.push_back(calibration);
+        qr::dataset::Group group;
+        group.id = id;
+        group.method = 1;
+        group.calibration = id;
+        qr::dataset::Sample sample;
+        sample.id = id;
+        sample.rawFile = "S" + std::to_string(id);
+        qr::dataset::Peak peak;
+        peak.compound = 7;
+        peak.area = 200;
+        peak.conc = 20;
+        sample.peaks.push_back(peak);
+        group.samples.push_back(sample);
+        dataset->groups.push_back(group);
+        highest *= 4; // the second group's range reaches above the sample
+    }
+    dataset->Index();
+    return dataset;
+}
+
+// The calibration ranges are read once per group and compound: each group
+// keeps its own, and a dataset loaded later is read afresh.
+TEST(SummaryTableFlags, CalibrationRangeOfEachGroupAndOfTheCurrentDataset) {
+    CQuanDataManager manager;
+    CSummaryTable table;
+    table.SetDatasetManager(&manager);
+    table.SetDisplayByCompound(true);
+    const auto flags = [&](int group) {
+        table.SetGroupID(group, false);
+        table.SetCompoundID(7, false);
+        table.InitialiseTable();
+        EXPECT_EQ(table.GetNumberOfRows(), 1);
+        return table.GetCellText(1, table.FindColumn(CSummaryTable::eColFlags));
+    };
+    manager.Attach(calibratedDataset(10));
+    EXPECT_EQ(flags(1), ">CAL");
+    EXPECT_EQ(flags(2), "");
+    EXPECT_EQ(flags(1), ">CAL");
+    manager.Attach(calibratedDataset(40));
+    EXPECT_EQ(flags(1), "");
+}
+
 } // namespace

@@ -120,6 +120,7 @@ void CSummaryOutput::NewDisplayType(bool byCompound, int group) {
     if (!m_pTable || !m_pDataManager) {
         return;
     }
+    m_filled.reset();
     m_pTable->SetDisplayByCompound(byCompound);
     const int groupID =
         group == 0 ? m_pDataManager->GetGroupID(1, 0, 0) : m_pDataManager->GetGroupID(0, group, 0);
@@ -136,6 +137,7 @@ void CSummaryOutput::NewDisplayType(bool byCompound, const CUIntArray& ids) {
     if (!m_pTable) {
         return;
     }
+    m_filled.reset();
     m_pTable->SetDisplayByCompound(byCompound);
     m_pTable->InitialiseTable(ids);
 }
@@ -175,8 +177,8 @@ void CSummaryOutput::pointAt(bool summarySection, bool byCompound, unsigned int 
 }
 
 long CSummaryOutput::printPiece(CDC* dc, CPrintInfo* info) {
-    // NewDisplayType has just filled the rows; the print settings do not
-    // change them, so they are only sorted here.
+    // PrintTable has filled the rows; the print settings do not change
+    // them, so they are only sorted here.
     m_pTable->SetGridlines(false);
     m_pTable->ApplySort();
     dc->m_bPrinting = TRUE;
@@ -206,7 +208,20 @@ long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, bool summarySection, 
         lastRow = static_cast<long>(ids.GetSize());
     }
     pointAt(summarySection, byCompound, id);
-    NewDisplayType(byCompound, ids);
+    FilledFor wanted{byCompound,
+                     m_pTable->GetGroupID(),
+                     m_pTable->GetMethodID(),
+                     id,
+                     m_pTable->GetCalculateUsingTLOD(),
+                     std::vector<UINT>(ids.begin(), ids.end())};
+    // Other sections' tables are always filled: pointAt has set their
+    // columns again, which empties the rows.
+    if (!summarySection || m_filled != wanted) {
+        NewDisplayType(byCompound, ids);
+        if (summarySection) {
+            m_filled = std::move(wanted);
+        }
+    }
 
     if (firstColumn == 0) {
         firstColumn = 1;
@@ -282,6 +297,7 @@ CString CSummaryOutput::softCopyTitle(const char* title) const {
 
 CString CSummaryOutput::FormOutputBySample(CUIntArray& ids) {
     m_strText.Empty();
+    m_filled.reset();
     if (!m_pTable || !m_pDataManager) {
         return m_strText;
     }
@@ -314,6 +330,7 @@ CString CSummaryOutput::FormOutputBySample(CUIntArray& ids) {
 
 CString CSummaryOutput::FormOutputByCompound(CUIntArray& ids) {
     m_strText.Empty();
+    m_filled.reset();
     if (!m_pTable || !m_pDataManager) {
         return m_strText;
     }

@@ -6,6 +6,9 @@
 #include "platform/core/CArray.h"
 #include "platform/core/CString.h"
 
+#include <optional>
+#include <vector>
+
 class CDC;
 class CFormatInfo;
 class CPrintInfo;
@@ -58,6 +61,19 @@ public:
     static bool s_bRestart;
 
 private:
+    // What the table's rows were filled for by the last summary-section
+    // PrintTable, if nothing has changed them since: a piece that goes on
+    // with the same table prints them as they are instead of reading them
+    // again. The rows are sorted already, and sorting keeps them so.
+    struct FilledFor {
+        bool byCompound = false;
+        int group = 0;
+        int method = 0;
+        unsigned int id = 0;
+        bool tlod = false;
+        std::vector<UINT> ids;
+        friend bool operator==(const FilledFor&, const FilledFor&) = default;
+    };
     void NewDisplayType(bool byCompound, int group);
     void NewDisplayType(bool byCompound, const CUIntArray& ids);
     CString GetTableString(int) { return CString(); }
@@ -81,4 +97,5 @@ private:
     long m_lFirstColumn = 0;
     long m_lLastColumn = 0;
     CUIntArray* m_pIDList;
+    std::optional<FilledFor> m_filled; // none when the rows may have changed
 };

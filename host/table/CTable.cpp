@@ -329,6 +329,9 @@ CTable::PrintedRow CTable::fitRow(const CDC& dc, const Layout& layout, int row, 
                                   int lastColumn) const {
     PrintedRow printed;
     printed.row = row;
+    const size_t cells = static_cast<size_t>(lastColumn - firstColumn + 1);
+    printed.lines.reserve(cells); // a line a cell, mostly
+    printed.lineEnds.reserve(cells);
     size_t lineCount = 1;
     for (int c = firstColumn; c <= lastColumn; ++c) {
         const int inner = layout.widths[static_cast<size_t>(c - 1)] - 2 * layout.padX;

@@ -162,13 +162,15 @@ std::vector<std::string> FitCellText(const CDC& dc, const std::string& text, int
 }
 
 bool IsPlainCellText(std::string_view text, bool multiLine) {
-    if (text.find_first_of("\r\n\t") != std::string_view::npos) {
-        return false;
+    // One pass: the table asks this of every cell it prints.
+    char previous = ' ';
+    for (const char ch : text) {
+        if (ch == '\r' || ch == '\n' || ch == '\t' || (multiLine && ch == ' ' && previous == ' ')) {
+            return false;
+        }
+        previous = ch;
     }
-    if (!multiLine || text.empty()) {
-        return true;
-    }
-    return text.front() != ' ' && text.back() != ' ' && text.find("  ") == std::string_view::npos;
+    return !multiLine || text.empty() || text.back() != ' ';
 }
 
 bool IsSafeNumberFormat(const std::string& format) {

@@ -193,3 +193,33 @@ TEST_F(SummaryOutput, RowNumbersFollowTheirBitOfTheSetting) {
             << c.byCompound;
     }
 }
+
+// A piece goes on with the rows the last piece printed only when it prints
+// the same table: another list of samples or another compound is read
+// afresh, and goes on from the same row.
+TEST_F(SummaryOutput, APieceOfAnotherListOrCompoundReadsItsRowsAfresh) {
+    struct Case {
+        const char* what;
+        int firstSample; // the list after the first piece: this sample to 120
+        unsigned compound;
+    } cases[] = {{"same table", 1, 1}, {"other samples", 61, 1}, {"other compound", 1, 2}};
+    for (const Case& c : cases) {
+        Make(120);
+        const int height = PieceHeight(50.5); // 50 rows fit, 51 do not
+        ASSERT_FALSE(Print(height).done) << c.what;
+        CUIntArray ids;
+        for (int s = c.firstSample; s <= 120; ++s) {
+            ids.Add(static_cast<UINT>(s));
+        }
+        m_output->SetSampleIDList(ids);
+        const Piece piece = Print(height, true, c.compound);
+        std::vector<std::string> names, areas;
+        for (int row = 51; row <= std::min(100, 121 - c.firstSample); ++row) {
+            const int s = c.firstSample + row - 1;
+            names.push_back(name(s));
+            areas.push_back(std::to_string(100000 + 1000 * s + 37 * static_cast<int>(c.compound)));
+        }
+        EXPECT_EQ(piece.samples, names) << c.what;
+        EXPECT_EQ(piece.areas, areas) << c.what;
+    }
+}

@@ -213,14 +213,14 @@ long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, bool summarySection, 
                      m_pTable->GetMethodID(),
                      id,
                      m_pTable->GetCalculateUsingTLOD(),
-                     std::vector<UINT>(ids.begin(), ids.end())};
-    // Other sections' tables are always filled: pointAt has set their
-    // columns again, which empties the rows.
-    if (!summarySection || m_filled != wanted) {
+                     std::vector<UINT>(ids.begin(), ids.end()),
+                     m_pTable->GetContentRevision()};
+    // Other sections' pieces are always filled: pointAt has set their
+    // columns again, which empties the rows and moves the revision on.
+    if (m_filled != wanted) {
         NewDisplayType(byCompound, ids);
-        if (summarySection) {
-            m_filled = std::move(wanted);
-        }
+        wanted.revision = m_pTable->GetContentRevision();
+        m_filled = std::move(wanted);
     }
 
     if (firstColumn == 0) {

@@ -61,10 +61,10 @@ public:
     static bool s_bRestart;
 
 private:
-    // What the table's rows were filled for by the last summary-section
-    // PrintTable, if nothing has changed them since: a piece that goes on
-    // with the same table prints them as they are instead of reading them
-    // again. The rows are sorted already, and sorting keeps them so.
+    // What the table's rows were filled for by the last PrintTable, and the
+    // table's content revision then: a piece that goes on with the same
+    // table, untouched since, prints the rows as they are instead of reading
+    // them again. The rows are sorted already, and the stable sort keeps them.
     struct FilledFor {
         bool byCompound = false;
         int group = 0;
@@ -72,6 +72,7 @@ private:
         unsigned int id = 0;
         bool tlod = false;
         std::vector<UINT> ids;
+        unsigned long revision = 0; // the table's content revision after the fill
         friend bool operator==(const FilledFor&, const FilledFor&) = default;
     };
     void NewDisplayType(bool byCompound, int group);

@@ -29,6 +29,9 @@ public:
     bool Load(const std::string& path, std::string& error);
     void Attach(std::shared_ptr<const qr::dataset::Dataset> dataset);
     const qr::dataset::Dataset* GetModel() const { return m_dataset.get(); }
+    // For callers that keep what they read from the model: it tells them
+    // when the model they read has gone, even if another takes its address.
+    std::weak_ptr<const qr::dataset::Dataset> GetModelReference() const { return m_dataset; }
 
     int GetNumberOfGroups() const;
     int GetNumberOfSamples(int groupID) const;

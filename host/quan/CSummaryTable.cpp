@@ -99,7 +99,7 @@ CSummaryTable::~CSummaryTable() = default;
 void CSummaryTable::SetDatasetManager(CQuanDataManager* manager) {
     m_pManager = manager;
     m_calibrationRanges.clear();
-    m_pRangesDataset = nullptr;
+    m_rangesDataset.reset();
 }
 
 void CSummaryTable::GetDefaultColumns(CColumns& columns, bool byCompound) {
@@ -332,9 +332,9 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) {
 
 const std::optional<CSummaryTable::CalibrationRange>&
 CSummaryTable::calibrationRange(int group, int compound) {
-    if (m_pManager->GetModel() != m_pRangesDataset) {
+    if (m_rangesDataset.expired() || m_rangesDataset.lock().get() != m_pManager->GetModel()) {
         m_calibrationRanges.clear();
-        m_pRangesDataset = m_pManager->GetModel();
+        m_rangesDataset = m_pManager->GetModelReference();
     }
     const auto [place, added] = m_calibrationRanges.try_emplace({group, compound});
     std::optional<CalibrationRange>& range = place->second;

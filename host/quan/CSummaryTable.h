@@ -10,6 +10,7 @@
 #include "platform/core/CArray.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -136,5 +137,5 @@ private:
     // and every sample's table the same ones; making the record refits the
     // curve, so each is read once.
     std::map<std::pair<int, int>, std::optional<CalibrationRange>> m_calibrationRanges;
-    const qr::dataset::Dataset* m_pRangesDataset = nullptr; // what they were read from
+    std::weak_ptr<const qr::dataset::Dataset> m_rangesDataset; // what they were read from
 };

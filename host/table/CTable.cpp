@@ -163,6 +163,7 @@ void CTable::rebuildShown() {
     for (auto& row : m_rows) {
         row.assign(m_shown.size(), Cell());
     }
+    ++m_contentRevision;
 }
 
 const CColumn& CTable::GetColumn(int column) const {
@@ -180,6 +181,7 @@ int CTable::FindColumn(LONG identifier) const {
 
 int CTable::AddRow() {
     m_rows.emplace_back(m_shown.size());
+    ++m_contentRevision;
     return GetNumberOfRows();
 }
 
@@ -192,6 +194,7 @@ bool CTable::SetCellText(int row, int column, const CString& text) {
         return false;
     }
     m_rows[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = Cell{text, {}};
+    ++m_contentRevision;
     return true;
 }
 
@@ -200,6 +203,7 @@ bool CTable::SetCellText(int row, int column, const CString& text, double number
         return false;
     }
     m_rows[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = Cell{text, number};
+    ++m_contentRevision;
     return true;
 }
 

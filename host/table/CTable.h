@@ -74,7 +74,13 @@ public:
     // Rows (from 1). Cells of a new row are empty.
     int GetNumberOfRows() const { return static_cast<int>(m_rows.size()); }
     int AddRow();
-    void RemoveAllRows() { m_rows.clear(); }
+    void RemoveAllRows() {
+        m_rows.clear();
+        ++m_contentRevision;
+    }
+    // Changes whenever rows, cells or columns change (sorting keeps it), so
+    // that a caller can tell whether rows it filled are still as it left them.
+    unsigned long GetContentRevision() const { return m_contentRevision; }
     // Text of a cell; a number given with it is what the column sorts by
     // (otherwise a text that reads as a number sorts as one). False outside
     // the table.
@@ -148,6 +154,7 @@ private:
     CColumns m_columns;
     std::vector<CColumn> m_shown;
     std::vector<std::vector<Cell>> m_rows;
+    unsigned long m_contentRevision = 0;
     LONG m_lSortColumn = -1;
     bool m_bSortAscending = true;
     bool m_bGridlines = true;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -93,11 +94,23 @@ bool update(const std::string& path, const std::function<bool(std::vector<Line>&
     if (!lock.Acquire(path + ".lock", error)) {
         return false;
     }
-    std::vector<Line> lines = read(path);
+    // A profile that is there but cannot be read is not an empty one:
+    // writing would replace every entry it holds.
+    std::string content;
+    std::string readError;
+    if (!ReadWholeFile(path, content, readError)) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) || ec) {
+            error = readError;
+            return false;
+        }
+        content.clear();
+    }
+    std::vector<Line> lines = parse(content);
     if (!change(lines)) {
         return true; // nothing to change
     }
-    std::string content;
+    content.clear();
     for (const Line& line : lines) {
         content += line.text + "\n";
     }

@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +63,24 @@ TEST(ProfileFile, RefusesWhatAnIniFileCannotHoldAndKeepsTheFile) {
     EXPECT_FALSE(profile.WriteString("S]x", "b", "1", error));
     EXPECT_FALSE(profile.WriteString("S", "b=c", "1", error));
     EXPECT_EQ(qr::test::ReadFile(dir.file("bad.ini")), "[S]\na=1\n");
+}
+
+TEST(ProfileFile, AProfileThatCannotBeReadIsAnErrorAndIsKept) {
+    qr::test::TempDir dir;
+    const std::string path = dir.file("locked.ini");
+    qr::test::WriteFile(path, "[S]\na=1\n");
+    chmod(path.c_str(), 0);
+    if (access(path.c_str(), R_OK) == 0) {
+        chmod(path.c_str(), 0644);
+        GTEST_SKIP() << "running as a user who may read anything";
+    }
+    ProfileFile profile(path);
+    std::string error;
+    EXPECT_FALSE(profile.WriteString("S", "b", "2", error));
+    EXPECT_NE(error.find("locked.ini"), std::string::npos) << error;
+    EXPECT_FALSE(profile.DeleteSection("S", error));
+    chmod(path.c_str(), 0644);
+    EXPECT_EQ(qr::test::ReadFile(path), "[S]\na=1\n");
 }
 
 TEST(ProfileFile, ApplicationProfileLivesInTheConfigFolder) {

@@ -228,16 +228,22 @@ TEST_F(SummaryTableTest, PrintsAReadableTable) {
 namespace {
 
 // One compound, one sample: a small peak on a noisy trace.
-std::shared_ptr<qr::dataset::Dataset> lowSignalDataset() {
-    auto dataset = std::make_shared<qr::dataset::Dataset>();
+// Method 1 with its one compound, Atrazine (ID 7).
+qr::dataset::Method atrazineMethod() {
     qr::dataset::Method method;
     method.id = 1;
     qr::dataset::Compound compound;
     compound.id = 7;
     compound.name = "Atrazine";
+    compound.calCompound = "Atrazine";
     compound.units = "ng/mL";
     method.compounds.push_back(compound);
-    dataset->methods.push_back(method);
+    return method;
+}
+
+std::shared_ptr<qr::dataset::Dataset> lowSignalDataset() {
+    auto dataset = std::make_shared<qr::dataset::Dataset>();
+    dataset->methods.push_back(atrazineMethod());
     qr::dataset::Group group;
     group.id = 1;
     group.method = 1;
@@ -300,14 +306,7 @@ TEST(SummaryTableFlags, UnderTheDetectionLimitOnlyWithTLOD) {
 // (standards from 1 to `highest`), and one sample of 20 ng/mL in each.
 std::shared_ptr<qr::dataset::Dataset> calibratedDataset(double highest) {
     auto dataset = std::make_shared<qr::dataset::Dataset>();
-    qr::dataset::Method method;
-    method.id = 1;
-    qr::dataset::Compound compound;
-    compound.id = 7;
-    compound.name = "Atrazine";
-    compound.calCompound = "Atrazine";
-    method.compounds.push_back(compound);
-    dataset->methods.push_back(method);
+    dataset->methods.push_back(atrazineMethod());
     for (int id = 1; id <= 2; ++id) {
         qr::dataset::CalibrationCompound curve;
         curve.id = 1;

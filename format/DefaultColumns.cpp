@@ -99,7 +99,8 @@ std::vector<CColumn> buildExperimentSample() {
 
 // Built on first use, which is no later than the load of the library (see
 // below), so a caller running during static initialisation still finds them.
-template <std::vector<CColumn> (*Build)()> const CColumn* array() {
+template <std::vector<CColumn> (*Build)()>
+const CColumn* array() {
     static const std::vector<CColumn> columns = Build();
     return columns.data();
 }

@@ -42,7 +42,8 @@ UINT readNumber(const std::string& digits) {
 }
 
 // Calls emit for each number of the text, in order.
-template <class Emit> void walkRangeText(const char* text, Emit&& emit) {
+template <class Emit>
+void walkRangeText(const char* text, Emit&& emit) {
     std::string extended = text ? text : "";
     extended += ';';
     std::string first;

@@ -169,7 +169,8 @@ struct Result {
     int status = 0;
 };
 
-template <typename Run> Result inChild(Run run) {
+template <typename Run>
+Result inChild(Run run) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {

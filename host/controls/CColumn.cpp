@@ -59,12 +59,14 @@ bool splitFields(std::string_view text, std::vector<std::string>& fields) {
     }
 }
 
-template <class T> bool toNumber(const std::string& text, T& value) {
+template <class T>
+bool toNumber(const std::string& text, T& value) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-template <class E> bool toEnum(const std::string& text, int last, E& value) {
+template <class E>
+bool toEnum(const std::string& text, int last, E& value) {
     int number = 0;
     if (!toNumber(text, number) || number < 0 || number > last) {
         return false;

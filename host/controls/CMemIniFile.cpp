@@ -107,7 +107,8 @@ std::string unescape(std::string_view text) {
     return out;
 }
 
-template <class T> bool parseNumber(std::string_view text, T& value) {
+template <class T>
+bool parseNumber(std::string_view text, T& value) {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text.front() == '-') {

@@ -228,7 +228,8 @@ private:
     const Path& m_path;
 };
 
-template <class F> void eachObject(ObjectReader& parent, const char* key, bool required, F&& read) {
+template <class F>
+void eachObject(ObjectReader& parent, const char* key, bool required, F&& read) {
     std::vector<JsonValue>* items = parent.Array(key, required);
     if (items == nullptr) {
         return;

@@ -16,13 +16,15 @@ namespace qr::dataset {
 
 namespace {
 
-template <class T> const T& heldOrEmpty(const auto& variant) {
+template <class T>
+const T& heldOrEmpty(const auto& variant) {
     static const T kEmpty;
     const T* held = std::get_if<T>(&variant);
     return held ? *held : kEmpty;
 }
 
-template <class T> T& holding(auto& variant) {
+template <class T>
+T& holding(auto& variant) {
     if (T* held = std::get_if<T>(&variant)) {
         return *held;
     }

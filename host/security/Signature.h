@@ -25,7 +25,8 @@ public:
     bool IsSigned() const { return bSigned != 0; }
 
     // Copies text into one of the fields, cut to fit and always terminated.
-    template <size_t N> static void SetText(char (&field)[N], std::string_view text) {
+    template <size_t N>
+    static void SetText(char (&field)[N], std::string_view text) {
         setText(field, N, text);
     }
 

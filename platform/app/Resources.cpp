@@ -24,7 +24,8 @@ std::deque<QrModule>& modules() {
 }
 HINSTANCE g_resourceModule = nullptr;
 
-template <typename Find> auto search(HINSTANCE first, Find find) -> decltype(find(*first)) {
+template <typename Find>
+auto search(HINSTANCE first, Find find) -> decltype(find(*first)) {
     if (first) {
         if (auto found = find(*first)) {
             return found;

@@ -18,9 +18,13 @@ int MulDiv(int number, int numerator, int denominator) {
     return static_cast<int>(negative ? -quotient : quotient);
 }
 
-DWORD GetLastError() { return t_lastError; }
+DWORD GetLastError() {
+    return t_lastError;
+}
 
-void SetLastError(DWORD error) { t_lastError = error; }
+void SetLastError(DWORD error) {
+    t_lastError = error;
+}
 
 const char* SystemErrorText(DWORD error) {
     switch (error) {

@@ -50,11 +50,15 @@ public:                                                                         
 
 #define QR_IMPLEMENT_RUNTIMECLASS(name, base, creator)                                             \
     const CRuntimeClass name::class##name = {#name, RUNTIME_CLASS(base), creator};                 \
-    const CRuntimeClass* name::GetRuntimeClass() const { return RUNTIME_CLASS(name); }             \
+    const CRuntimeClass* name::GetRuntimeClass() const {                                           \
+        return RUNTIME_CLASS(name);                                                                \
+    }                                                                                              \
     static const qr::core::RuntimeClassRegistration s_registration##name(RUNTIME_CLASS(name));
 
 #define IMPLEMENT_DYNAMIC(name, base) QR_IMPLEMENT_RUNTIMECLASS(name, base, nullptr)
 
 #define IMPLEMENT_DYNCREATE(name, base)                                                            \
-    CObject* name::CreateObject() { return new name; }                                             \
+    CObject* name::CreateObject() {                                                                \
+        return new name;                                                                           \
+    }                                                                                              \
     QR_IMPLEMENT_RUNTIMECLASS(name, base, name::CreateObject)

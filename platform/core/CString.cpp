@@ -18,9 +18,11 @@ size_t clampIndex(int index, size_t size) {
 } // namespace
 
 CString::CString(const char* text, int length)
-    : m_str(text ? std::string(text, static_cast<size_t>(std::max(length, 0))) : std::string()) {}
+    : m_str(text ? std::string(text, static_cast<size_t>(std::max(length, 0))) : std::string()) {
+}
 
-CString::CString(char ch, int repeat) : m_str(static_cast<size_t>(std::max(repeat, 0)), ch) {}
+CString::CString(char ch, int repeat) : m_str(static_cast<size_t>(std::max(repeat, 0)), ch) {
+}
 
 CString& CString::operator=(const char* text) {
     m_str = text ? text : "";
@@ -91,7 +93,9 @@ void CString::AppendFormat(const char* format, ...) {
     m_str += tail.m_str;
 }
 
-int CString::Compare(const char* text) const { return std::strcmp(m_str.c_str(), text ? text : ""); }
+int CString::Compare(const char* text) const {
+    return std::strcmp(m_str.c_str(), text ? text : "");
+}
 
 int CString::CompareNoCase(const char* text) const {
     return strcasecmp(m_str.c_str(), text ? text : "");
@@ -123,14 +127,18 @@ int CString::FindOneOf(const char* chars) const {
     return at == std::string::npos ? -1 : static_cast<int>(at);
 }
 
-CString CString::Left(int count) const { return CString(m_str.substr(0, clampIndex(count, m_str.size()))); }
+CString CString::Left(int count) const {
+    return CString(m_str.substr(0, clampIndex(count, m_str.size())));
+}
 
 CString CString::Right(int count) const {
     const size_t n = clampIndex(count, m_str.size());
     return CString(m_str.substr(m_str.size() - n));
 }
 
-CString CString::Mid(int first) const { return CString(m_str.substr(clampIndex(first, m_str.size()))); }
+CString CString::Mid(int first) const {
+    return CString(m_str.substr(clampIndex(first, m_str.size())));
+}
 
 CString CString::Mid(int first, int count) const {
     const size_t from = clampIndex(first, m_str.size());
@@ -184,9 +192,15 @@ CString& CString::MakeReverse() {
     return *this;
 }
 
-CString& CString::Trim() { return Trim(kWhitespace); }
-CString& CString::TrimLeft() { return TrimLeft(kWhitespace); }
-CString& CString::TrimRight() { return TrimRight(kWhitespace); }
+CString& CString::Trim() {
+    return Trim(kWhitespace);
+}
+CString& CString::TrimLeft() {
+    return TrimLeft(kWhitespace);
+}
+CString& CString::TrimRight() {
+    return TrimRight(kWhitespace);
+}
 
 CString& CString::Trim(const char* chars) {
     TrimRight(chars);
@@ -260,7 +274,9 @@ int CString::Delete(int index, int count) {
     return GetLength();
 }
 
-void CString::Truncate(int length) { m_str.resize(clampIndex(length, m_str.size())); }
+void CString::Truncate(int length) {
+    m_str.resize(clampIndex(length, m_str.size()));
+}
 
 char* CString::GetBuffer(int minLength) {
     if (minLength > GetLength()) {
@@ -282,7 +298,15 @@ void CString::ReleaseBuffer(int newLength) {
     }
 }
 
-CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
-CString operator+(const CString& a, const char* b) { return CString(a.m_str + (b ? b : "")); }
-CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_str); }
-CString operator+(const CString& a, char b) { return CString(a.m_str + b); }
+CString operator+(const CString& a, const CString& b) {
+    return CString(a.m_str + b.m_str);
+}
+CString operator+(const CString& a, const char* b) {
+    return CString(a.m_str + (b ? b : ""));
+}
+CString operator+(const char* a, const CString& b) {
+    return CString((a ? a : "") + b.m_str);
+}
+CString operator+(const CString& a, char b) {
+    return CString(a.m_str + b);
+}

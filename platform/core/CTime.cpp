@@ -65,7 +65,8 @@ std::string FormatTime(std::time_t t, const char* format, bool utc) {
 
 } // namespace qr::core
 
-CTime::CTime(const FILETIME& ft) : m_time(FileTimeToTime(ft)) {}
+CTime::CTime(const FILETIME& ft) : m_time(FileTimeToTime(ft)) {
+}
 
 CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
     std::tm tm{};
@@ -79,7 +80,9 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
     m_time = std::mktime(&tm);
 }
 
-std::tm CTime::local() const { return breakDown(m_time, false); }
+std::tm CTime::local() const {
+    return breakDown(m_time, false);
+}
 
 CString CTime::Format(const char* format) const {
     return CString(qr::core::FormatTime(m_time, format, false));

@@ -19,7 +19,8 @@ std::unordered_map<HDC, std::unique_ptr<CDC>>& temporaryDCs() {
     return *map;
 }
 
-template <typename T> T* wrap(HGDIOBJ object) {
+template <typename T>
+T* wrap(HGDIOBJ object) {
     return static_cast<T*>(CGdiObject::FromHandle(object));
 }
 

@@ -1,10 +1,9 @@
 #include "platform/gdi/PrinterJobDevice.h"
 
-#include <algorithm>
-
 #include "platform/core/CTime.h"
 #include "platform/gdi/DeviceErrors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cairo-pdf.h>
 #include <cerrno>

@@ -77,25 +77,34 @@ class Writer {
 public:
     explicit Writer(RecordedPageData& data) : m_data(data) {}
 
-    template <typename Cmd> void Put(const Cmd& cmd, NoTail) { head(cmd); }
-    template <typename Cmd> void Put(const Cmd& cmd, Points tail) {
+    template <typename Cmd>
+    void Put(const Cmd& cmd, NoTail) {
+        head(cmd);
+    }
+    template <typename Cmd>
+    void Put(const Cmd& cmd, Points tail) {
         head(cmd);
         raw(static_cast<std::uint32_t>(tail.count));
         bytes(tail.points, tail.count * sizeof(POINT));
     }
-    template <typename Cmd> void Put(const Cmd& cmd, Chars tail) {
+    template <typename Cmd>
+    void Put(const Cmd& cmd, Chars tail) {
         head(cmd);
         raw(static_cast<std::uint32_t>(tail.text.size()));
         bytes(tail.text.data(), tail.text.size());
     }
 
 private:
-    template <typename Cmd> void head(const Cmd& cmd) {
+    template <typename Cmd>
+    void head(const Cmd& cmd) {
         m_data.bytes.push_back(static_cast<std::uint8_t>(Cmd::kOp));
         raw(cmd);
         ++m_data.commands;
     }
-    template <typename T> void raw(const T& value) { bytes(&value, sizeof value); }
+    template <typename T>
+    void raw(const T& value) {
+        bytes(&value, sizeof value);
+    }
     void bytes(const void* p, size_t n) {
         const auto* b = static_cast<const std::uint8_t*>(p);
         m_data.bytes.insert(m_data.bytes.end(), b, b + n);
@@ -109,7 +118,8 @@ public:
     bool AtEnd() const { return m_at >= m_data.bytes.size(); }
     Op NextOp() { return static_cast<Op>(m_data.bytes[m_at++]); }
 
-    template <typename T> void Get(T& value) {
+    template <typename T>
+    void Get(T& value) {
         std::memcpy(&value, m_data.bytes.data() + m_at, sizeof value);
         m_at += sizeof value;
     }

@@ -1,8 +1,8 @@
 #include "platform/core/CArray.h"
 #include "platform/core/CMap.h"
 #include "platform/core/CPtrList.h"
-#include "platform/core/GlobalMemory.h"
 #include "platform/core/Geometry.h"
+#include "platform/core/GlobalMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -104,8 +104,13 @@ TEST(Geometry, RectOperations) {
 TEST(MulDiv, RoundsHalfAwayFromZero) {
     struct Case {
         int number, numerator, denominator, expected;
-    } cases[] = {{10, 600, 72, 83}, {-10, 600, 72, -83}, {1, 1, 2, 1}, {-1, 1, 2, -1},
-                 {5, 3, 0, -1},     {7, 1, 7, 1},       {2147483647, 2, 2, 2147483647}};
+    } cases[] = {{10, 600, 72, 83},
+                 {-10, 600, 72, -83},
+                 {1, 1, 2, 1},
+                 {-1, 1, 2, -1},
+                 {5, 3, 0, -1},
+                 {7, 1, 7, 1},
+                 {2147483647, 2, 2, 2147483647}};
     for (const Case& c : cases) {
         EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
             << c.number << "*" << c.numerator << "/" << c.denominator;

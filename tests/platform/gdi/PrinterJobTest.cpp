@@ -184,7 +184,8 @@ TEST(PrinterJob, AbortedAndRefusedJobsLeaveNothing) {
 }
 
 // Runs job in a child process and returns its exit status.
-template <typename Job> int InChild(Job job) {
+template <typename Job>
+int InChild(Job job) {
     const pid_t pid = fork();
     if (pid == 0) {
         _exit(job());

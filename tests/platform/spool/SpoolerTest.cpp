@@ -284,8 +284,8 @@ TEST_F(Spooler, TheUnprintableMarginComesFromThePrintersFile) {
         const char* margin;
         int offset; // device units at 600 dpi
         bool valid;
-    } cases[] = {{"0", 0, true}, {"10", 236, true}, {"2.5", 59, true}, {"-1", 0, false},
-                 {"26", 0, false}, {"wide", 0, false}};
+    } cases[] = {{"0", 0, true},   {"10", 236, true}, {"2.5", 59, true},
+                 {"-1", 0, false}, {"26", 0, false},  {"wide", 0, false}};
     for (const Case& c : cases) {
         WritePrinters(std::string("[Narrow]\nMargin=") + c.margin + "\n");
         std::string error;

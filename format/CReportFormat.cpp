@@ -1,12 +1,14 @@
 #include "format/CReportFormat.h"
 
 #include "format/DefaultColumns.h"
+#include "format/SectionType.h"
 #include "host/controls/CMemIniFile.h"
 
 #include <type_traits>
 
 using qr::format::FormatItem;
 using qr::format::ItemKind;
+using qr::format::SectionMaskBitNumber;
 using qr::format::ValueType;
 
 static_assert(std::is_same_v<LONG, int>, "long settings share the int member table");
@@ -388,9 +390,10 @@ FormatItem setting(const char* section, const char* key, CString CReportFormat::
     return it;
 }
 
-FormatItem flag(const char* section, const char* key, int bit, bool value, const char* meaning) {
+FormatItem flag(const char* section, const char* key, SectionType type, bool value,
+                const char* meaning) {
     FormatItem it = item(ItemKind::SectionFlag, section, key, ValueType::Bool, meaning);
-    it.bit = bit;
+    it.bit = SectionMaskBitNumber(type);
     it.newValue = value;
     it.missingValue = value;
     return it;
@@ -472,7 +475,7 @@ std::vector<FormatItem> CReportFormat::buildLayout() {
         setting("(General)", m_szReportBottomMargin, &CReportFormat::m_nReportBottomMargin, 0, 0,
                 "bottom page margin, hundredths of an inch"),
         // (CompoundSummary)
-        flag("(CompoundSummary)", m_szReportSummaryByCompound, 1, true,
+        flag("(CompoundSummary)", m_szReportSummaryByCompound, SectionType::CompoundSummary, true,
              "print the Compound Summary section: bit 1 (value 2) of the section mask"),
         setting("(CompoundSummary)", m_szReportSummaryByCompoundOrient,
                 &CReportFormat::m_bReportSummaryByCompoundOrient, true, true,
@@ -510,7 +513,7 @@ std::vector<FormatItem> CReportFormat::buildLayout() {
         columns("(CompoundSummary)(Columns)", &CReportFormat::m_CompoundSummaryColumns,
                 "columns of the Compound Summary table"),
         // (SampleSummary)
-        flag("(SampleSummary)", m_szReportSummaryBySample, 2, true,
+        flag("(SampleSummary)", m_szReportSummaryBySample, SectionType::SampleSummary, true,
              "print the Sample Summary section: bit 2 (value 4) of the section mask"),
         setting("(SampleSummary)", m_szReportSummaryBySampleOrient,
                 &CReportFormat::m_bReportSummaryBySampleOrient, true, true,
@@ -534,7 +537,7 @@ std::vector<FormatItem> CReportFormat::buildLayout() {
         columns("(SampleSummary)(Columns)", &CReportFormat::m_SampleSummaryColumns,
                 "columns of the Sample Summary table"),
         // (Totals)
-        flag("(Totals)", m_szReportTotals, 5, false,
+        flag("(Totals)", m_szReportTotals, SectionType::Totals, false,
              "print the Totals section: bit 5 (value 32) of the section mask"),
         setting("(Totals)", m_szReportTotalsOrient, &CReportFormat::m_bReportTotalsOrient, true,
                 true, "page orientation of the section: true portrait, false landscape"),
@@ -556,13 +559,13 @@ std::vector<FormatItem> CReportFormat::buildLayout() {
         columns("(Totals)(Columns)", &CReportFormat::m_TotalsColumns,
                 "columns of the Totals table"),
         // (Audit)
-        flag("(Audit)", m_szReportAudit, 6, false,
+        flag("(Audit)", m_szReportAudit, SectionType::Audit, false,
              "print the Audit section: bit 6 (value 64) of the section mask"),
         setting("(Audit)", m_szReportAuditOrient, &CReportFormat::m_bReportAuditOrient, true, true,
                 "page orientation of the section: true portrait, false landscape"),
         columns("(Audit)(Columns)", &CReportFormat::m_AuditColumns, "columns of the Audit table"),
         // (Calibration)
-        flag("(Calibration)", m_szReportCalibration, 3, true,
+        flag("(Calibration)", m_szReportCalibration, SectionType::Calibration, true,
              "print the Calibration section: bit 3 (value 8) of the section mask"),
         setting("(Calibration)", m_szReportCalibrationOrient,
                 &CReportFormat::m_bReportCalibrationOrient, true, true,
@@ -595,7 +598,7 @@ std::vector<FormatItem> CReportFormat::buildLayout() {
                 &CReportFormat::m_nReportCalibrationHeight, 240, 240,
                 "chart or cell height in screen pixels"),
         // (Samples)
-        flag("(Samples)", m_szReportSamples, 0, false,
+        flag("(Samples)", m_szReportSamples, SectionType::Sample, false,
              "print the Sample section: bit 0 (value 1) of the section mask"),
         longSetting("(Samples)", m_szReportSamplesColumnSortColumn,
                     &CReportFormat::m_lReportSamplesColumnSortColumn, -1, -1,
@@ -707,7 +710,7 @@ std::vector<FormatItem> CReportFormat::buildLayout() {
         options("(Samples)(Compounds)", &CReportFormat::m_SamplesCompoundOptions,
                 "compounds the Sample section prints, in order, with alias and time range"),
         // (Compounds)
-        flag("(Compounds)", m_szReportCompounds, 12, false,
+        flag("(Compounds)", m_szReportCompounds, SectionType::Compound, false,
              "print the Compound section: bit 12 (value 4096) of the section mask"),
         longSetting("(Compounds)", m_szReportCompoundsColumnSortColumn,
                     &CReportFormat::m_lReportCompoundsColumnSortColumn, -1, -1,
@@ -827,7 +830,7 @@ std::vector<FormatItem> CReportFormat::buildLayout() {
         options("(Compounds)(Compounds)", &CReportFormat::m_CompoundsCompoundOptions,
                 "compounds the Compound section prints, in order, with alias and time range"),
         // (SampleTemplate)
-        flag("(SampleTemplate)", m_szReportSampleTemplate, 11, false,
+        flag("(SampleTemplate)", m_szReportSampleTemplate, SectionType::SampleTemplate, false,
              "print the Sample Template section: bit 11 (value 2048) of the section mask"),
         setting("(SampleTemplate)", m_szReportSampleTemplateChroStyleGraphHeader,
                 &CReportFormat::m_bReportSampleTemplateChroStyleGraphHeader, true, true,
@@ -901,7 +904,7 @@ std::vector<FormatItem> CReportFormat::buildLayout() {
                 "page orientation of the section: true portrait, false landscape"),
         pages("(SampleTemplate)", m_szReportSampleTemplatePages, "number of sample template pages"),
         // (Statistics)
-        flag("(Statistics)", m_szReportStats, 7, false,
+        flag("(Statistics)", m_szReportStats, SectionType::Statistics, false,
              "print the Statistics section: bit 7 (value 128) of the section mask"),
         columns("(Statistics)(HeadingOrder)", &CReportFormat::m_StatsHeadingColumns,
                 "fields of the heading of the Statistics section"),
@@ -924,7 +927,7 @@ std::vector<FormatItem> CReportFormat::buildLayout() {
         columns("(Statistics)(SampleColumns)", &CReportFormat::m_StatsSampleColumns,
                 "columns of the sample statistics table"),
         // (Overview)
-        flag("(Overview)", m_szReportOverview, 8, false,
+        flag("(Overview)", m_szReportOverview, SectionType::Overview, false,
              "print the Overview section: bit 8 (value 256) of the section mask"),
         setting("(Overview)", m_szReportOverviewOrient, &CReportFormat::m_bReportOverviewOrient,
                 true, true, "page orientation of the section: true portrait, false landscape"),
@@ -940,7 +943,7 @@ std::vector<FormatItem> CReportFormat::buildLayout() {
         setting("(Overview)", m_szPrintOnlyFailedAdvice, &CReportFormat::m_bPrintOnlyFailedAdvice,
                 false, false, "print only the failed advice"),
         // (Method)
-        flag("(Method)", m_szReportMethod, 9, false,
+        flag("(Method)", m_szReportMethod, SectionType::Method, false,
              "print the Method section: bit 9 (value 512) of the section mask"),
         setting("(Method)", m_szReportMethodOrient, &CReportFormat::m_bReportMethodOrient, true,
                 true, "page orientation of the section: true portrait, false landscape"),
@@ -953,7 +956,7 @@ std::vector<FormatItem> CReportFormat::buildLayout() {
                 &CReportFormat::m_bReportMethodColumnSortAscending, true, true,
                 "sort direction handed to the table (true ascending)"),
         // (Experiment)
-        flag("(Experiment)", m_szReportExperiment, 10, false,
+        flag("(Experiment)", m_szReportExperiment, SectionType::Experiment, false,
              "print the Experiment section: bit 10 (value 1024) of the section mask"),
         setting("(Experiment)", m_szReportExperimentOrient,
                 &CReportFormat::m_bReportExperimentOrient, true, true,
@@ -1010,7 +1013,7 @@ std::vector<FormatItem> CReportFormat::buildLayout() {
         columns("(Experiment)(HeadingOrder)", &CReportFormat::m_ExperimentHeadingColumns,
                 "header fields of the experiment record that the selection keeps"),
         // (PICS)
-        flag("(PICS)", m_szReportPICS, 13, false,
+        flag("(PICS)", m_szReportPICS, SectionType::Pics, false,
              "print the PICS section: bit 13 (value 8192) of the section mask"),
         setting("(PICS)", m_szReportPICSOrient, &CReportFormat::m_bReportPICSOrient, true, true,
                 "page orientation of the section: true portrait, false landscape"),
@@ -1047,7 +1050,7 @@ std::vector<FormatItem> CReportFormat::buildLayout() {
         setting("(PICS)", m_szReportPICSSpectrumDP, &CReportFormat::m_nReportPICSSpectrumDP, 4, 4,
                 "annotation decimal places of the PICS graph"),
         // (Matrix)
-        flag("(Matrix)", m_szReportMatrix, 14, false,
+        flag("(Matrix)", m_szReportMatrix, SectionType::MatrixFactor, false,
              "print the Matrix Factor section: bit 14 (value 16384) of the section mask"),
         columns("(Matrix)(HeadingOrder)", &CReportFormat::m_MatrixHeadingColumns,
                 "fields of the heading of the Matrix Factor section"),

@@ -12,14 +12,15 @@
 #include "platform/app/CWinApp.h"
 #include "platform/spool/Spooler.h"
 #include "print/CReportPageHeader.h"
-#include "sections/CCalibrationSection.h"
-#include "sections/CSummarySection.h"
+#include "sections/CReportSection.h"
+#include "sections/SectionRegistry.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-using qr::print::kPrintOrder;
-using qr::print::kSectionTypes;
+using qr::format::kSectionPrintOrder;
+using qr::format::SectionOrientation;
+using qr::sections::SectionDisplayName;
 
 namespace {
 
@@ -81,34 +82,25 @@ CReportFormat* CReportDriver::reportFormat() const {
 }
 
 void CReportDriver::createSections() {
-    constexpr int kExperiment = 10;
     const CReportFormat* format = reportFormat();
-    if (m_bViewPrint) {
-        m_bSectionEnabled[kExperiment] = true;
-        return;
-    }
-    if (!format) {
-        return;
-    }
-    for (int type = 0; type < kSectionTypes; ++type) {
-        m_bSectionEnabled[type] = qr::print::IsSectionEnabled(*format, type);
-        if (!m_bSectionEnabled[type]) {
-            continue;
-        }
-        switch (type) {
-        case 0:
-        case 1:
-            m_pSections[type] =
-                std::make_unique<CSummarySection>(m_pDataManager, m_pFormatInfo, this);
-            break;
-        case 2:
-            m_pSections[type] =
-                std::make_unique<CCalibrationSection>(m_pDataManager, m_pFormatInfo, this);
-            break;
-        default:
-            break;
+    const qr::sections::SectionArgs args{m_pDataManager, m_pFormatInfo, this};
+    for (SectionType type : kSectionPrintOrder) {
+        const bool enabled = m_bViewPrint ? type == SectionType::Experiment
+                                          : format && qr::format::IsSectionEnabled(*format, type);
+        m_bSectionEnabled[index(type)] = enabled;
+        if (enabled) {
+            m_pSections[index(type)] = qr::sections::CreateSection(type, args);
         }
     }
+}
+
+std::optional<SectionType> CReportDriver::firstEnabledType() const {
+    for (int i = 0; i < qr::format::kSectionTypeCount; ++i) {
+        if (m_bSectionEnabled[static_cast<size_t>(i)]) {
+            return static_cast<SectionType>(i);
+        }
+    }
+    return std::nullopt;
 }
 
 void CReportDriver::SetContext(CDC* dc, CPrintInfo* info) {
@@ -129,9 +121,8 @@ int CReportDriver::DoHeader(int y) {
     const CReportFormat* format = reportFormat();
     const CString headerText =
         format && format->m_bReportHeaderEnable ? format->m_strReportHeader : CString();
-    return m_pPageHeader->PrintHeader(GetDC(), GetPrintInfo(), y, this,
-                                      qr::print::SectionDisplayName(m_nCurrentSectionType),
-                                      headerText);
+    const char* name = m_currentSectionType ? SectionDisplayName(*m_currentSectionType) : "";
+    return m_pPageHeader->PrintHeader(GetDC(), GetPrintInfo(), y, this, name, headerText);
 }
 
 void CReportDriver::turnExtents(CDC* dc, short orientation) {
@@ -152,15 +143,10 @@ int CReportDriver::Generate(CDC* dc, CPrintInfo* info) {
     if (!format) {
         return 0;
     }
-    if (settings) {
-        for (int type = 0; type < kSectionTypes; ++type) {
-            if (m_bSectionEnabled[type]) {
-                settings->dmOrientation = qr::print::SectionOrientation(*format, type);
-                settings->dmFields |= DM_ORIENTATION;
-                ::ResetDC(dc->m_hAttribDC, settings);
-                break;
-            }
-        }
+    if (const std::optional<SectionType> first = firstEnabledType(); settings && first) {
+        settings->dmOrientation = SectionOrientation(*format, *first);
+        settings->dmFields |= DM_ORIENTATION;
+        ::ResetDC(dc->m_hAttribDC, settings);
     }
     CKROPrintBase::Generate(dc, info);
     const UINT savedAlign = dc->SetTextAlign(0);
@@ -190,9 +176,9 @@ int CReportDriver::Generate(CDC* dc, CPrintInfo* info) {
     }
 
     std::unique_ptr<CSummaryOutput> summary;
-    constexpr int kSummaryUsers[] = {0, 1, 3, 4, 12};
-    if (std::any_of(std::begin(kSummaryUsers), std::end(kSummaryUsers),
-                    [this](int type) { return m_bSectionEnabled[type]; })) {
+    if (std::any_of(kSectionPrintOrder.begin(), kSectionPrintOrder.end(), [this](SectionType type) {
+            return m_bSectionEnabled[index(type)] && qr::sections::SectionUsesSummary(type);
+        })) {
         summary = std::make_unique<CSummaryOutput>(m_pDataManager, m_pFormatInfo, true, 0,
                                                    m_pSelection.get());
         if (CSummaryTable* table = summary->GetTable()) {
@@ -203,13 +189,13 @@ int CReportDriver::Generate(CDC* dc, CPrintInfo* info) {
     // Every section after the first starts on a new page.
     int y = 0;
     bool first = true;
-    for (int type : kPrintOrder) {
-        if (!m_bSectionEnabled[type]) {
+    for (SectionType type : kSectionPrintOrder) {
+        if (!m_bSectionEnabled[index(type)]) {
             continue;
         }
         prepareSection(type, dc);
         if (first) {
-            SetCurrentReport(m_pSections[type].get());
+            SetCurrentReport(m_pSections[index(type)].get());
             y = DoHeader(0);
             first = false;
         } else {
@@ -218,44 +204,35 @@ int CReportDriver::Generate(CDC* dc, CPrintInfo* info) {
             // the page is closed without drawing one again.
             SetCurrentReport(nullptr);
             NewPage(y);
-            SetCurrentReport(m_pSections[type].get());
+            SetCurrentReport(m_pSections[index(type)].get());
         }
         y = printSection(type, dc, info, y, summary.get());
-        m_nSectionEndPages[type] = GetCurrentPage();
+        m_nSectionEndPages[index(type)] = GetCurrentPage();
     }
     dc->SetTextAlign(savedAlign);
     return GetPageCount(dc);
 }
 
-int CReportDriver::printSection(int type, CDC* dc, CPrintInfo* info, int y,
+int CReportDriver::printSection(SectionType type, CDC* dc, CPrintInfo* info, int y,
                                 CSummaryOutput* summary) {
-    CReportSection* section = m_pSections[type].get();
+    CReportSection* section = m_pSections[index(type)].get();
     if (!section) {
         return y;
     }
-    switch (type) {
-    case 0:
-    case 1:
-        return static_cast<CSummarySection*>(section)->PrintSection(dc, info, y, summary, type == 0,
-                                                                    m_pSelection.get());
-    case 2:
-        return section->Generate(dc, info, y, this);
-    default:
-        return y;
-    }
+    return section->Print({type, dc, info, y, this, summary, m_pSelection.get()});
 }
 
-void CReportDriver::prepareSection(int type, CDC* dc) {
-    const short orientation = qr::print::SectionOrientation(*reportFormat(), type);
+void CReportDriver::prepareSection(SectionType type, CDC* dc) {
+    const short orientation = SectionOrientation(*reportFormat(), type);
     CPrintInfo* info = GetPrintInfo();
     if (DEVMODE* settings = info && info->m_pPD ? info->m_pPD->GetDevMode() : nullptr) {
         settings->dmOrientation = orientation;
     }
     turnExtents(dc, orientation);
-    m_nCurrentSectionType = type;
+    m_currentSectionType = type;
     if (CWinApp* app = AfxGetApp()) {
         CString progress;
-        progress.Format("Laying out %s", qr::print::SectionDisplayName(type));
+        progress.Format("Laying out %s", SectionDisplayName(type));
         app->ReportProgress(progress.str());
     }
 }
@@ -278,15 +255,16 @@ DEVMODE* CReportDriver::GetPageDevMode(const char* printerName, int page) {
     const CReportFormat* format = reportFormat();
     if ((settings->dmFields & DM_ORIENTATION) && format) {
         int previous = 0;
-        for (int type : kPrintOrder) {
-            if (m_bSectionEnabled[type]) {
-                if (previous < page && page <= m_nSectionEndPages[type]) {
-                    settings->dmOrientation = qr::print::SectionOrientation(*format, type);
+        for (SectionType type : kSectionPrintOrder) {
+            int& end = m_nSectionEndPages[index(type)];
+            if (m_bSectionEnabled[index(type)]) {
+                if (previous < page && page <= end) {
+                    settings->dmOrientation = SectionOrientation(*format, type);
                 }
             } else {
-                m_nSectionEndPages[type] = previous;
+                end = previous;
             }
-            previous = m_nSectionEndPages[type];
+            previous = end;
         }
     }
     DocumentProperties(nullptr, printer, name, settings, settings, DM_IN_BUFFER | DM_OUT_BUFFER);
@@ -302,13 +280,13 @@ void CReportDriver::PrintPageNumbers(CDC* dc, CPrintInfo* info) {
     const bool show = format && format->m_bReportPageNumbers;
     const int page = static_cast<int>(info->m_nCurPage);
     int previous = 0;
-    for (int type : kPrintOrder) {
-        if (!m_bSectionEnabled[type]) {
-            m_nSectionEndPages[type] = previous;
-        } else if (previous < page && page <= m_nSectionEndPages[type]) {
-            m_pPageHeader->PrintPageNumber(dc, info, this, previous + 1,
-                                           m_nSectionEndPages[type] - previous, show);
+    for (SectionType type : kSectionPrintOrder) {
+        int& end = m_nSectionEndPages[index(type)];
+        if (!m_bSectionEnabled[index(type)]) {
+            end = previous;
+        } else if (previous < page && page <= end) {
+            m_pPageHeader->PrintPageNumber(dc, info, this, previous + 1, end - previous, show);
         }
-        previous = m_nSectionEndPages[type];
+        previous = end;
     }
 }

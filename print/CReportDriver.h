@@ -4,12 +4,15 @@
 // the printer settings of every page and prints the page numbers.
 #pragma once
 
+#include "format/SectionType.h"
 #include "host/report/CKROPrintBase.h"
 #include "platform/core/CArray.h"
 #include "platform/gdi/PrinterTypes.h"
-#include "print/SectionTypes.h"
+#include "sections/RequestLists.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 
 class CDocument;
 class CFormatInfo;
@@ -20,7 +23,7 @@ class CReportSection;
 class CSamplesAndCompounds;
 class CSummaryOutput;
 
-class CReportDriver : public CKROPrintBase {
+class CReportDriver : public CKROPrintBase, public qr::sections::RequestLists {
 public:
     CReportDriver(CQuanDataManager* manager, CFormatInfo* formatInfo, int unused, bool viewPrint);
     ~CReportDriver() override;
@@ -35,9 +38,9 @@ public:
     void SetGroups(const CUIntArray& list) { m_Groups.Copy(list); }
     void SetSamples(const CUIntArray& list) { m_Samples.Copy(list); }
     void SetCompounds(const CUIntArray& list) { m_Compounds.Copy(list); }
-    void GetGroups(CUIntArray& list) const { list.Copy(m_Groups); }
-    void GetSamples(CUIntArray& list) const { list.Copy(m_Samples); }
-    void GetCompounds(CUIntArray& list) const { list.Copy(m_Compounds); }
+    void GetGroups(CUIntArray& list) const override { list.Copy(m_Groups); }
+    void GetSamples(CUIntArray& list) const override { list.Copy(m_Samples); }
+    void GetCompounds(CUIntArray& list) const override { list.Copy(m_Compounds); }
     void SetCalculateUsingTLOD(bool tlod) { m_bCalculateUsingTLOD = tlod; }
     bool GetCalculateUsingTLOD() const { return m_bCalculateUsingTLOD; }
 
@@ -48,29 +51,34 @@ public:
 
     CDocument* GetDocument() const { return m_pDocument; }
     CReportPageHeader* GetPageHeader() const { return m_pPageHeader; }
-    int GetSectionEndPage(int type) const { return m_nSectionEndPages[type]; }
-    bool HasSection(int type) const { return m_bSectionEnabled[type]; }
+    int GetSectionEndPage(SectionType type) const { return m_nSectionEndPages[index(type)]; }
 
 private:
+    template <class T>
+    using PerType = std::array<T, qr::format::kSectionTypeCount>;
+
+    static size_t index(SectionType type) { return static_cast<size_t>(type); }
     CReportFormat* reportFormat() const;
     void createSections();
+    // The first enabled type in type order; its orientation is the first page's.
+    std::optional<SectionType> firstEnabledType() const;
     // Turns the attribute device's extents to the orientation.
     void turnExtents(CDC* dc, short orientation);
     // Orientation and current type of a section about to be laid out.
-    void prepareSection(int type, CDC* dc);
+    void prepareSection(SectionType type, CDC* dc);
     // The section's body from y; returns where the next section starts.
-    int printSection(int type, CDC* dc, CPrintInfo* info, int y, CSummaryOutput* summary);
+    int printSection(SectionType type, CDC* dc, CPrintInfo* info, int y, CSummaryOutput* summary);
 
-    bool m_bSectionEnabled[qr::print::kSectionTypes] = {};
+    PerType<bool> m_bSectionEnabled = {};
     // The sections whose class exists; an enabled type without one prints
     // its first page under the page header.
-    std::unique_ptr<CReportSection> m_pSections[qr::print::kSectionTypes];
+    PerType<std::unique_ptr<CReportSection>> m_pSections;
     CQuanDataManager* m_pDataManager;
     CFormatInfo* m_pFormatInfo;
     CDocument* m_pDocument = nullptr;
     std::unique_ptr<CSamplesAndCompounds> m_pSelection;
-    int m_nCurrentSectionType = -1;
-    int m_nSectionEndPages[qr::print::kSectionTypes] = {};
+    std::optional<SectionType> m_currentSectionType;
+    PerType<int> m_nSectionEndPages = {};
     CUIntArray m_Groups;
     CUIntArray m_Samples;
     CUIntArray m_Compounds;

@@ -11,8 +11,12 @@
 using qr::sections::ChartCells;
 
 CCalibrationSection::CCalibrationSection(CQuanDataManager* manager, CFormatInfo* formatInfo,
-                                         CReportDriver* driver)
-    : CReportSection(manager, formatInfo, driver) {
+                                         const qr::sections::RequestLists* request)
+    : CReportSection(manager, formatInfo, request) {
+}
+
+int CCalibrationSection::Print(const qr::sections::SectionContext& context) {
+    return Generate(context.dc, context.info, context.y, context.output);
 }
 
 void CCalibrationSection::placeTemplate(CDC* dc) {

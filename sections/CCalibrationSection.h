@@ -9,8 +9,12 @@ class CQuanCalibrationCtrl;
 
 class CCalibrationSection : public CReportSection {
 public:
-    CCalibrationSection(CQuanDataManager* manager, CFormatInfo* formatInfo, CReportDriver* driver);
+    CCalibrationSection(CQuanDataManager* manager, CFormatInfo* formatInfo,
+                        const qr::sections::RequestLists* request);
     ~CCalibrationSection() override = default;
+
+    // The engine's Generate on this section.
+    int Print(const qr::sections::SectionContext& context) override;
 
     // Prints the whole section from y; returns y.
     int Generate(CDC* dc, CPrintInfo* info, int y, CKROOutputBase* output) override;

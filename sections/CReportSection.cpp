@@ -5,7 +5,7 @@
 #include "host/dataset/CQuanDataManager.h"
 #include "platform/app/CPrintInfo.h"
 #include "platform/core/CTime.h"
-#include "print/CReportDriver.h"
+#include "sections/RequestLists.h"
 
 #include <algorithm>
 
@@ -26,9 +26,9 @@ bool signedEventText(const CAuditItem* event, const char* label, CString* out) {
 } // namespace
 
 CReportSection::CReportSection(CQuanDataManager* manager, CFormatInfo* formatInfo,
-                               CReportDriver* driver)
+                               const qr::sections::RequestLists* request)
     : CKROReportBase(nullptr), m_pDataManager(manager), m_pFormatInfo(formatInfo),
-      m_pDriver(driver) {
+      m_pRequest(request) {
 }
 
 CReportFormat* CReportSection::reportFormat() const {
@@ -196,22 +196,22 @@ int CReportSection::PrintGroupTitle(const int& group, int& y) {
 
 void CReportSection::GetReportGroups(CUIntArray& out) {
     out.RemoveAll();
-    if (m_pDriver) {
-        m_pDriver->GetGroups(out);
+    if (m_pRequest) {
+        m_pRequest->GetGroups(out);
     }
 }
 
 void CReportSection::GetReportSamplePositions(CUIntArray& out) {
     out.RemoveAll();
-    if (m_pDriver) {
-        m_pDriver->GetSamples(out);
+    if (m_pRequest) {
+        m_pRequest->GetSamples(out);
     }
 }
 
 void CReportSection::GetReportCompoundPositions(CUIntArray& out) {
     out.RemoveAll();
-    if (m_pDriver) {
-        m_pDriver->GetCompounds(out);
+    if (m_pRequest) {
+        m_pRequest->GetCompounds(out);
     }
 }
 

@@ -1,5 +1,5 @@
-// The base of every report section: the dataset, format and driver a section
-// works with, its rectangle on the page and the footer band below it, the
+// The base of every report section: the dataset, format and request lists a
+// section works with, its rectangle on the page and the footer band below it, the
 // group title block, titles that wait for the top of the next page, the
 // footer with the accepted and reviewed stamp, and the report request's
 // selections filtered for a group.
@@ -7,16 +7,24 @@
 
 #include "host/report/CKROReportBase.h"
 #include "platform/core/CArray.h"
+#include "sections/SectionContext.h"
 
 class CFormatInfo;
 class CQuanDataManager;
-class CReportDriver;
 class CReportFormat;
+
+namespace qr::sections {
+class RequestLists;
+}
 
 class CReportSection : public CKROReportBase {
 public:
-    CReportSection(CQuanDataManager* manager, CFormatInfo* formatInfo, CReportDriver* driver);
+    CReportSection(CQuanDataManager* manager, CFormatInfo* formatInfo,
+                   const qr::sections::RequestLists* request);
     ~CReportSection() override = default;
+
+    // Prints the section from context.y; returns the y it started at.
+    virtual int Print(const qr::sections::SectionContext& context) = 0;
 
     // No header of its own: 0.
     int Header(int y) override;
@@ -57,7 +65,7 @@ protected:
 
     CQuanDataManager* m_pDataManager;
     CFormatInfo* m_pFormatInfo;
-    CReportDriver* m_pDriver;
+    const qr::sections::RequestLists* m_pRequest;
     CRect m_rectSection;
     bool m_bTitlePending = false;
     bool m_bHeaderPending = false;

@@ -7,7 +7,6 @@
 #include "outputs/CSummaryOutput.h"
 #include "outputs/ColumnText.h"
 #include "platform/app/CPrintInfo.h"
-#include "print/CReportDriver.h"
 
 #include <algorithm>
 #include <memory>
@@ -36,44 +35,49 @@ void narrow(CUIntArray& members, const CSampleCompoundEntry* first, Next next, I
 } // namespace
 
 CSummarySection::CSummarySection(CQuanDataManager* manager, CFormatInfo* formatInfo,
-                                 CReportDriver* driver)
-    : CReportSection(manager, formatInfo, driver) {
+                                 const qr::sections::RequestLists* request)
+    : CReportSection(manager, formatInfo, request) {
 }
 
-int CSummarySection::PrintSection(CDC* dc, CPrintInfo* info, int y, CSummaryOutput* summary,
-                                  bool byCompound, CSamplesAndCompounds* selection) {
-    m_bByCompound = byCompound;
-    m_pSelection = selection;
-    m_pSummary = summary;
-    SetContext(dc, info, m_pDriver);
+int CSummarySection::Print(const qr::sections::SectionContext& context) {
+    m_bByCompound = context.type == SectionType::CompoundSummary;
+    m_pSelection = context.selection;
+    m_pSummary = context.summary;
+    SetContext(context.dc, context.info, context.output);
     if (!reportFormat()) {
         return 0;
     }
-    BeginSection(y);
-    m_lRowHeight = summary->GetRowHeight(dc);
+    BeginSection(context.y);
+    m_lRowHeight = m_pSummary->GetRowHeight(context.dc);
     std::unique_ptr<CQuanCalibrationCtrl> control;
-    if (byCompound) {
-        if (!placeTemplate(dc)) {
+    if (m_bByCompound) {
+        if (!placeTemplate(context.dc)) {
             return 0;
         }
         control = std::make_unique<CQuanCalibrationCtrl>();
         m_pControl = control.get();
     }
+    printGroups();
+    Footer(printRect().bottom);
+    m_pControl = nullptr;
+    return context.y;
+}
 
+void CSummarySection::printGroups() {
     CUIntArray groups;
     GetReportGroups(groups);
     bool first = true;
     for (UINT group : groups) {
         m_nCurrentGroupID = static_cast<int>(group);
         CUIntArray items;
-        if (byCompound) {
+        if (m_bByCompound) {
             GetReportCompoundIDs(m_nCurrentGroupID, items);
         } else {
             GetReportSampleIDs(m_nCurrentGroupID, items);
         }
         bool firstOfGroup = true;
         for (UINT id : items) {
-            if (byCompound && skipped(static_cast<int>(id))) {
+            if (m_bByCompound && skipped(static_cast<int>(id))) {
                 continue;
             }
             Item item{static_cast<int>(id), {}};
@@ -84,9 +88,6 @@ int CSummarySection::PrintSection(CDC* dc, CPrintInfo* info, int y, CSummaryOutp
             first = false;
         }
     }
-    Footer(printRect().bottom);
-    m_pControl = nullptr;
-    return y;
 }
 
 bool CSummarySection::placeTemplate(CDC* dc) {

@@ -14,14 +14,14 @@ class CSummaryOutput;
 
 class CSummarySection : public CReportSection {
 public:
-    CSummarySection(CQuanDataManager* manager, CFormatInfo* formatInfo, CReportDriver* driver);
+    CSummarySection(CQuanDataManager* manager, CFormatInfo* formatInfo,
+                    const qr::sections::RequestLists* request);
     ~CSummarySection() override = default;
 
-    // Prints the section from y by compound or by sample; returns y, or 0
-    // when the format information holds no report format (by compound also
-    // when the screen's resolution cannot be read).
-    int PrintSection(CDC* dc, CPrintInfo* info, int y, CSummaryOutput* summary, bool byCompound,
-                     CSamplesAndCompounds* selection);
+    // By compound for the Compound Summary type, else by sample; returns
+    // y, or 0 when the format information holds no report format (by
+    // compound also when the screen's resolution cannot be read).
+    int Print(const qr::sections::SectionContext& context) override;
     // The compound or sample heading, in bold; returns its height.
     int Header(int y) override;
     void PrintPendingTitles(bool& newPage) override;
@@ -31,6 +31,9 @@ private:
         int id;
         CUIntArray members;
     };
+
+    // Every requested group's compounds or samples.
+    void printGroups();
 
     bool placeTemplate(CDC* dc);
     void members(int group, int item, CUIntArray& out) const;

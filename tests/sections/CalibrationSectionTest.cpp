@@ -9,9 +9,6 @@ using qr::test::SmallDataset;
 
 namespace {
 
-constexpr int kCompoundSummary = 0;
-constexpr int kCalibration = 2;
-
 std::string residuals(int compound) {
     return SmallDataset::CompoundName(compound) + ": residuals";
 }
@@ -23,7 +20,8 @@ std::string curve(int compound) {
 
 class CalibrationSection : public SectionFixture {
 protected:
-    void Prepare(int compounds, std::initializer_list<int> sections = {kCalibration}) {
+    void Prepare(int compounds,
+                 std::initializer_list<SectionType> sections = {SectionType::Calibration}) {
         SmallDataset data;
         data.compounds = compounds;
         Use(data);
@@ -94,19 +92,23 @@ TEST_F(CalibrationSection, EveryCompoundTakesARowEvenWithoutCharts) {
 TEST_F(CalibrationSection, FirstCompoundPrintsOnThePageTheDriverStarted) {
     struct Case {
         const char* what;
-        std::initializer_list<int> sections;
+        std::initializer_list<SectionType> sections;
         bool fitHeight;
     } cases[] = {
-        {"alone", {kCalibration}, false},
-        {"alone, chart as tall as the page", {kCalibration}, true},
-        {"after the compound summary", {kCompoundSummary, kCalibration}, false},
-        {"after the compound summary, as tall as the page", {kCompoundSummary, kCalibration}, true},
+        {"alone", {SectionType::Calibration}, false},
+        {"alone, chart as tall as the page", {SectionType::Calibration}, true},
+        {"after the compound summary",
+         {SectionType::CompoundSummary, SectionType::Calibration},
+         false},
+        {"after the compound summary, as tall as the page",
+         {SectionType::CompoundSummary, SectionType::Calibration},
+         true},
     };
     for (const Case& c : cases) {
         Prepare(3, c.sections);
         m_format.m_bReportCalibrationFitHeight = c.fitHeight;
         const int pages = Layout();
-        const int start = m_driver->GetSectionEndPage(kCompoundSummary) + 1;
+        const int start = m_driver->GetSectionEndPage(SectionType::CompoundSummary) + 1;
         const int startPage = c.sections.size() > 1 ? start : 1;
         EXPECT_EQ(PagesWith(residuals(1)), std::vector<int>{startPage}) << c.what;
         EXPECT_EQ(PagesWith(curve(1)).front(), startPage) << c.what;

@@ -4,6 +4,7 @@
 #include "platform/app/CPrintInfo.h"
 #include "platform/gdi/Devices.h"
 #include "sections/CReportSection.h"
+#include "sections/RequestLists.h"
 #include "tests/sections/SectionFixture.h"
 
 using qr::test::DrawnText;
@@ -35,12 +36,26 @@ public:
     }
 };
 
-// The section base with the state a section's PrintSection sets.
+// The request's lists as a print job hands them to its sections.
+class Lists : public qr::sections::RequestLists {
+public:
+    CUIntArray groups;
+    CUIntArray samples;
+    CUIntArray compounds;
+
+    void GetGroups(CUIntArray& out) const override { out.Copy(groups); }
+    void GetSamples(CUIntArray& out) const override { out.Copy(samples); }
+    void GetCompounds(CUIntArray& out) const override { out.Copy(compounds); }
+};
+
+// The section base with the state a section's Print sets.
 class ProbeSection : public CReportSection {
 public:
     using CReportSection::CReportSection;
     using CReportSection::m_bTitlePending;
     using CReportSection::m_nCurrentGroupID;
+
+    int Print(const qr::sections::SectionContext& context) override { return context.y; }
 };
 
 class ReportSection : public SectionFixture {
@@ -52,13 +67,10 @@ protected:
         m_engine.SetMargin(CRect(0, 0, 0, 0));
         m_engine.Generate(&m_dc, &m_layoutInfo);
         m_engine.DoHeader(0);
-        m_selections = std::make_unique<CReportDriver>(&m_manager, &m_formatInfo, 0, false);
-        CUIntArray groupList;
         for (UINT g : groups) {
-            groupList.Add(g);
+            m_lists.groups.Add(g);
         }
-        m_selections->SetGroups(groupList);
-        m_section = std::make_unique<ProbeSection>(&m_manager, &m_formatInfo, m_selections.get());
+        m_section = std::make_unique<ProbeSection>(&m_manager, &m_formatInfo, &m_lists);
         m_section->SetContext(&m_dc, &m_layoutInfo, &m_engine);
     }
     // Ends the layout; the texts of every page.
@@ -81,7 +93,7 @@ protected:
     CDC m_dc;
     CPrintInfo m_layoutInfo;
     HeaderEngine m_engine;
-    std::unique_ptr<CReportDriver> m_selections;
+    Lists m_lists;
     std::unique_ptr<ProbeSection> m_section;
 };
 
@@ -106,14 +118,12 @@ TEST_F(ReportSection, SelectedPositionsPickIDsInRequestOrder) {
         {{1}, 9, {}, {}}, // a group the dataset does not have
     };
     for (const Case& c : cases) {
-        CReportDriver driver(&m_manager, &m_formatInfo, 0, false);
-        CUIntArray positions;
+        Lists lists;
         for (UINT p : c.positions) {
-            positions.Add(p);
+            lists.samples.Add(p);
+            lists.compounds.Add(p);
         }
-        driver.SetSamples(positions);
-        driver.SetCompounds(positions);
-        CReportSection section(&m_manager, &m_formatInfo, &driver);
+        ProbeSection section(&m_manager, &m_formatInfo, &lists);
         CUIntArray samples = list({99});
         CUIntArray compounds = list({99});
         section.GetReportSampleIDs(c.group, samples);
@@ -122,9 +132,9 @@ TEST_F(ReportSection, SelectedPositionsPickIDsInRequestOrder) {
         EXPECT_EQ(vec(compounds), c.compounds) << "group " << c.group;
     }
     // Without a dataset there is nothing to pick from.
-    CReportDriver driver(nullptr, &m_formatInfo, 0, false);
-    driver.SetSamples(list({1, 2}));
-    CReportSection orphan(nullptr, &m_formatInfo, &driver);
+    Lists lists;
+    lists.samples = list({1, 2});
+    ProbeSection orphan(nullptr, &m_formatInfo, &lists);
     CUIntArray out = list({5});
     orphan.GetReportSampleIDs(1, out);
     EXPECT_TRUE(out.IsEmpty());

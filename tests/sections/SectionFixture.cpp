@@ -5,7 +5,6 @@
 #include "platform/app/CPrintInfo.h"
 #include "platform/gdi/Devices.h"
 #include "print/CWorkspacePrint.h"
-#include "print/SectionTypes.h"
 #include "tests/host/graph/ChartTestSupport.h"
 
 #include <algorithm>
@@ -164,10 +163,10 @@ void SectionFixture::Use(const SmallDataset& dataset) {
     m_manager.Attach(loaded.dataset);
 }
 
-void SectionFixture::OnlySections(std::initializer_list<int> types) {
+void SectionFixture::OnlySections(std::initializer_list<SectionType> types) {
     m_format.m_dwSectionMask = 0;
-    for (int type : types) {
-        m_format.m_dwSectionMask |= print::SectionMaskBit(type);
+    for (SectionType type : types) {
+        m_format.m_dwSectionMask |= format::SectionMaskBit(type);
     }
     m_format.m_bReportSummaryByCompoundOrient = true;
     m_format.m_bReportSummaryBySampleOrient = true;

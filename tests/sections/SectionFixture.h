@@ -5,6 +5,7 @@
 // pdftotext.
 #pragma once
 
+#include "format/SectionType.h"
 #include "platform/app/CPrintInfo.h"
 #include "platform/gdi/RecordingDevice.h"
 #include "print/CReportDriver.h"
@@ -75,8 +76,8 @@ protected:
     // starts with one of the section's own line starts.
     std::vector<std::string> BodyLines(const std::string& pdf) const;
 
-    // Only these section types (display types 0 to 13), portrait.
-    void OnlySections(std::initializer_list<int> types);
+    // Only these section types, portrait.
+    void OnlySections(std::initializer_list<SectionType> types);
 
     static constexpr int kDpi = 300;
     std::unique_ptr<CReportDriver> m_driver;

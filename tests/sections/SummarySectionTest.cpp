@@ -15,9 +15,6 @@ using qr::test::SmallDataset;
 
 namespace {
 
-constexpr int kCompoundSummary = 0;
-constexpr int kSampleSummary = 1;
-
 std::vector<std::string> tokens(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> out;
@@ -93,7 +90,7 @@ TEST_F(SummarySection, EveryValueOfEachCompoundTableIsInThePdfOnce) {
         SmallDataset data;
         data.samplesPerGroup = c.samples;
         Use(data);
-        OnlySections({kCompoundSummary});
+        OnlySections({SectionType::CompoundSummary});
         m_format.m_bReportSummaryByCompoundOrient = c.portrait;
         m_format.m_CompoundSummaryColumns =
             c.columnWidth ? qr::test::AllSummaryColumns(true, c.columnWidth) : CColumns();
@@ -159,7 +156,7 @@ TEST_F(SummarySection, CompoundsStartOnTheirOwnPageWhenAskedOrWhenTheyDoNotFit) 
         SmallDataset data;
         data.samplesPerGroup = c.samples;
         Use(data);
-        OnlySections({kCompoundSummary});
+        OnlySections({SectionType::CompoundSummary});
         m_format.m_bReportCompoundPerPage = c.perPage;
         m_format.m_bReportCompoundAllowSplit = c.allowSplit;
         Layout();
@@ -187,7 +184,7 @@ TEST_F(SummarySection, ReportableSelectionNarrowsTablesButKeepsSampleHeadings) {
     data.samplesPerGroup = 4;
     data.unreportable = {2};
     Use(data);
-    OnlySections({kCompoundSummary, kSampleSummary});
+    OnlySections({SectionType::CompoundSummary, SectionType::SampleSummary});
     m_format.m_bReportGeneralDontPrint = true;
     Layout();
     // Sample 2 has no reportable pair: no row and no table of its own, but
@@ -225,7 +222,7 @@ TEST_F(SummarySection, CalibrationDescriptionUnderTheCompoundNameOnlyWithoutTheP
         data.samplesPerGroup = c.samples;
         data.description = c.description;
         Use(data);
-        OnlySections({kCompoundSummary});
+        OnlySections({SectionType::CompoundSummary});
         m_format.m_bReportCompoundInfoEnable = c.info;
         m_format.m_bReportCompoundPlotEnable = c.plot;
         Layout();
@@ -257,10 +254,10 @@ TEST_F(SummarySection, RowNumbersOnlyInTheSampleSummaryWithBitTwo) {
     SmallDataset data;
     data.samplesPerGroup = 3;
     Use(data);
-    OnlySections({kCompoundSummary, kSampleSummary});
+    OnlySections({SectionType::CompoundSummary, SectionType::SampleSummary});
     m_format.m_nReportPrintRowNumberColumn = 2;
     Layout();
-    const int compoundPages = m_driver->GetSectionEndPage(kCompoundSummary);
+    const int compoundPages = m_driver->GetSectionEndPage(SectionType::CompoundSummary);
     ASSERT_GE(compoundPages, 1);
     ASSERT_GT(LaidOutPages(), compoundPages);
     for (int page = 1; page <= LaidOutPages(); ++page) {
@@ -278,7 +275,7 @@ TEST_F(SummarySection, ContinuationPagesStartAtTheSectionStart) {
     data.samplesPerGroup = 130;
     data.compounds = 1;
     Use(data);
-    OnlySections({kCompoundSummary});
+    OnlySections({SectionType::CompoundSummary});
     Layout();
     ASSERT_GE(LaidOutPages(), 3);
     const auto firstPage = PageTexts(1);

@@ -1,0 +1,69 @@
+#include "sections/SectionRegistry.h"
+
+#include "sections/CCalibrationSection.h"
+#include "sections/CSummarySection.h"
+
+namespace qr::sections {
+namespace {
+
+using Constructor = std::unique_ptr<CReportSection> (*)(const SectionArgs&);
+
+template <class Section>
+std::unique_ptr<CReportSection> construct(const SectionArgs& args) {
+    return std::make_unique<Section>(args.manager, args.formatInfo, args.request);
+}
+
+struct Entry {
+    SectionType type;
+    const char* name;
+    bool usesSummary;
+    Constructor constructor;
+};
+
+constexpr Entry kEntries[format::kSectionTypeCount] = {
+    {SectionType::CompoundSummary, "Compound Summary", true, construct<CSummarySection>},
+    {SectionType::SampleSummary, "Sample Summary", true, construct<CSummarySection>},
+    {SectionType::Calibration, "Calibration", false, construct<CCalibrationSection>},
+    {SectionType::Compound, "Compound", true, nullptr},
+    {SectionType::Sample, "Sample", true, nullptr},
+    {SectionType::Totals, "Totals", false, nullptr},
+    {SectionType::Audit, "Audit", false, nullptr},
+    {SectionType::Statistics, "Statistics", false, nullptr},
+    {SectionType::Overview, "Overview", false, nullptr},
+    {SectionType::Method, "Method", false, nullptr},
+    {SectionType::Experiment, "Experiment", false, nullptr},
+    {SectionType::SampleTemplate, "Sample Template", false, nullptr},
+    {SectionType::Pics, "PICS", true, nullptr},
+    {SectionType::MatrixFactor, "Matrix Factor", false, nullptr},
+};
+
+constexpr bool inTypeOrder() {
+    for (int i = 0; i < format::kSectionTypeCount; ++i) {
+        if (format::SectionIndex(kEntries[i].type) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(inTypeOrder(), "one entry per section type, in type order");
+
+const Entry& entry(SectionType type) {
+    return kEntries[format::SectionIndex(type)];
+}
+
+} // namespace
+
+const char* SectionDisplayName(SectionType type) {
+    return entry(type).name;
+}
+
+bool SectionUsesSummary(SectionType type) {
+    return entry(type).usesSummary;
+}
+
+std::unique_ptr<CReportSection> CreateSection(SectionType type, const SectionArgs& args) {
+    const Constructor constructor = entry(type).constructor;
+    return constructor ? constructor(args) : nullptr;
+}
+
+} // namespace qr::sections

@@ -6,11 +6,11 @@ CMAKE_BUILD_TYPE ?= RelWithDebInfo
 # Debian packages the build, the tests and the demo need.
 DEB_PACKAGES := build-essential cmake pkg-config libcairo2-dev libfreetype-dev \
 	libfontconfig-dev fonts-liberation2 rapidjson-dev libgtest-dev libgmock-dev \
-	libbenchmark-dev poppler-utils clang libclang-rt-14-dev
+	libbenchmark-dev poppler-utils clang libclang-rt-14-dev clang-format python3
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test demo fuzz bench format clean
+.PHONY: deps build test demo fuzz bench format check clean
 
 deps:
 	@missing=$$(for p in $(DEB_PACKAGES); do \
@@ -43,6 +43,11 @@ bench: build
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+# The layers of the build files and the format of every source.
+check: deps
+	tools/check-layers
+	git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD_DIR) build-fuzz

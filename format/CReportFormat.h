@@ -56,10 +56,10 @@ public:
     // The key names the file never holds, reserved for the settings below.
     static std::span<char const* const> GetReservedKeys();
 
-    // One bit per section: bit 0 Sample, 1 Compound Summary, 2 Sample
-    // Summary, 3 Calibration, 5 Totals, 6 Audit, 7 Statistics, 8 Overview,
-    // 9 Method, 10 Experiment, 11 Sample Template, 12 Compound, 13 PICS,
-    // 14 Matrix Factor. A load sets no other bit.
+    // One bit per section type (qr::format::SectionMaskBit): bit 0 Sample,
+    // 1 Compound Summary, 2 Sample Summary, 3 Calibration, 5 Totals, 6 Audit,
+    // 7 Statistics, 8 Overview, 9 Method, 10 Experiment, 11 Sample Template,
+    // 12 Compound, 13 PICS, 14 Matrix Factor. A load sets no other bit.
     DWORD m_dwSectionMask = 14;
 
     // General settings, section "(General)".

@@ -25,13 +25,6 @@ constexpr bool CReportFormat::*kPortrait[kSectionTypeCount] = {
 
 } // namespace
 
-std::optional<SectionType> SectionTypeOf(int index) {
-    if (index < 0 || index >= kSectionTypeCount) {
-        return std::nullopt;
-    }
-    return static_cast<SectionType>(index);
-}
-
 bool IsSectionEnabled(const CReportFormat& format, SectionType type) {
     return (format.m_dwSectionMask & SectionMaskBit(type)) != 0;
 }

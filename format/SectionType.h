@@ -6,7 +6,6 @@
 #include "platform/core/BaseTypes.h"
 
 #include <array>
-#include <optional>
 
 class CReportFormat;
 
@@ -54,9 +53,6 @@ constexpr std::array<SectionType, kSectionTypeCount> kSectionPrintOrder = {
 constexpr int SectionIndex(SectionType type) {
     return static_cast<int>(type);
 }
-
-// The type of a number from 0 to 13; none outside.
-std::optional<SectionType> SectionTypeOf(int index);
 
 // The type's bit number in CReportFormat::m_dwSectionMask. The numbers are
 // those of the format file's history, not the type values: Sample is bit 0.

@@ -19,6 +19,7 @@ struct OptionSpec {
     const char* longName;              // "--output", or null
     std::optional<std::string>* value; // an option with a value ...
     bool* flag;                        // ... or a flag
+    const char* needs = nullptr;       // "file", "folder": an empty value is refused
 };
 
 // Parses args (without the program and subcommand names). Options fill

@@ -110,6 +110,25 @@ bool checkOutputFolder(const std::string& folder, std::string& error) {
     return true;
 }
 
+// "" when the operands are what the command takes.
+std::string checkOperands(Operands operands, const std::vector<std::string>& positionals) {
+    if (operands == Operands::None && !positionals.empty()) {
+        return "unexpected argument \"" + positionals.front() + "\"";
+    }
+    if (operands == Operands::OneDataset && positionals.empty()) {
+        return "no dataset file given";
+    }
+    if (operands == Operands::OneDataset && positionals.size() > 1) {
+        return "one dataset file only, not " + std::to_string(positionals.size());
+    }
+    return "";
+}
+
+// The name an option's messages give it: the short one where there is one.
+std::string optionName(const OptionSpec& spec) {
+    return spec.shortName ? spec.shortName : spec.longName;
+}
+
 bool findPrinter(const std::string& name, qr::spool::Printer& found) {
     for (const qr::spool::Printer& p : qr::spool::ListPrinters()) {
         if (strcasecmp(p.name.c_str(), name.c_str()) == 0) {
@@ -204,11 +223,11 @@ int parsePrint(const std::vector<std::string>& args) {
     PrintRequest request;
     std::optional<std::string> output, groups, samples, compounds, prefix;
     const std::vector<OptionSpec> specs = {
-        {"-f", "--format", &request.format, nullptr},
+        {"-f", "--format", &request.format, nullptr, "file"},
         {nullptr, "--prefix", &prefix, nullptr},
         {"-p", "--printer", &request.printer, nullptr},
         {nullptr, "--pdf", nullptr, &request.pdf},
-        {"-o", "--output", &output, nullptr},
+        {"-o", "--output", &output, nullptr, "folder"},
         {"-g", "--groups", &groups, nullptr},
         {"-s", "--samples", &samples, nullptr},
         {"-c", "--compounds", &compounds, nullptr},
@@ -219,32 +238,16 @@ int parsePrint(const std::vector<std::string>& args) {
         {nullptr, "--view-print", nullptr, &request.viewPrint},
     };
     std::vector<std::string> positionals;
-    bool help = false;
-    std::string error;
-    if (!ParseOptions(args, specs, positionals, help, error)) {
-        return UsageError("print", error);
-    }
-    if (help) {
-        std::fputs(kPrintUsage, stdout);
-        return kExitOk;
-    }
-    if (positionals.size() != 1) {
-        return UsageError("print", positionals.empty() ? "no dataset file given"
-                                                       : "one dataset file only, not " +
-                                                             std::to_string(positionals.size()));
+    if (const auto exit =
+            StartCommand("print", kPrintUsage, args, specs, Operands::OneDataset, positionals)) {
+        return *exit;
     }
     if (output && !request.pdf) {
         return UsageError("print", "-o names the folder of PDF files and needs --pdf");
     }
-    if (output && output->empty()) {
-        return UsageError("print", "-o needs a folder");
-    }
     if (request.printer && request.pdf) {
         return UsageError("print", "-p and --pdf cannot be combined: --pdf prints through "
                                    "\"Adobe PDF\"");
-    }
-    if (request.format && request.format->empty()) {
-        return UsageError("print", "-f needs a file");
     }
     request.dataset = positionals.front();
     request.outputFolder = output.value_or(".");
@@ -258,65 +261,34 @@ int parsePrint(const std::vector<std::string>& args) {
 int parsePreview(const std::vector<std::string>& args) {
     std::optional<std::string> format, prefix, png;
     const std::vector<OptionSpec> specs = {
-        {"-f", "--format", &format, nullptr},
+        {"-f", "--format", &format, nullptr, "file"},
         {nullptr, "--prefix", &prefix, nullptr},
-        {nullptr, "--png", &png, nullptr},
+        {nullptr, "--png", &png, nullptr, "folder"},
     };
     std::vector<std::string> positionals;
-    bool help = false;
-    std::string error;
-    if (!ParseOptions(args, specs, positionals, help, error)) {
-        return UsageError("preview", error);
-    }
-    if (help) {
-        std::fputs(kPreviewUsage, stdout);
-        return kExitOk;
-    }
-    if (positionals.size() != 1) {
-        return UsageError("preview",
-                          positionals.empty() ? "no dataset file given" : "one dataset file only");
-    }
-    if ((png && png->empty()) || (format && format->empty())) {
-        return UsageError("preview", "an option's value is empty");
+    if (const auto exit = StartCommand("preview", kPreviewUsage, args, specs, Operands::OneDataset,
+                                       positionals)) {
+        return *exit;
     }
     return RunPreview(positionals.front(), format, prefix.value_or(""), png.value_or("preview"));
 }
 
-int parseNoArguments(const char* command, const char* usage, const std::vector<std::string>& args,
-                     int (*run)()) {
+int parsePrinters(const std::vector<std::string>& args) {
     std::vector<std::string> positionals;
-    bool help = false;
-    std::string error;
-    if (!ParseOptions(args, {}, positionals, help, error)) {
-        return UsageError(command, error);
+    if (const auto exit =
+            StartCommand("printers", kPrintersUsage, args, {}, Operands::None, positionals)) {
+        return *exit;
     }
-    if (help) {
-        std::fputs(usage, stdout);
-        return kExitOk;
-    }
-    if (!positionals.empty()) {
-        return UsageError(command, "unexpected argument \"" + positionals.front() + "\"");
-    }
-    return run();
+    return RunPrinters();
 }
 
 int parseDemo(const std::vector<std::string>& args) {
     std::optional<std::string> output;
-    const std::vector<OptionSpec> specs = {{"-o", "--output", &output, nullptr}};
+    const std::vector<OptionSpec> specs = {{"-o", "--output", &output, nullptr, "folder"}};
     std::vector<std::string> positionals;
-    bool help = false;
-    std::string error;
-    if (!ParseOptions(args, specs, positionals, help, error)) {
-        return UsageError("demo", error);
-    }
-    if (help) {
-        std::fputs(kDemoUsage, stdout);
-        return kExitOk;
-    }
-    if (!positionals.empty() || (output && output->empty())) {
-        return UsageError("demo", positionals.empty()
-                                      ? "-o needs a folder"
-                                      : "unexpected argument \"" + positionals.front() + "\"");
+    if (const auto exit =
+            StartCommand("demo", kDemoUsage, args, specs, Operands::None, positionals)) {
+        return *exit;
     }
     return RunDemo(output.value_or("demo-output"));
 }
@@ -327,14 +299,9 @@ int parseFormat(const std::vector<std::string>& args) {
     const std::vector<OptionSpec> specs = {{nullptr, "--prefix", &prefix, nullptr},
                                            {nullptr, "--force", nullptr, &force}};
     std::vector<std::string> positionals;
-    bool help = false;
-    std::string error;
-    if (!ParseOptions(args, specs, positionals, help, error)) {
-        return UsageError("format", error);
-    }
-    if (help) {
-        std::fputs(kFormatUsage, stdout);
-        return kExitOk;
+    if (const auto exit =
+            StartCommand("format", kFormatUsage, args, specs, Operands::Own, positionals)) {
+        return *exit;
     }
     if (positionals.size() != 2 || (positionals[0] != "new" && positionals[0] != "show")) {
         return UsageError("format", "say format new FILE or format show FILE");
@@ -357,6 +324,30 @@ int UsageError(const char* command, const std::string& error) {
 int FileError(const std::string& message) {
     std::fprintf(stderr, "quanreport: %s\n", message.c_str());
     return kExitNotPrinted;
+}
+
+std::optional<int> StartCommand(const char* command, const char* usage,
+                                const std::vector<std::string>& args,
+                                const std::vector<OptionSpec>& specs, Operands operands,
+                                std::vector<std::string>& positionals) {
+    bool help = false;
+    std::string error;
+    if (!ParseOptions(args, specs, positionals, help, error)) {
+        return UsageError(command, error);
+    }
+    if (help) {
+        std::fputs(usage, stdout);
+        return kExitOk;
+    }
+    if (const std::string problem = checkOperands(operands, positionals); !problem.empty()) {
+        return UsageError(command, problem);
+    }
+    for (const OptionSpec& spec : specs) {
+        if (spec.needs && spec.value && spec.value->has_value() && (*spec.value)->empty()) {
+            return UsageError(command, optionName(spec) + " needs a " + spec.needs);
+        }
+    }
+    return std::nullopt;
 }
 
 bool OpenInputs(QuanReportApp& app, const std::string& dataset,
@@ -509,7 +500,7 @@ int Main(int argc, char** argv) {
         return parsePreview(args);
     }
     if (command == "printers") {
-        return parseNoArguments("printers", kPrintersUsage, args, RunPrinters);
+        return parsePrinters(args);
     }
     if (command == "demo") {
         return parseDemo(args);

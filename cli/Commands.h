@@ -41,6 +41,22 @@ int RunDemo(const std::string& outputFolder);
 int UsageError(const char* command, const std::string& error);
 int FileError(const std::string& message);
 
+struct OptionSpec;
+// What a subcommand takes besides its options.
+enum class Operands {
+    None,       // nothing
+    OneDataset, // exactly one dataset file
+    Own,        // the command checks them itself
+};
+// The start every subcommand shares: args parsed by specs, --help answered
+// with usage, the operands checked, options that need a file or a folder
+// refused when empty. The exit code when the command ends there (help shown
+// or a usage error told); nothing when it goes on with positionals.
+std::optional<int> StartCommand(const char* command, const char* usage,
+                                const std::vector<std::string>& args,
+                                const std::vector<OptionSpec>& specs, Operands operands,
+                                std::vector<std::string>& positionals);
+
 class QuanReportApp;
 // Opens the dataset and loads the format (when given); false when either
 // cannot be used, after a message that names the file.

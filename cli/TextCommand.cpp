@@ -151,25 +151,18 @@ int ParseTextCommand(const std::vector<std::string>& args) {
     TextRequest request;
     std::optional<std::string> table, prefix, group, samples, compounds;
     const std::vector<OptionSpec> specs = {
-        {nullptr, "--table", &table, nullptr},        {"-f", "--format", &request.format, nullptr},
-        {nullptr, "--prefix", &prefix, nullptr},      {"-g", "--group", &group, nullptr},
-        {"-s", "--samples", &samples, nullptr},       {"-c", "--compounds", &compounds, nullptr},
-        {"-o", "--output", &request.output, nullptr},
+        {nullptr, "--table", &table, nullptr},
+        {"-f", "--format", &request.format, nullptr, "file"},
+        {nullptr, "--prefix", &prefix, nullptr},
+        {"-g", "--group", &group, nullptr},
+        {"-s", "--samples", &samples, nullptr},
+        {"-c", "--compounds", &compounds, nullptr},
+        {"-o", "--output", &request.output, nullptr, "file"},
     };
     std::vector<std::string> positionals;
-    bool help = false;
-    std::string error;
-    if (!ParseOptions(args, specs, positionals, help, error)) {
-        return UsageError("text", error);
-    }
-    if (help) {
-        std::fputs(kTextUsage, stdout);
-        return kExitOk;
-    }
-    if (positionals.size() != 1) {
-        return UsageError("text", positionals.empty() ? "no dataset file given"
-                                                      : "one dataset file only, not " +
-                                                            std::to_string(positionals.size()));
+    if (const auto exit =
+            StartCommand("text", kTextUsage, args, specs, Operands::OneDataset, positionals)) {
+        return *exit;
     }
     if (!table) {
         return UsageError("text", "--table is needed: sample-summary or compound-summary");
@@ -182,11 +175,6 @@ int ParseTextCommand(const std::vector<std::string>& args) {
     if ((bySample && compounds) || (!bySample && samples)) {
         return UsageError("text", bySample ? "-c selects compounds of compound-summary"
                                            : "-s selects samples of sample-summary");
-    }
-    if ((request.format && request.format->empty()) ||
-        (request.output && request.output->empty())) {
-        return UsageError("text", request.output && request.output->empty() ? "-o needs a file"
-                                                                            : "-f needs a file");
     }
     if (group) {
         const char* end = group->data() + group->size();

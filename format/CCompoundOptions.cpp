@@ -1,6 +1,7 @@
 #include "format/CCompoundOptions.h"
 
 #include "host/controls/CMemIniFile.h"
+#include "host/controls/ColumnKeys.h"
 
 CCompoundOptions::~CCompoundOptions() {
     RemoveAll();
@@ -46,13 +47,7 @@ void CCompoundOptions::LoadCompoundOptionsFromFile(const CMemIniFile& file, cons
     const CString section = prefix + m_strSectionName;
     DWORD version = 0;
     file.GetDWORDString(section, m_strVersionKey, 0, version);
-    CString key;
-    CString value;
-    for (int i = 1;; ++i) {
-        key.Format("Column%i", i);
-        if (!file.GetString(section, key, "", value)) {
-            break;
-        }
+    for (CString value : qr::controls::ReadColumnKeys(file, section)) {
         if (value.GetLength() >= 2 && value[0] == '"' && value[value.GetLength() - 1] == '"') {
             value = value.Mid(1, value.GetLength() - 2);
         }
@@ -69,12 +64,11 @@ void CCompoundOptions::SaveCompoundOptionsToFile(CMemIniFile& file, const CStrin
     const CString section = prefix + m_strSectionName;
     file.RemoveSection(section);
     file.WriteDWORDString(section, m_strVersionKey, m_nVersion);
-    CString key;
-    int n = 1;
+    std::vector<CString> enabled;
     for (const CCompoundOption* option : m_entries) {
         if (option->GetEnabled()) {
-            key.Format("Column%i", n++);
-            file.WriteString(section, key, option->Save());
+            enabled.push_back(option->Save());
         }
     }
+    qr::controls::WriteColumnKeys(file, section, enabled);
 }

@@ -1,6 +1,7 @@
 #include "format/CHeadingOrderColumns.h"
 
 #include "host/controls/CMemIniFile.h"
+#include "host/controls/ColumnKeys.h"
 
 bool CHeadingOrderColumns::SaveColumnsToFile(CMemIniFile& file, const CString& section) const {
     return SavePropertiesToFile(file, section);
@@ -12,13 +13,7 @@ int CHeadingOrderColumns::LoadColumnsFromFile(const CMemIniFile& file, const CSt
     RemoveAll();
     int version = 0;
     file.GetIntString(section, "Version", 0, version);
-    CString key;
-    CString properties;
-    for (int i = 1;; ++i) {
-        key.Format("Column%i", i);
-        if (!file.GetString(section, key, "", properties)) {
-            break;
-        }
+    for (const CString& properties : qr::controls::ReadColumnKeys(file, section)) {
         CColumn saved;
         saved.SetProperties(properties, version);
         CColumn ignored;

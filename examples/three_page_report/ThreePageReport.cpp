@@ -130,6 +130,7 @@ std::string deviceError(const char* what) {
 } // namespace
 
 ThreePageResult PrintThreePageReport(const std::string& folder) {
+    qr::spool::Start(); // no application object starts it here
     ThreePageResult result;
     const std::string path =
         std::filesystem::absolute(std::filesystem::path(folder) / "three-page-report.pdf").string();

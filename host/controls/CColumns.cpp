@@ -1,6 +1,7 @@
 #include "host/controls/CColumns.h"
 
 #include "host/controls/CMemIniFile.h"
+#include "host/controls/ColumnKeys.h"
 
 CColumns::CColumns(const CColumn* columns) {
     for (; columns != nullptr && columns->GetIdentifier() != m_lEndOfColumns; ++columns) {
@@ -58,13 +59,7 @@ bool CColumns::LoadPropertiesFromFile(const CMemIniFile& file, const CString& se
     int version = 0;
     file.GetIntString(section, "Version", 0, version);
     m_columns.clear();
-    CString key;
-    CString properties;
-    for (int i = 1;; ++i) {
-        key.Format("Column%i", i);
-        if (!file.GetString(section, key, "", properties)) {
-            break;
-        }
+    for (const CString& properties : qr::controls::ReadColumnKeys(file, section)) {
         CColumn column;
         if (column.SetProperties(properties, version)) {
             m_columns.push_back(column);
@@ -75,11 +70,13 @@ bool CColumns::LoadPropertiesFromFile(const CMemIniFile& file, const CString& se
 
 bool CColumns::SavePropertiesToFile(CMemIniFile& file, const CString& section) const {
     file.RemoveSection(section);
-    bool ok = file.WriteIntString(section, "Version", CColumn::m_nPropertiesVersion);
-    CString key;
-    for (int i = 0; ok && i < GetTotal(); ++i) {
-        key.Format("Column%i", i + 1);
-        ok = file.WriteString(section, key, m_columns[static_cast<size_t>(i)].GetProperties());
+    if (!file.WriteIntString(section, "Version", CColumn::m_nPropertiesVersion)) {
+        return false;
     }
-    return ok;
+    std::vector<CString> properties;
+    properties.reserve(m_columns.size());
+    for (const CColumn& column : m_columns) {
+        properties.push_back(column.GetProperties());
+    }
+    return qr::controls::WriteColumnKeys(file, section, properties);
 }

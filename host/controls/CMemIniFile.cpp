@@ -2,12 +2,7 @@
 
 #include "platform/os/AtomicFile.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -169,50 +164,14 @@ void CMemIniFile::warn(std::string text) const {
 bool CMemIniFile::ReadFile(const CString& path) {
     RemoveAll();
     m_error.Empty();
-    const std::string name = path.str();
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        m_error.Format("Cannot read %s: %s", name.c_str(), std::strerror(errno));
+    std::string text;
+    std::string error;
+    if (!qr::os::ReadWholeFile(path.str(), text, error,
+                               qr::os::ReadLimit{kMaxFileSize, "an INI file"})) {
+        m_error = error;
         return false;
     }
-    struct stat info {};
-    std::string text;
-    bool ok = ::fstat(fd, &info) == 0;
-    if (!ok) {
-        m_error.Format("Cannot read %s: %s", name.c_str(), std::strerror(errno));
-    } else if (!S_ISREG(info.st_mode)) {
-        m_error.Format("Cannot read %s: not a regular file", name.c_str());
-        ok = false;
-    } else if (static_cast<unsigned long long>(info.st_size) > kMaxFileSize) {
-        m_error.Format("Cannot read %s: the file has %lld bytes, more than the %zu that an INI "
-                       "file may have",
-                       name.c_str(), static_cast<long long>(info.st_size), kMaxFileSize);
-        ok = false;
-    }
-    // Read up to one byte past the cap, in case the file grew since fstat.
-    char buffer[65536];
-    while (ok && text.size() <= kMaxFileSize) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            m_error.Format("Cannot read %s: %s", name.c_str(), std::strerror(errno));
-            ok = false;
-        } else if (n == 0) {
-            break;
-        } else {
-            text.append(buffer, static_cast<size_t>(n));
-        }
-    }
-    ::close(fd);
-    if (ok && text.size() > kMaxFileSize) {
-        m_error.Format("Cannot read %s: the file is larger than the %zu bytes that an INI file "
-                       "may have",
-                       name.c_str(), kMaxFileSize);
-        ok = false;
-    }
-    return ok && ReadText(text, path);
+    return ReadText(text, path);
 }
 
 bool CMemIniFile::ReadText(std::string_view text, const CString& sourceName) {

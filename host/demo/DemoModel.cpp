@@ -283,7 +283,8 @@ std::vector<SampleModel> BuildSamples(const GeneratorOptions& options, int group
             break;
         }
         s.rawFile = "QR" + std::to_string(group) + "_" + threeDigits(s.runNumber);
-        s.sampleId = "G" + std::to_string(group) + "-S" + threeDigits(s.runNumber);
+        s.sampleId.assign("G").append(std::to_string(group)).append("-S");
+        s.sampleId.append(threeDigits(s.runNumber));
         s.acquired = startTime + static_cast<int64_t>(i) * 14 * 60;
         samples.push_back(s);
     }

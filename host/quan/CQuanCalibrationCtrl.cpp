@@ -116,7 +116,7 @@ CString CalibrationPlot::EquationText() const {
 }
 
 CString CalibrationPlot::RSquaredText() const {
-    const std::string r2 = "r" + qr::graph::LatinSymbol("", kSuperscriptTwo);
+    const std::string r2 = std::string("r").append(qr::graph::LatinSymbol("", kSuperscriptTwo));
     const auto& fit = m_data.GetFit();
     CString text;
     if (!fit.IsValid() || !fit.rSquared) {

@@ -91,7 +91,7 @@ bool AppendLogLine(const std::string& path, const std::vector<std::string>& fiel
         content += '\n';
     }
     for (size_t i = 0; i < fields.size(); ++i) {
-        content += (i ? "\t" : "") + EscapeLogField(fields[i]);
+        content.append(i ? "\t" : "").append(EscapeLogField(fields[i]));
     }
     content += '\n';
     return os::WriteFileAtomically(path, content, error);

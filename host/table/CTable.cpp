@@ -274,7 +274,8 @@ int CTable::AppendToString(CString& text, int parts, long row, long column) cons
     std::string line;
     if (parts & eTextHeadings) {
         for (size_t i = 0; i < columns.size(); ++i) {
-            line += (i > 0 || rowHeadings ? "\t" : "") + clean(GetColumn(columns[i]).GetHeading());
+            line.append(i > 0 || rowHeadings ? "\t" : "")
+                .append(clean(GetColumn(columns[i]).GetHeading()));
         }
         endLine(line);
     }
@@ -287,7 +288,8 @@ int CTable::AppendToString(CString& text, int parts, long row, long column) cons
                 line += rowHeadingText(r).str();
             }
             for (size_t i = 0; i < columns.size(); ++i) {
-                line += (i > 0 || rowHeadings ? "\t" : "") + clean(GetCellText(r, columns[i]));
+                line.append(i > 0 || rowHeadings ? "\t" : "")
+                    .append(clean(GetCellText(r, columns[i])));
             }
             endLine(line);
         }

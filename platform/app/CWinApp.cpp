@@ -5,6 +5,7 @@
 #include "platform/os/ConfigFolder.h"
 #include "platform/os/Process.h"
 #include "platform/os/ProfileFile.h"
+#include "platform/spool/Spooler.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
@@ -40,6 +41,7 @@ CWinApp::CWinApp(LPCSTR appName)
     m_pszAppName = m_appName.c_str();
     m_pszProfileName = m_pszAppName;
     g_app = this;
+    qr::spool::Start(); // from here on CDC::CreateDC opens printers
 }
 
 CWinApp::~CWinApp() {

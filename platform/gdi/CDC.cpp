@@ -81,7 +81,7 @@ BOOL CDC::CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODE* d
     } else {
         qr::gdi::SetDeviceError(ERROR_INVALID_PRINTER_NAME,
                                 std::string("no printer named \"") + (device ? device : "") +
-                                    "\": the print spooler is not available");
+                                    "\": the print spooler was not started");
     }
     if (!dc) {
         return FALSE;

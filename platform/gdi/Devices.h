@@ -73,8 +73,9 @@ bool RenderPageToPng(const RecordedPage& page, const std::string& path, double p
                      std::string& error);
 bool RenderPageToSvg(const RecordedPage& page, const std::string& path, std::string& error);
 
-// The spooler installs the factory that turns printer names into devices
-// (CDC::CreateDC calls it for every driver but "DISPLAY").
+// The spooler's start (qr::spool::Start) installs the factory that turns
+// printer names into devices (CDC::CreateDC calls it for every driver but
+// "DISPLAY"; without it, CDC::CreateDC opens no printer).
 using PrinterDeviceFactory = HDC (*)(LPCSTR driver, LPCSTR device, LPCSTR port,
                                      const DEVMODE* devMode);
 void SetPrinterDeviceFactory(PrinterDeviceFactory factory);

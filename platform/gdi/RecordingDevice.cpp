@@ -189,9 +189,10 @@ void dumpField(std::string& out, std::string_view name, long long value) {
 void dumpTail(std::string&, NoTail) {
 }
 void dumpTail(std::string& out, Points t) {
-    out += " points=" + std::to_string(t.count) + ":";
+    out.append(" points=").append(std::to_string(t.count)).append(":");
     for (size_t i = 0; i < t.count; ++i) {
-        out += " " + std::to_string(t.points[i].x) + "," + std::to_string(t.points[i].y);
+        out.append(" ").append(std::to_string(t.points[i].x));
+        out.append(",").append(std::to_string(t.points[i].y));
     }
 }
 void dumpTail(std::string& out, Chars t) {

@@ -112,30 +112,73 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, std:
            file.Commit(error);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content, std::string& error) {
+namespace {
+
+std::string readError(const std::string& path, std::string_view reason) {
+    std::string error = "Cannot read ";
+    error.append(path).append(": ").append(reason);
+    return error;
+}
+
+// "" when the open file may be read within the limit; else why not.
+std::string checkBeforeReading(int fd, const ReadLimit& limit) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return std::strerror(errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return "not a regular file";
+    }
+    if (static_cast<unsigned long long>(info.st_size) <= limit.maxSize) {
+        return "";
+    }
+    std::string reason = "the file has ";
+    reason.append(std::to_string(info.st_size))
+        .append(" bytes, more than the ")
+        .append(std::to_string(limit.maxSize))
+        .append(" that ")
+        .append(limit.fileKind)
+        .append(" may have");
+    return reason;
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& content, std::string& error,
+                   const std::optional<ReadLimit>& limit) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = "Cannot read " + path + ": " + std::strerror(errno);
+        error = readError(path, std::strerror(errno));
         return false;
     }
     content.clear();
+    std::string problem = limit ? checkBeforeReading(fd, *limit) : "";
+    // Up to one byte past the limit, in case the file grew since it was checked.
+    const size_t most = limit ? limit->maxSize : content.max_size();
     char buffer[1 << 16];
-    for (;;) {
+    while (problem.empty() && content.size() <= most) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            error = "Cannot read " + path + ": " + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) {
+            problem = std::strerror(errno);
+        } else if (n == 0) {
             break;
+        } else {
+            content.append(buffer, static_cast<size_t>(n));
         }
-        content.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
+    if (problem.empty() && content.size() > most) {
+        problem = "the file is larger than the ";
+        problem.append(std::to_string(most)).append(" bytes that ").append(limit->fileKind);
+        problem.append(" may have");
+    }
+    if (!problem.empty()) {
+        error = readError(path, problem);
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,8 +45,18 @@ private:
 // Replaces `path` with `content` in one step; false with error set on failure.
 bool WriteFileAtomically(const std::string& path, std::string_view content, std::string& error);
 
-// Reads a whole file; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& content, std::string& error);
+// A file read whole only up to a size: it must be a regular file, the one
+// kind whose size is known before reading, of at most maxSize bytes. The
+// messages call it fileKind ("an INI file").
+struct ReadLimit {
+    size_t maxSize;
+    const char* fileKind;
+};
+
+// Reads a whole file, within the limit when there is one; false with error
+// ("Cannot read PATH: REASON") when it cannot be read or is refused.
+bool ReadWholeFile(const std::string& path, std::string& content, std::string& error,
+                   const std::optional<ReadLimit>& limit = std::nullopt);
 
 // The folder part of a path ("." when it has none).
 std::string ParentFolder(const std::string& path);

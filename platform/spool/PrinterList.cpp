@@ -243,12 +243,19 @@ std::string SafeFileName(const std::string& documentName) {
         }
     }
     // No "..": a name made only of dots, or holding two in a row, could
-    // climb out of the folder on some file systems.
-    size_t at = 0;
-    while ((at = name.find("..", at)) != std::string::npos) {
-        name.replace(at, 2, "_");
+    // climb out of the folder on some file systems. Each pair, from the left,
+    // becomes one "_".
+    std::string undotted;
+    undotted.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '.' && i + 1 < name.size() && name[i + 1] == '.') {
+            undotted += '_';
+            ++i;
+        } else {
+            undotted += name[i];
+        }
     }
-    name = trim(name);
+    name = trim(undotted);
     while (!name.empty() && name.front() == '.') {
         name.erase(0, 1);
     }

@@ -183,13 +183,12 @@ HDC createPrinterDC(LPCSTR, LPCSTR device, LPCSTR, const DEVMODE* devMode) {
     return qr::gdi::CreatePrinterJobDC(jobSettings(printer, devMode));
 }
 
-// CDC::CreateDC reaches the printers through this factory.
-const bool s_factoryInstalled = [] {
-    qr::gdi::SetPrinterDeviceFactory(createPrinterDC);
-    return true;
-}();
-
 } // namespace
+
+void Start() {
+    qr::gdi::SetPrinterDeviceFactory(createPrinterDC);
+}
+
 } // namespace qr::spool
 
 using qr::spool::PrinterHandle;

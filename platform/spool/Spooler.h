@@ -102,6 +102,11 @@ bool LoadPrinters(std::vector<Printer>& printers, std::string& error);
 std::vector<Printer> ListPrinters();
 // The printers file in the configuration folder.
 std::string PrintersFile();
+// Installs the printers as CDC::CreateDC's printer factory; until then
+// CDC::CreateDC opens no printer. The application object calls it when it is
+// made; a program that prints without one calls it itself. Calling it again
+// changes nothing.
+void Start();
 // Document name made safe as a file name: no path separators, no "..", no
 // control characters; "Untitled" when nothing is left.
 std::string SafeFileName(const std::string& documentName);

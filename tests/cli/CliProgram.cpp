@@ -34,7 +34,7 @@ RunResult CliProgram::Run(const std::vector<std::string>& args, const std::strin
                           " && QUANREPORT_CONFIG_DIR=" + ShellQuote(m_root.file("config")) + " " +
                           ShellQuote(QR_QUANREPORT);
     for (const std::string& arg : args) {
-        command += " " + ShellQuote(arg);
+        command.append(" ").append(ShellQuote(arg));
     }
     command += " <.stdin >.stdout 2>.stderr";
     RunResult result;

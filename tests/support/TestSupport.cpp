@@ -36,6 +36,14 @@ std::string ReadFile(const std::string& path) {
     return out.str();
 }
 
+std::string Numbered(const std::string& name, long long number) {
+    // Appended rather than "K" + std::to_string(n): GCC 12 warns falsely
+    // (-Wrestrict) about that concatenation in an optimised build.
+    std::string text = name;
+    text.append(std::to_string(number));
+    return text;
+}
+
 void WriteFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
     out << content;

@@ -26,6 +26,10 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 bool FileExists(const std::string& path);
 
+// A name with a number after it ("K", 3: "K3"), for keys and values made in
+// a loop.
+std::string Numbered(const std::string& name, long long number);
+
 // A child process that holds an fcntl write lock on a file, as another
 // program holding the file open would, until the object goes.
 class FileLockedByChild {

@@ -36,7 +36,7 @@ TEST(CMemIniFile, AnyByteStringSurvivesWriteAndRead) {
     qr::test::TempDir dir;
     CMemIniFile out;
     for (size_t i = 0; i < std::size(values); ++i) {
-        ASSERT_TRUE(out.WriteString("S", ("K" + std::to_string(i)).c_str(), values[i]));
+        ASSERT_TRUE(out.WriteString("S", qr::test::Numbered("K", i).c_str(), values[i]));
     }
     ASSERT_TRUE(out.WriteFile(dir.file("v.ini").c_str())) << out.GetErrorText().str();
     const std::string text = qr::test::ReadFile(dir.file("v.ini"));
@@ -47,7 +47,7 @@ TEST(CMemIniFile, AnyByteStringSurvivesWriteAndRead) {
     EXPECT_TRUE(in.GetWarnings().empty());
     for (size_t i = 0; i < std::size(values); ++i) {
         CString value;
-        ASSERT_TRUE(in.GetString("S", ("K" + std::to_string(i)).c_str(), "?", value));
+        ASSERT_TRUE(in.GetString("S", qr::test::Numbered("K", i).c_str(), "?", value));
         EXPECT_EQ(value.str(), values[i]) << "value " << i;
     }
 }

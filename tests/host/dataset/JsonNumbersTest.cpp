@@ -41,8 +41,11 @@ std::vector<std::string> manyNumbers() {
                     mantissa.substr(point == 0 ? 1 : point) + (point == 0 ? "0" : "");
         }
         if (random() % 3 == 0) {
-            text += (random() % 2 ? "e" : "E") + std::string(random() % 2 ? "-" : "") +
-                    std::to_string(random() % 40);
+            // Drawn last to first, as they always were: the numbers stay the same.
+            const std::string exponent = std::to_string(random() % 40);
+            const char* const sign = random() % 2 ? "-" : "";
+            text += random() % 2 ? "e" : "E";
+            text.append(sign).append(exponent);
         }
         numbers.push_back(text);
     }

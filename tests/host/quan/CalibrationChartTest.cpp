@@ -34,7 +34,7 @@ CCalibrationData calibration(const std::vector<Std>& points, FitOptions fit,
         qr::dataset::CalibrationPoint cp;
         cp.x = p.x;
         cp.y = p.y;
-        cp.level = "L" + std::to_string(++n);
+        cp.level = qr::test::Numbered("L", ++n);
         cp.sample = 1000 + n;
         cp.excluded = p.excluded;
         compound.points.push_back(cp);

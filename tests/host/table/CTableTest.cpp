@@ -31,7 +31,8 @@ void fill(CTable& table, int rows) {
     for (int r = 1; r <= rows; ++r) {
         table.AddRow();
         for (int c = 1; c <= table.GetNumberOfColumns(); ++c) {
-            table.SetCellText(r, c, CString("r" + std::to_string(r) + "c" + std::to_string(c)));
+            const std::string text = qr::test::Numbered(qr::test::Numbered("r", r) + "c", c);
+            table.SetCellText(r, c, CString(text));
         }
     }
 }

@@ -138,6 +138,25 @@ TEST_F(Printing, PrinterChosenInTheDialogBecomesTheApplicationsPrinter) {
     ::unlink(qr::spool::PrintersFile().c_str());
 }
 
+TEST_F(Printing, TheApplicationObjectStartsTheSpoolerForItsPrinterDC) {
+    qr::test::TempDir out;
+    qr::test::WriteFile(qr::spool::PrintersFile(),
+                        "[Lab Laser]\nKind=png\nResolution=72\nFolder=" + out.path() + "\n");
+    HGLOBAL names = nullptr;
+    HGLOBAL mode = nullptr;
+    ASSERT_TRUE(qr::app::MakePrinterHandles("Lab Laser", names, mode));
+    m_app.SelectPrinter(names, mode, TRUE);
+    CDC dc;
+    ASSERT_TRUE(m_app.CreatePrinterDC(dc)) << qr::gdi::LastDeviceErrorMessage();
+    ASSERT_GT(dc.StartDoc("Plate"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    dc.TextOut(100, 100, CString("printed"));
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0) << qr::gdi::LastDeviceErrorMessage();
+    EXPECT_TRUE(qr::test::FileExists(out.file("Plate-001.png")));
+    ::unlink(qr::spool::PrintersFile().c_str());
+}
+
 // A caller's own print dialog on its own template, in place of the default
 // one of CPrintInfo.
 class ReportDialog : public CPrintDialog {

@@ -183,6 +183,18 @@ TEST(PrinterJob, AbortedAndRefusedJobsLeaveNothing) {
     ::DeleteDC(dc.Detach());
 }
 
+TEST(PrinterJob, PrinterNamesNeedTheSpoolerStarted) {
+    // This program never starts the spooler: only the screen opens by name.
+    CDC printer;
+    SetLastError(0);
+    EXPECT_FALSE(printer.CreateDC(nullptr, "Adobe PDF", nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+    EXPECT_EQ(qr::gdi::LastDeviceErrorMessage(),
+              "no printer named \"Adobe PDF\": the print spooler was not started");
+    CDC screen;
+    EXPECT_TRUE(screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr));
+}
+
 // Runs job in a child process and returns its exit status.
 template <typename Job>
 int InChild(Job job) {

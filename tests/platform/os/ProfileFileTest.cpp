@@ -102,8 +102,8 @@ TEST(ProfileFile, ConcurrentWritersKeepBothEntries) {
             int failures = 0;
             std::string error;
             for (int i = 0; i < kEntries; ++i) {
-                failures +=
-                    !mine.WriteInt("W" + std::to_string(w), "e" + std::to_string(i), i, error);
+                failures += !mine.WriteInt(qr::test::Numbered("W", w), qr::test::Numbered("e", i),
+                                           i, error);
             }
             _exit(failures == 0 ? 0 : 1);
         }
@@ -116,7 +116,8 @@ TEST(ProfileFile, ConcurrentWritersKeepBothEntries) {
     ProfileFile profile(path);
     for (int w = 0; w < kWriters; ++w) {
         for (int i = 0; i < kEntries; ++i) {
-            EXPECT_EQ(profile.GetInt("W" + std::to_string(w), "e" + std::to_string(i), -1), i);
+            EXPECT_EQ(profile.GetInt(qr::test::Numbered("W", w), qr::test::Numbered("e", i), -1),
+                      i);
         }
     }
 }

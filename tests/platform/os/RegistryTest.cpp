@@ -236,7 +236,7 @@ TEST_F(Registry, ConcurrentProcessesKeepEachOthersWrites) {
             int failures = RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Concurrent", 0, KEY_SET_VALUE,
                                         &mine) != ERROR_SUCCESS;
             for (int i = 0; i < kValuesEach; ++i) {
-                const std::string name = "w" + std::to_string(w) + "_" + std::to_string(i);
+                const std::string name = qr::test::Numbered(qr::test::Numbered("w", w) + "_", i);
                 failures += setString(mine, name.c_str(), name) != ERROR_SUCCESS;
             }
             _exit(failures == 0 ? 0 : 1);
@@ -251,7 +251,7 @@ TEST_F(Registry, ConcurrentProcessesKeepEachOthersWrites) {
               ERROR_SUCCESS);
     for (int w = 0; w < kWriters; ++w) {
         for (int i = 0; i < kValuesEach; ++i) {
-            const std::string name = "w" + std::to_string(w) + "_" + std::to_string(i);
+            const std::string name = qr::test::Numbered(qr::test::Numbered("w", w) + "_", i);
             EXPECT_EQ(getString(key, name.c_str()), name);
         }
     }

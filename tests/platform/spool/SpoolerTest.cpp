@@ -18,6 +18,7 @@ namespace {
 class Spooler : public ::testing::Test {
 protected:
     void SetUp() override {
+        qr::spool::Start();
         std::filesystem::remove(qr::spool::PrintersFile());
         RegDeleteKey(HKEY_CURRENT_USER, qr::spool::kJobControlKey);
         m_cwd = std::filesystem::current_path();

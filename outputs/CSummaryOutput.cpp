@@ -363,12 +363,12 @@ CString CSummaryOutput::FormOutputByCompound(CUIntArray& ids) {
 }
 
 long CSummaryOutput::GetRowHeight(CDC* dc) {
-    if (!dc || !m_pTable || m_pTable->GetNumberOfRows() == 0) {
-        return -1;
+    if (!dc || !m_pTable) {
+        return 0;
     }
-    CTableRowProperties properties;
-    m_pTable->GetRowProperties(0, properties);
-    CSize size(static_cast<int>(properties.m_lHeight * CTable::m_dTWIPStoHIMETRIC), 0);
+    // From the table's font, not from a row: the table of the first item
+    // may have no rows at all.
+    CSize size(static_cast<int>(m_pTable->GetLineRowHeight() * CTable::m_dTWIPStoHIMETRIC), 0);
     dc->HIMETRICtoDP(&size);
     return size.cx;
 }

@@ -50,7 +50,8 @@ public:
 
     CString FormOutputBySample(CUIntArray& ids);
     CString FormOutputByCompound(CUIntArray& ids);
-    // Height of a table row on dc; -1 without dc or rows.
+    // Height a one-line table row has on dc (also before the table has
+    // rows); 0 without dc or table.
     long GetRowHeight(CDC* dc);
 
     CSummaryTable* GetTable() const { return m_pTable; }

@@ -244,9 +244,13 @@ BOOL CTable::GetRowProperties(long row, CTableRowProperties& properties) const {
     if (row < 0 || row >= GetNumberOfRows()) {
         return FALSE;
     }
-    properties.m_lHeight = lineTwips(m_nFontSize) + 2 * kCellPaddingYTwips;
+    properties.m_lHeight = GetLineRowHeight();
     properties.m_bMultiLine = m_bCellMultiLine;
     return TRUE;
+}
+
+long CTable::GetLineRowHeight() const {
+    return lineTwips(m_nFontSize) + 2 * kCellPaddingYTwips;
 }
 
 int CTable::AppendToString(CString& text, int parts, long row, long column) const {

@@ -108,6 +108,9 @@ public:
     int GetFontSize() const { return m_nFontSize; }
     // Row 0 is the first row; false for a row the table does not have.
     BOOL GetRowProperties(long row, CTableRowProperties& properties) const;
+    // The height in twips of a row of one line in the table's font, whether
+    // or not the table has rows yet.
+    long GetLineRowHeight() const;
 
     // Print cursor (see the top of this file).
     long GetPrintRow() const { return m_lPrintRow; }

@@ -179,6 +179,26 @@ TEST_F(SummarySection, CompoundsStartOnTheirOwnPageWhenAskedOrWhenTheyDoNotFit) 
     }
 }
 
+TEST_F(SummarySection, ATableKeptWholeStaysWholeWhenTheFirstSampleHasNothingToReport) {
+    // With only reportable pairs printed, the first sample's table is empty;
+    // the rows the next table needs are still measured from the font.
+    for (const bool firstReportable : {true, false}) {
+        SmallDataset data;
+        data.samplesPerGroup = 36;
+        if (!firstReportable) {
+            data.unreportable = {1};
+        }
+        Use(data);
+        OnlySections({SectionType::CompoundSummary});
+        m_format.m_bReportGeneralDontPrint = true;
+        m_format.m_bReportCompoundAllowSplit = false;
+        Layout();
+        const auto second = PagesWith("Compound name: " + SmallDataset::CompoundName(2));
+        ASSERT_FALSE(second.empty());
+        EXPECT_EQ(second.size(), 1u) << "first sample reportable: " << firstReportable;
+    }
+}
+
 TEST_F(SummarySection, ReportableSelectionNarrowsTablesButKeepsSampleHeadings) {
     SmallDataset data;
     data.samplesPerGroup = 4;

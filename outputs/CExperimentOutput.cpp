@@ -5,6 +5,7 @@
 #include "host/dataset/CQuanDataManager.h"
 #include "host/dataset/DatasetRecords.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/DeviceGuards.h"
 
 #include <algorithm>
 #include <cstring>
@@ -107,7 +108,7 @@ long CExperimentOutput::Print(CDC* dc, CPrintInfo*, int x, int y, int line, bool
         return 0;
     }
     CreateFont(dc);
-    CFont* previous = m_Font.GetSafeHandle() ? dc->SelectObject(&m_Font) : nullptr;
+    const qr::gdi::SelectedObject font(*dc, m_Font.GetSafeHandle() ? &m_Font : nullptr);
     CreateTabs(dc);
 
     const int width = dc->GetDeviceCaps(HORZRES) - x;
@@ -121,10 +122,6 @@ long CExperimentOutput::Print(CDC* dc, CPrintInfo*, int x, int y, int line, bool
         }
     }
     dc->TabbedTextOut(x, y, text, m_nTabCount, m_pTabs.data(), x);
-
-    if (previous) {
-        dc->SelectObject(previous);
-    }
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "host/security/CFileAccess.h"
 #include "platform/app/CPrintInfo.h"
 #include "platform/core/CTime.h"
+#include "platform/gdi/DeviceGuards.h"
 #include "print/CReportDriver.h"
 
 #include <cstring>
@@ -59,9 +60,9 @@ int CReportPageHeader::PrintHeader(CDC* dc, CPrintInfo* info, int y, CKROOutputB
         SetPrintedTime();
     }
 
-    const UINT savedAlign = dc->SetTextAlign(TA_BASELINE);
     CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
-    CPen* savedPen = dc->SelectObject(&pen);
+    const qr::gdi::SelectedObject selectedPen(*dc, &pen);
+    const UINT savedAlign = dc->SetTextAlign(TA_BASELINE);
     NormalFont();
 
     // The header spans the area reports lay out in (inside the margins).
@@ -92,7 +93,6 @@ int CReportPageHeader::PrintHeader(CDC* dc, CPrintInfo* info, int y, CKROOutputB
     m_nTabCount = 0;
     m_strHeaderText.Empty();
     m_strSectionName.Empty();
-    dc->SelectObject(savedPen);
     dc->SetTextAlign(savedAlign);
     return m_nHeaderBottom;
 }
@@ -261,7 +261,7 @@ void CReportPageHeader::PrintPageNumber(CDC* dc, CPrintInfo* info, CReportDriver
     if (!font.CreateFontIndirect(&lf)) {
         return;
     }
-    CFont* savedFont = dc->SelectObject(&font);
+    const qr::gdi::SelectedObject selectedFont(*dc, &font);
     SetContext(dc, info, driver);
     const UINT savedAlign = dc->SetTextAlign(TA_BASELINE);
 
@@ -286,5 +286,4 @@ void CReportPageHeader::PrintPageNumber(CDC* dc, CPrintInfo* info, CReportDriver
     TextOut(margins.left + area.cx - size.cx, margins.top + m_nFirstLineY, text);
 
     dc->SetTextAlign(savedAlign);
-    dc->SelectObject(savedFont);
 }

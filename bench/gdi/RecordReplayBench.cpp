@@ -7,6 +7,7 @@
 //           layout pass does), then every page replayed onto the printer.
 // Usage: bench_gdi_record_replay [pages] [output folder]
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/DeviceGuards.h"
 #include "platform/gdi/Devices.h"
 #include "platform/gdi/RecordingDevice.h"
 
@@ -53,7 +54,7 @@ void fillTrace(int page, std::vector<POINT>& trace) {
 }
 
 void drawPage(CDC& dc, CFont& font, int page, std::vector<POINT>& trace) {
-    CFont* old = dc.SelectObject(&font);
+    const qr::gdi::SelectedObject selected(dc, &font);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextAlign(TA_BASELINE);
     for (int line = 0; line < kLines; ++line) {
@@ -61,7 +62,6 @@ void drawPage(CDC& dc, CFont& font, int page, std::vector<POINT>& trace) {
     }
     fillTrace(page, trace);
     dc.Polyline(trace.data(), kPoints);
-    dc.SelectObject(old);
 }
 
 HDC makePrinter(const std::string& path) {

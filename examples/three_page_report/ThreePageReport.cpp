@@ -3,6 +3,7 @@
 #include "host/report/CKROPrintBase.h"
 #include "host/report/CKROReportBase.h"
 #include "platform/app/CPrintInfo.h"
+#include "platform/gdi/DeviceGuards.h"
 #include "platform/os/Process.h"
 #include "platform/os/Registry.h"
 #include "platform/spool/Spooler.h"
@@ -27,13 +28,17 @@ public:
         title.Format("Three-page report, page %d", GetCurrentPage());
         dc->TextOut(0, y, title);
         y += TitleHeight();
-        CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
-        CPen* previous = dc->SelectObject(&pen);
-        dc->MoveTo(0, y);
-        dc->LineTo(GetPageSize().cx, y);
-        dc->SelectObject(previous);
+        drawRule(*dc, y);
         NormalFont();
         return y + NormalHeight();
+    }
+
+private:
+    void drawRule(CDC& dc, int y) {
+        CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
+        const qr::gdi::SelectedObject selected(dc, &pen);
+        dc.MoveTo(0, y);
+        dc.LineTo(GetPageSize().cx, y);
     }
 };
 
@@ -71,9 +76,8 @@ private:
         const int unit = m_pDC->GetDeviceCaps(LOGPIXELSX) / 2;
         const POINT points[] = {{unit, y}, {3 * unit, y}, {2 * unit, y + 2 * unit}};
         CBrush brush(RGB(128, 128, 128));
-        CBrush* previousBrush = m_pDC->SelectObject(&brush);
+        const qr::gdi::SelectedObject selected(*m_pDC, &brush);
         m_pDC->Polygon(points, 3);
-        m_pDC->SelectObject(previousBrush);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "host/graph/CAxis.h"
 
 #include "host/graph/ChartText.h"
+#include "platform/gdi/DeviceGuards.h"
 
 #include <algorithm>
 
@@ -95,11 +96,35 @@ CAxis::Layout CAxis::LayoutTicks(CDC* dc, int length, const ChartMetrics& metric
 void CAxis::Draw(const PrintContext& context, const PlotFrame& frame, const Layout& layout,
                  bool labels, COLORREF axesColour, COLORREF scaleColour,
                  COLORREF labelColour) const {
+    const int lineHeight = drawScale(context, frame, layout, labels, axesColour, scaleColour);
+    const bool horizontal = m_orientation == Horizontal;
+    const CString title = GetScaledTitle(layout.exponent);
+    if (title.IsEmpty() || (horizontal && !labels)) {
+        return;
+    }
+    CDC* dc = context.dc;
+    const ChartMetrics& m = context.metrics;
+    const CRect& plot = frame.plot;
+    if (context.fonts.title) {
+        dc->SelectObject(context.fonts.title);
+    }
+    dc->SetTextColor(labelColour);
+    const CSize extent = dc->GetTextExtent(title);
+    if (horizontal) {
+        const int top = plot.bottom + m.tickLength + m.gap + lineHeight + m.gap;
+        dc->TextOut(plot.left + (plot.Width() - extent.cx) / 2, top, title);
+    } else {
+        dc->TextOut(plot.left - m.tickLength, plot.top - m.gap - extent.cy, title);
+    }
+}
+
+int CAxis::drawScale(const PrintContext& context, const PlotFrame& frame, const Layout& layout,
+                     bool labels, COLORREF axesColour, COLORREF scaleColour) const {
     CDC* dc = context.dc;
     const ChartMetrics& m = context.metrics;
     const CRect& plot = frame.plot;
     CPen pen(PS_SOLID, m.thinPen, axesColour);
-    CPen* oldPen = dc->SelectObject(&pen);
+    const qr::gdi::SelectedObject axisPen(*dc, &pen);
     const bool horizontal = m_orientation == Horizontal;
     if (horizontal) {
         dc->MoveTo(plot.left, plot.bottom);
@@ -108,6 +133,7 @@ void CAxis::Draw(const PrintContext& context, const PlotFrame& frame, const Layo
         dc->MoveTo(plot.left, plot.bottom);
         dc->LineTo(plot.left, plot.top);
     }
+    // The scale font stays selected: the caller's saved state puts it back.
     if (context.fonts.scale) {
         dc->SelectObject(context.fonts.scale);
     }
@@ -137,21 +163,5 @@ void CAxis::Draw(const PrintContext& context, const PlotFrame& frame, const Layo
             dc->TextOut(plot.left - m.tickLength - m.gap - width, y - lineHeight / 2, tick.label);
         }
     }
-    dc->SelectObject(oldPen);
-
-    const CString title = GetScaledTitle(layout.exponent);
-    if (title.IsEmpty() || (horizontal && !labels)) {
-        return;
-    }
-    if (context.fonts.title) {
-        dc->SelectObject(context.fonts.title);
-    }
-    dc->SetTextColor(labelColour);
-    const CSize extent = dc->GetTextExtent(title);
-    if (horizontal) {
-        const int top = plot.bottom + m.tickLength + m.gap + lineHeight + m.gap;
-        dc->TextOut(plot.left + (plot.Width() - extent.cx) / 2, top, title);
-    } else {
-        dc->TextOut(plot.left - m.tickLength, plot.top - m.gap - extent.cy, title);
-    }
+    return lineHeight;
 }

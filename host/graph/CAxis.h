@@ -62,6 +62,12 @@ public:
               COLORREF labelColour) const;
 
 private:
+    // The axis line, ticks and labels in the scale font, which it leaves
+    // selected; answers the scale font's line height.
+    int drawScale(const qr::graph::PrintContext& context, const qr::graph::PlotFrame& frame,
+                  const Layout& layout, bool labels, COLORREF axesColour,
+                  COLORREF scaleColour) const;
+
     Orientation m_orientation;
     qr::graph::Range m_range{0, 1};
     qr::graph::RangeRule m_rule;

@@ -1,6 +1,7 @@
 #include "host/graph/CGraph.h"
 
 #include "host/graph/TraceReduction.h"
+#include "platform/gdi/DeviceGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,12 +49,9 @@ std::vector<CString> CGraph::GetHeaderLines() const {
 namespace {
 
 int fontLineHeight(CDC* dc, CFont* font) {
-    CFont* old = font ? dc->SelectObject(font) : nullptr;
+    const qr::gdi::SelectedObject selected(*dc, font);
     TEXTMETRIC tm;
     dc->GetTextMetrics(&tm);
-    if (old) {
-        dc->SelectObject(old);
-    }
     return tm.tmHeight + tm.tmExternalLeading;
 }
 
@@ -106,27 +104,27 @@ PlotFrame CGraph::LayoutPlot(const PrintContext& context, const CRect& area, con
     }
     plot.bottom -= m.gap;
 
-    CFont* old = context.fonts.scale ? dc->SelectObject(context.fonts.scale) : nullptr;
-    CAxis verticalAxis = m_vertical;
-    verticalAxis.SetAutoRange(false);
-    verticalAxis.SetRange(vertical.low, vertical.high);
-    verticalTicks = verticalAxis.LayoutTicks(dc, std::max(1, plot.Height()), m);
-    int widest = 0;
-    for (const auto& t : verticalTicks.ticks) {
-        widest = std::max(widest, static_cast<int>(dc->GetTextExtent(t.label).cx));
-    }
-    plot.left += widest + m.tickLength + 2 * m.gap;
+    {
+        const qr::gdi::SelectedObject scaleFont(*dc, context.fonts.scale);
+        CAxis verticalAxis = m_vertical;
+        verticalAxis.SetAutoRange(false);
+        verticalAxis.SetRange(vertical.low, vertical.high);
+        verticalTicks = verticalAxis.LayoutTicks(dc, std::max(1, plot.Height()), m);
+        int widest = 0;
+        for (const auto& t : verticalTicks.ticks) {
+            widest = std::max(widest, static_cast<int>(dc->GetTextExtent(t.label).cx));
+        }
+        plot.left += widest + m.tickLength + 2 * m.gap;
 
-    // The last horizontal label is centred on the right edge: keep room for its half.
-    horizontalTicks = m_horizontal.LayoutTicks(dc, std::max(1, plot.Width()), m);
-    int lastHalf = 0;
-    if (horizontalLabels && !horizontalTicks.ticks.empty()) {
-        lastHalf = static_cast<int>(dc->GetTextExtent(horizontalTicks.ticks.back().label).cx) / 2;
-    }
-    plot.right -= std::max(lastHalf, m.gap);
-    horizontalTicks = m_horizontal.LayoutTicks(dc, std::max(1, plot.Width()), m);
-    if (old) {
-        dc->SelectObject(old);
+        // The last horizontal label is centred on the right edge: keep room for its half.
+        horizontalTicks = m_horizontal.LayoutTicks(dc, std::max(1, plot.Width()), m);
+        int lastHalf = 0;
+        if (horizontalLabels && !horizontalTicks.ticks.empty()) {
+            lastHalf =
+                static_cast<int>(dc->GetTextExtent(horizontalTicks.ticks.back().label).cx) / 2;
+        }
+        plot.right -= std::max(lastHalf, m.gap);
+        horizontalTicks = m_horizontal.LayoutTicks(dc, std::max(1, plot.Width()), m);
     }
     if (plot.right <= plot.left) {
         plot.right = plot.left + 1;
@@ -148,19 +146,18 @@ void CGraph::DrawAxes(const PrintContext& context, const PlotFrame& frame,
 
 void CGraph::DrawPlot(const PrintContext& context, const PlotFrame& frame) const {
     CDC* dc = context.dc;
-    const int saved = dc->SaveDC();
+    const qr::gdi::SavedDC saved(*dc);
     // One unit beyond the plot so lines on its edges keep their full width.
     const int slack = context.metrics.thickPen;
     dc->IntersectClipRect(frame.plot.left - slack, frame.plot.top - slack, frame.plot.right + slack,
                           frame.plot.bottom + slack);
     DrawData(context, frame);
-    dc->RestoreDC(saved);
 }
 
 void CGraph::DrawTrace(CDC* dc, const PlotFrame& frame, const double* x, const double* y,
                        size_t count, int penWidth, COLORREF colour) {
     CPen pen(PS_SOLID, penWidth, colour);
-    CPen* old = dc->SelectObject(&pen);
+    const qr::gdi::SelectedObject selected(*dc, &pen);
     std::vector<POINT> run;
     const auto flush = [&] {
         const auto reduced = qr::graph::ReduceToPixelColumns(run.data(), run.size());
@@ -178,24 +175,22 @@ void CGraph::DrawTrace(CDC* dc, const PlotFrame& frame, const double* x, const d
         run.push_back(POINT{frame.X(x[i]), frame.Y(y[i])});
     }
     flush();
-    dc->SelectObject(old);
 }
 
 void CGraph::DrawMarker(CDC* dc, POINT at, Marker marker, int radius, int penWidth, COLORREF line,
                         COLORREF fill) {
     CPen pen(PS_SOLID, penWidth, line);
     CBrush brush(fill);
-    CPen* oldPen = dc->SelectObject(&pen);
-    CBrush* oldBrush = dc->SelectObject(&brush);
+    const qr::gdi::SelectedObject selectedPen(*dc, &pen);
+    const qr::gdi::SelectedObject selectedBrush(*dc, &brush);
     const LONG r = radius;
     switch (marker) {
     case Marker::FilledCircle:
         dc->Ellipse(at.x - r, at.y - r, at.x + r + 1, at.y + r + 1);
         break;
     case Marker::OpenCircle: {
-        CGdiObject* hollow = dc->SelectStockObject(NULL_BRUSH);
+        const auto hollow = qr::gdi::SelectedObject::Stock(*dc, NULL_BRUSH);
         dc->Ellipse(at.x - r, at.y - r, at.x + r + 1, at.y + r + 1);
-        dc->SelectObject(hollow);
         break;
     }
     case Marker::Diamond: {
@@ -208,12 +203,11 @@ void CGraph::DrawMarker(CDC* dc, POINT at, Marker marker, int radius, int penWid
         dc->Rectangle(at.x - r, at.y - r, at.x + r + 1, at.y + r + 1);
         break;
     case Marker::OpenTriangle: {
-        CGdiObject* hollow = dc->SelectStockObject(NULL_BRUSH);
+        const auto hollow = qr::gdi::SelectedObject::Stock(*dc, NULL_BRUSH);
         const LONG d = r + r / 3;
         const POINT p[] = {
             {at.x, at.y - d}, {at.x + d, at.y + d * 2 / 3}, {at.x - d, at.y + d * 2 / 3}};
         dc->Polygon(p, 3);
-        dc->SelectObject(hollow);
         break;
     }
     case Marker::Cross:
@@ -223,8 +217,6 @@ void CGraph::DrawMarker(CDC* dc, POINT at, Marker marker, int radius, int penWid
         dc->LineTo(at.x + r + 1, at.y - r - 1);
         break;
     }
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
 }
 
 void CGraph::DrawLevelLine(CDC* dc, const PlotFrame& frame, double value, int penStyle,
@@ -233,11 +225,10 @@ void CGraph::DrawLevelLine(CDC* dc, const PlotFrame& frame, double value, int pe
         return;
     }
     CPen pen(penStyle, penWidth, colour);
-    CPen* old = dc->SelectObject(&pen);
+    const qr::gdi::SelectedObject selected(*dc, &pen);
     const LONG y = frame.Y(value);
     dc->MoveTo(frame.plot.left, y);
     dc->LineTo(frame.plot.right, y);
-    dc->SelectObject(old);
 }
 
 void CGraph::DrawNote(const PrintContext& context, const PlotFrame& frame, const CString& note,

@@ -1,5 +1,7 @@
 #include "host/graph/CGraphCtrl.h"
 
+#include "platform/gdi/DeviceGuards.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -173,7 +175,7 @@ void CGraphCtrl::OnPrint(CDC* dc, CPrintInfo*) {
         return;
     }
     const PrintContext context = printContext(dc);
-    const int saved = dc->SaveDC();
+    const qr::gdi::SavedDC saved(*dc);
     dc->IntersectClipRect(m_rectArea.left, m_rectArea.top, m_rectArea.right, m_rectArea.bottom);
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextAlign(TA_LEFT | TA_TOP);
@@ -182,7 +184,6 @@ void CGraphCtrl::OnPrint(CDC* dc, CPrintInfo*) {
     } else {
         printOverlaid(context, graphs);
     }
-    dc->RestoreDC(saved);
 }
 
 void CGraphCtrl::printOverlaid(const PrintContext& context,

@@ -1,6 +1,7 @@
 #include "host/graph/CPeakGraph.h"
 
 #include "host/graph/TraceReduction.h"
+#include "platform/gdi/DeviceGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,11 +78,9 @@ void CPeakGraph::DrawData(const PrintContext& context, const PlotFrame& frame) c
             outline.push_back(POINT{outline.front().x, y0});
             CPen none(PS_NULL, 0, 0);
             CBrush fill(GetFillColor());
-            CPen* oldPen = dc->SelectObject(&none);
-            CBrush* oldBrush = dc->SelectObject(&fill);
+            const qr::gdi::SelectedObject selectedPen(*dc, &none);
+            const qr::gdi::SelectedObject selectedBrush(*dc, &fill);
             dc->Polygon(outline.data(), static_cast<int>(outline.size()));
-            dc->SelectObject(oldBrush);
-            dc->SelectObject(oldPen);
         }
     }
     if (m_bOriginLine) {

@@ -4,6 +4,7 @@
 #include "platform/app/AppTypes.h"
 #include "platform/app/CPrintInfo.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/DeviceGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,6 +100,8 @@ struct CTable::Layout {
     int boldLineHeight = 0;
     int rowHeight = 0; // a one-line row
     int rowHeadingWidth = 0;
+    int thinLine = 0;        // grid lines and the line below the headings
+    int rule = 0;            // above the headings and below the last row
     std::vector<int> widths; // per shown column
     // Text widths of the cells of fitted columns, row after row, -1 for the
     // other columns: fitting the rows reuses them rather than measure again.
@@ -129,6 +132,18 @@ struct CTable::PrintedRow {
         const size_t begin = i == 0 ? 0 : lineEnds[i - 1];
         return std::span<const PrintedLine>(lines).subspan(begin, lineEnds[i] - begin);
     }
+};
+
+// One piece of the table: the band of columns from the print cursor, its
+// heading lines and the rows that fit below them, in device units.
+struct CTable::Piece {
+    CRect rect;          // the drawing rectangle
+    int firstColumn = 0; // the band
+    int lastColumn = 0;
+    std::vector<std::vector<PrintedLine>> headings; // per column of the band
+    int headingHeight = 0;
+    std::vector<PrintedRow> rows;
+    int bottom = 0; // below the last row
 };
 
 CTable::CTable() = default;
@@ -275,11 +290,19 @@ int CTable::AppendToString(CString& text, int parts, long row, long column) cons
         line.clear();
         ++lines;
     };
+    // A cell after the first, or after the row heading, starts with a tab.
+    // Appended piece by piece: "\t" + text trips GCC 12's false -Wrestrict
+    // warning at -O3.
+    const auto addCell = [&](std::string& line, size_t i, const CString& cell) {
+        if (i > 0 || rowHeadings) {
+            line += '\t';
+        }
+        line += clean(cell);
+    };
     std::string line;
     if (parts & eTextHeadings) {
         for (size_t i = 0; i < columns.size(); ++i) {
-            line.append(i > 0 || rowHeadings ? "\t" : "")
-                .append(clean(GetColumn(columns[i]).GetHeading()));
+            addCell(line, i, GetColumn(columns[i]).GetHeading());
         }
         endLine(line);
     }
@@ -292,8 +315,7 @@ int CTable::AppendToString(CString& text, int parts, long row, long column) cons
                 line += rowHeadingText(r).str();
             }
             for (size_t i = 0; i < columns.size(); ++i) {
-                line.append(i > 0 || rowHeadings ? "\t" : "")
-                    .append(clean(GetCellText(r, columns[i])));
+                addCell(line, i, GetCellText(r, columns[i]));
             }
             endLine(line);
         }
@@ -302,7 +324,25 @@ int CTable::AppendToString(CString& text, int parts, long row, long column) cons
     return lines;
 }
 
-void CTable::fitColumnWidths(CDC& dc, CFont& normal, CFont& bold, Layout& layout) const {
+CTable::Layout CTable::measure(CDC& dc, CFont& bold, int dpiX, int dpiY) const {
+    Layout layout;
+    layout.padX = MulDiv(kCellPaddingXTwips, dpiX, 1440);
+    layout.padY = MulDiv(kCellPaddingYTwips, dpiY, 1440);
+    layout.thinLine = std::max(1, dpiY / 200);
+    layout.rule = std::max(1, dpiY / 100);
+    TEXTMETRIC metrics;
+    dc.GetTextMetrics(&metrics);
+    layout.lineHeight = std::max<int>(metrics.tmHeight, MulDiv(lineTwips(m_nFontSize), dpiY, 1440));
+    layout.rowHeight = layout.lineHeight + 2 * layout.padY;
+    if (m_bRowHeadings) {
+        layout.rowHeadingWidth =
+            dc.GetTextExtent(rowHeadingText(std::max(GetNumberOfRows(), 1))).cx + 2 * layout.padX;
+    }
+    fitColumnWidths(dc, bold, layout);
+    return layout;
+}
+
+void CTable::fitColumnWidths(CDC& dc, CFont& bold, Layout& layout) const {
     // Configured widths are in screen pixels; a width of 0 fits the content.
     const int dpiX = dc.GetDeviceCaps(LOGPIXELSX);
     const int screenDpi = screenPixelsPerInch();
@@ -325,14 +365,48 @@ void CTable::fitColumnWidths(CDC& dc, CFont& normal, CFont& bold, Layout& layout
                 layout.textWidths[static_cast<size_t>((r - 1) * columns + c - 1)] = measured;
                 content = std::max(content, measured);
             }
-            dc.SelectObject(&bold);
+            const qr::gdi::SelectedObject headingFont(dc, &bold);
             content = std::max<int>(content, dc.GetTextExtent(column.GetHeading()).cx);
-            dc.SelectObject(&normal);
             width = std::min(content + 2 * layout.padX, maxFitted);
         }
         width = std::max(width, MulDiv(column.GetMinimumWidth(), dpiX, screenDpi));
         layout.widths[static_cast<size_t>(c - 1)] = std::max(width, 2 * layout.padX + 1);
     }
+}
+
+int CTable::fitBand(Layout& layout, int available, int firstColumn, int lastColumn) {
+    // As many columns from the cursor as fit; at least one, cut to the width
+    // when it alone is wider.
+    int bandEnd = firstColumn;
+    int used = layout.widths[static_cast<size_t>(firstColumn - 1)];
+    while (bandEnd < lastColumn &&
+           used + layout.widths[static_cast<size_t>(bandEnd)] <= available) {
+        used += layout.widths[static_cast<size_t>(bandEnd)];
+        ++bandEnd;
+    }
+    if (used > available) {
+        layout.widths[static_cast<size_t>(firstColumn - 1)] = std::max(available, 1);
+    }
+    return bandEnd;
+}
+
+void CTable::fitHeadings(CDC& dc, CFont& bold, Layout& layout, Piece& piece) const {
+    const qr::gdi::SelectedObject headingFont(dc, &bold);
+    TEXTMETRIC boldMetrics;
+    dc.GetTextMetrics(&boldMetrics);
+    layout.boldLineHeight = std::max<int>(boldMetrics.tmHeight, layout.lineHeight);
+    size_t lineCount = 1;
+    for (int c = piece.firstColumn; c <= piece.lastColumn; ++c) {
+        const int inner = layout.widths[static_cast<size_t>(c - 1)] - 2 * layout.padX;
+        std::vector<PrintedLine>& lines = piece.headings.emplace_back();
+        for (std::string& text : qr::table::FitCellText(dc, GetColumn(c).GetHeading().str(), inner,
+                                                        true, m_nMaxHeadingLines)) {
+            const int width = textWidth(dc, text);
+            lines.push_back({std::move(text), width});
+        }
+        lineCount = std::max(lineCount, lines.size());
+    }
+    piece.headingHeight = static_cast<int>(lineCount) * layout.boldLineHeight + 2 * layout.padY;
 }
 
 CTable::PrintedRow CTable::fitRow(const CDC& dc, const Layout& layout, int row, int firstColumn,
@@ -370,6 +444,146 @@ CTable::PrintedRow CTable::fitRow(const CDC& dc, const Layout& layout, int row, 
     return printed;
 }
 
+void CTable::fitRows(const CDC& dc, const Layout& layout, int firstRow, int lastRow,
+                     Piece& piece) const {
+    // A row never splits, unless it could never fit a page.
+    const CRect& rect = piece.rect;
+    const int pageHeight = dc.GetDeviceCaps(VERTRES);
+    int y = rect.top + piece.headingHeight;
+    for (int r = firstRow; r <= lastRow; ++r) {
+        PrintedRow row = fitRow(dc, layout, r, piece.firstColumn, piece.lastColumn);
+        if (y + row.height > rect.bottom) {
+            const bool neverFits = piece.headingHeight + row.height > pageHeight;
+            if (!piece.rows.empty() || !neverFits || y >= rect.bottom) {
+                break;
+            }
+            row.height = rect.bottom - y;
+        }
+        y += row.height;
+        piece.rows.push_back(std::move(row));
+    }
+    piece.bottom = y;
+}
+
+// Inline: it runs for every cell, and as a call it cost OnPrint about 1% more
+// instructions.
+inline void CTable::drawLines(CDC& dc, const Layout& layout, std::span<const PrintedLine> lines,
+                              const CRect& cell, UINT alignment, int lineHeight, bool fromBottom) {
+    const int textTop =
+        fromBottom ? cell.bottom - layout.padY - static_cast<int>(lines.size()) * lineHeight
+                   : cell.top + layout.padY;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& text = lines[i].text;
+        if (text.empty()) {
+            continue;
+        }
+        const int width = lines[i].width;
+        int x = cell.left + layout.padX;
+        if (alignment == DT_RIGHT) {
+            x = cell.right - layout.padX - width;
+        } else if (alignment == DT_CENTER) {
+            x = cell.left + (cell.Width() - width) / 2;
+        }
+        const int lineTop = textTop + static_cast<int>(i) * lineHeight;
+        // Only a line that leaves its cell is clipped: a clip per cell
+        // would cost every PDF page a clip path per cell.
+        const bool inside = x >= cell.left && x + width <= cell.right && lineTop >= cell.top &&
+                            lineTop + lineHeight <= cell.bottom;
+        dc.ExtTextOut(x, lineTop, inside ? 0u : UINT{ETO_CLIPPED}, &cell, text.c_str(),
+                      static_cast<UINT>(text.size()), nullptr);
+    }
+}
+
+void CTable::drawHeadings(CDC& dc, CFont& bold, const Layout& layout, const Piece& piece) const {
+    const qr::gdi::SelectedObject headingFont(dc, &bold);
+    const CRect& rect = piece.rect;
+    int x = rect.left + layout.rowHeadingWidth;
+    for (int c = piece.firstColumn; c <= piece.lastColumn; ++c) {
+        const int width = layout.widths[static_cast<size_t>(c - 1)];
+        drawLines(dc, layout, piece.headings[static_cast<size_t>(c - piece.firstColumn)],
+                  CRect(x, rect.top, x + width, rect.top + piece.headingHeight),
+                  alignmentFlags(GetColumn(c).GetHeadingAlignment()), layout.boldLineHeight, true);
+        x += width;
+    }
+}
+
+void CTable::drawRows(CDC& dc, const Layout& layout, const Piece& piece) const {
+    const int left = piece.rect.left;
+    const int firstColumn = piece.firstColumn;
+    const int lastColumn = piece.lastColumn;
+    int rowTop = piece.rect.top + piece.headingHeight;
+    for (const PrintedRow& row : piece.rows) {
+        if (m_bRowHeadings) {
+            const std::string number = rowHeadingText(row.row).str();
+            const PrintedLine heading{number, textWidth(dc, number)};
+            drawLines(dc, layout, std::span<const PrintedLine>(&heading, 1),
+                      CRect(left, rowTop, left + layout.rowHeadingWidth, rowTop + row.height),
+                      DT_RIGHT, layout.lineHeight, false);
+        }
+        int x = left + layout.rowHeadingWidth;
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            const int width = layout.widths[static_cast<size_t>(c - 1)];
+            drawLines(dc, layout, row.cell(static_cast<size_t>(c - firstColumn)),
+                      CRect(x, rowTop, x + width, rowTop + row.height),
+                      alignmentFlags(GetColumn(c).GetAlignment()), layout.lineHeight, false);
+            x += width;
+        }
+        rowTop += row.height;
+    }
+}
+
+void CTable::drawGrid(CDC& dc, const Layout& layout, const Piece& piece, int right) const {
+    const auto line = [&](int x0, int y0, int x1, int y1, int width, COLORREF colour) {
+        CPen pen(PS_SOLID, width, colour);
+        const qr::gdi::SelectedObject selected(dc, &pen);
+        dc.MoveTo(x0, y0);
+        dc.LineTo(x1, y1);
+    };
+    const CRect& rect = piece.rect;
+    const int left = rect.left;
+    if (m_bGridlines) {
+        int rowTop = rect.top + piece.headingHeight;
+        for (const PrintedRow& row : piece.rows) {
+            rowTop += row.height;
+            line(left, rowTop, right, rowTop, layout.thinLine, kGrey);
+        }
+        int x = left;
+        line(x, rect.top, x, piece.bottom, layout.thinLine, kGrey);
+        if (m_bRowHeadings) {
+            x += layout.rowHeadingWidth;
+            line(x, rect.top, x, piece.bottom, layout.thinLine, kGrey);
+        }
+        for (int c = piece.firstColumn; c <= piece.lastColumn; ++c) {
+            x += layout.widths[static_cast<size_t>(c - 1)];
+            line(x, rect.top, x, piece.bottom, layout.thinLine, kGrey);
+        }
+    }
+    line(left, rect.top, right, rect.top, layout.rule, kBlack);
+    line(left, rect.top + piece.headingHeight, right, rect.top + piece.headingHeight,
+         layout.thinLine, kBlack);
+    line(left, piece.bottom, right, piece.bottom, layout.rule, kBlack);
+}
+
+void CTable::drawPiece(CDC& dc, CFont& bold, const Layout& layout, const Piece& piece) const {
+    // Heading fill, text, then the lines on top.
+    const CRect& rect = piece.rect;
+    int right = rect.left + layout.rowHeadingWidth;
+    for (int c = piece.firstColumn; c <= piece.lastColumn; ++c) {
+        right += layout.widths[static_cast<size_t>(c - 1)];
+    }
+    dc.FillSolidRect(CRect(rect.left, rect.top, right, rect.top + piece.headingHeight),
+                     kHeadingFill);
+    const UINT oldAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    const COLORREF oldColour = dc.SetTextColor(kBlack);
+    drawHeadings(dc, bold, layout, piece);
+    drawRows(dc, layout, piece);
+    drawGrid(dc, layout, piece, right);
+    dc.SetTextColor(oldColour);
+    dc.SetBkMode(oldMode);
+    dc.SetTextAlign(oldAlign);
+}
+
 long CTable::OnPrint(CDC* dc, CPrintInfo* info) {
     if (!dc || !info) {
         return 0;
@@ -399,187 +613,25 @@ long CTable::OnPrint(CDC* dc, CPrintInfo* info) {
         !makeFont(bold, m_nFontSize, dpiY, true)) {
         return 0;
     }
-    CFont* oldFont = dc->SelectObject(&normal);
-
-    Layout layout;
-    layout.padX = MulDiv(kCellPaddingXTwips, dpiX, 1440);
-    layout.padY = MulDiv(kCellPaddingYTwips, dpiY, 1440);
-    TEXTMETRIC metrics;
-    dc->GetTextMetrics(&metrics);
-    layout.lineHeight = std::max<int>(metrics.tmHeight, MulDiv(lineTwips(m_nFontSize), dpiY, 1440));
-    layout.rowHeight = layout.lineHeight + 2 * layout.padY;
-    if (m_bRowHeadings) {
-        layout.rowHeadingWidth =
-            dc->GetTextExtent(rowHeadingText(std::max(rows, 1))).cx + 2 * layout.padX;
-    }
-
-    fitColumnWidths(*dc, normal, bold, layout);
-
-    // The band: as many columns from the cursor as fit; at least one, cut to
-    // the width when it alone is wider.
-    const int available = rect.Width() - layout.rowHeadingWidth;
-    int bandEnd = firstColumn;
-    int used = layout.widths[static_cast<size_t>(firstColumn - 1)];
-    while (bandEnd < lastColumn &&
-           used + layout.widths[static_cast<size_t>(bandEnd)] <= available) {
-        used += layout.widths[static_cast<size_t>(bandEnd)];
-        ++bandEnd;
-    }
-    if (used > available) {
-        layout.widths[static_cast<size_t>(firstColumn - 1)] = std::max(available, 1);
-    }
-
-    // Headings (bold, wrapped onto up to m_nMaxHeadingLines lines).
-    std::vector<std::vector<PrintedLine>> headingLines;
-    dc->SelectObject(&bold);
-    TEXTMETRIC boldMetrics;
-    dc->GetTextMetrics(&boldMetrics);
-    layout.boldLineHeight = std::max<int>(boldMetrics.tmHeight, layout.lineHeight);
-    size_t headingLineCount = 1;
-    for (int c = firstColumn; c <= bandEnd; ++c) {
-        const int inner = layout.widths[static_cast<size_t>(c - 1)] - 2 * layout.padX;
-        std::vector<PrintedLine>& lines = headingLines.emplace_back();
-        for (std::string& text : qr::table::FitCellText(*dc, GetColumn(c).GetHeading().str(), inner,
-                                                        true, m_nMaxHeadingLines)) {
-            const int width = textWidth(*dc, text);
-            lines.push_back({std::move(text), width});
-        }
-        headingLineCount = std::max(headingLineCount, lines.size());
-    }
-    const int headingHeight =
-        static_cast<int>(headingLineCount) * layout.boldLineHeight + 2 * layout.padY;
-    dc->SelectObject(&normal);
-
-    // Rows that fit; a row never splits, unless it could never fit a page.
-    std::vector<PrintedRow> printed;
-    const int pageHeight = dc->GetDeviceCaps(VERTRES);
-    int y = rect.top + headingHeight;
-    for (int r = firstRow; r <= lastRow; ++r) {
-        PrintedRow row = fitRow(*dc, layout, r, firstColumn, bandEnd);
-        if (y + row.height > rect.bottom) {
-            const bool neverFits = headingHeight + row.height > pageHeight;
-            if (!printed.empty() || !neverFits || y >= rect.bottom) {
-                break;
-            }
-            row.height = rect.bottom - y;
-        }
-        y += row.height;
-        printed.push_back(std::move(row));
-    }
+    const qr::gdi::SelectedObject normalFont(*dc, &normal);
+    Layout layout = measure(*dc, bold, dpiX, dpiY);
+    Piece piece;
+    piece.rect = rect;
+    piece.firstColumn = firstColumn;
+    piece.lastColumn =
+        fitBand(layout, rect.Width() - layout.rowHeadingWidth, firstColumn, lastColumn);
+    fitHeadings(*dc, bold, layout, piece);
+    fitRows(*dc, layout, firstRow, lastRow, piece);
     const bool rowsLeft = firstRow <= lastRow;
-    if ((rowsLeft && printed.empty()) || rect.top + headingHeight > rect.bottom) {
-        dc->SelectObject(oldFont);
+    if ((rowsLeft && piece.rows.empty()) || rect.top + piece.headingHeight > rect.bottom) {
         return 0;
     }
+    drawPiece(*dc, bold, layout, piece);
+    advanceCursor(piece, firstRow, lastRow);
+    return piece.bottom - rect.top;
+}
 
-    // Drawing: heading fill, text, then the lines on top.
-    const int left = rect.left;
-    const int right = left + layout.rowHeadingWidth + [&] {
-        int sum = 0;
-        for (int c = firstColumn; c <= bandEnd; ++c) {
-            sum += layout.widths[static_cast<size_t>(c - 1)];
-        }
-        return sum;
-    }();
-    const int bottom = y;
-    dc->FillSolidRect(CRect(left, rect.top, right, rect.top + headingHeight), kHeadingFill);
-    const UINT oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    const COLORREF oldColour = dc->SetTextColor(kBlack);
-
-    const auto drawLines = [&](std::span<const PrintedLine> lines, const CRect& cell,
-                               UINT alignment, int lineHeight, bool fromBottom) {
-        const int textTop =
-            fromBottom ? cell.bottom - layout.padY - static_cast<int>(lines.size()) * lineHeight
-                       : cell.top + layout.padY;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const std::string& text = lines[i].text;
-            if (text.empty()) {
-                continue;
-            }
-            const int width = lines[i].width;
-            int x = cell.left + layout.padX;
-            if (alignment == DT_RIGHT) {
-                x = cell.right - layout.padX - width;
-            } else if (alignment == DT_CENTER) {
-                x = cell.left + (cell.Width() - width) / 2;
-            }
-            const int lineTop = textTop + static_cast<int>(i) * lineHeight;
-            // Only a line that leaves its cell is clipped: a clip per cell
-            // would cost every PDF page a clip path per cell.
-            const bool inside = x >= cell.left && x + width <= cell.right && lineTop >= cell.top &&
-                                lineTop + lineHeight <= cell.bottom;
-            dc->ExtTextOut(x, lineTop, inside ? 0u : UINT{ETO_CLIPPED}, &cell, text.c_str(),
-                           static_cast<UINT>(text.size()), nullptr);
-        }
-    };
-
-    dc->SelectObject(&bold);
-    int x = left + layout.rowHeadingWidth;
-    for (int c = firstColumn; c <= bandEnd; ++c) {
-        const int width = layout.widths[static_cast<size_t>(c - 1)];
-        drawLines(headingLines[static_cast<size_t>(c - firstColumn)],
-                  CRect(x, rect.top, x + width, rect.top + headingHeight),
-                  alignmentFlags(GetColumn(c).GetHeadingAlignment()), layout.boldLineHeight, true);
-        x += width;
-    }
-    dc->SelectObject(&normal);
-    int rowTop = rect.top + headingHeight;
-    for (const PrintedRow& row : printed) {
-        if (m_bRowHeadings) {
-            const std::string number = rowHeadingText(row.row).str();
-            const PrintedLine heading{number, textWidth(*dc, number)};
-            drawLines(std::span<const PrintedLine>(&heading, 1),
-                      CRect(left, rowTop, left + layout.rowHeadingWidth, rowTop + row.height),
-                      DT_RIGHT, layout.lineHeight, false);
-        }
-        x = left + layout.rowHeadingWidth;
-        for (int c = firstColumn; c <= bandEnd; ++c) {
-            const int width = layout.widths[static_cast<size_t>(c - 1)];
-            drawLines(row.cell(static_cast<size_t>(c - firstColumn)),
-                      CRect(x, rowTop, x + width, rowTop + row.height),
-                      alignmentFlags(GetColumn(c).GetAlignment()), layout.lineHeight, false);
-            x += width;
-        }
-        rowTop += row.height;
-    }
-
-    const int thin = std::max(1, dpiY / 200);
-    const int rule = std::max(1, dpiY / 100);
-    const auto line = [&](int x0, int y0, int x1, int y1, int width, COLORREF colour) {
-        CPen pen(PS_SOLID, width, colour);
-        CPen* oldPen = dc->SelectObject(&pen);
-        dc->MoveTo(x0, y0);
-        dc->LineTo(x1, y1);
-        dc->SelectObject(oldPen);
-    };
-    if (m_bGridlines) {
-        rowTop = rect.top + headingHeight;
-        for (const PrintedRow& row : printed) {
-            rowTop += row.height;
-            line(left, rowTop, right, rowTop, thin, kGrey);
-        }
-        x = left;
-        line(x, rect.top, x, bottom, thin, kGrey);
-        if (m_bRowHeadings) {
-            x += layout.rowHeadingWidth;
-            line(x, rect.top, x, bottom, thin, kGrey);
-        }
-        for (int c = firstColumn; c <= bandEnd; ++c) {
-            x += layout.widths[static_cast<size_t>(c - 1)];
-            line(x, rect.top, x, bottom, thin, kGrey);
-        }
-    }
-    line(left, rect.top, right, rect.top, rule, kBlack);
-    line(left, rect.top + headingHeight, right, rect.top + headingHeight, thin, kBlack);
-    line(left, bottom, right, bottom, rule, kBlack);
-
-    dc->SetTextColor(oldColour);
-    dc->SetBkMode(oldMode);
-    dc->SetTextAlign(oldAlign);
-    dc->SelectObject(oldFont);
-
-    m_lPrintRow = printed.empty() ? std::max(firstRow, lastRow + 1) : printed.back().row + 1;
-    m_lPrintColumn = bandEnd + 1;
-    return bottom - rect.top;
+void CTable::advanceCursor(const Piece& piece, int firstRow, int lastRow) {
+    m_lPrintRow = piece.rows.empty() ? std::max(firstRow, lastRow + 1) : piece.rows.back().row + 1;
+    m_lPrintColumn = piece.lastColumn + 1;
 }

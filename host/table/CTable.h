@@ -25,6 +25,7 @@
 #include "platform/core/CString.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 class CDC;
@@ -140,6 +141,7 @@ private:
     struct Layout;
     struct PrintedLine;
     struct PrintedRow;
+    struct Piece;
 
     void rebuildShown();
     bool validCell(int row, int column) const;
@@ -147,11 +149,25 @@ private:
     const CString& cellText(int row, int column) const {
         return m_rows[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)].text;
     }
-    // OnPrint's steps: column widths (measuring the text of fitted columns
-    // once, for the rows too), then the lines of one row's cells.
-    void fitColumnWidths(CDC& dc, CFont& normal, CFont& bold, Layout& layout) const;
+    // OnPrint's steps, with the normal font selected: measure (line heights
+    // and column widths, measuring the text of fitted columns once, for the
+    // rows too), fit the band of columns, its headings and the rows (each
+    // row's cells as lines), draw the piece, then move the cursor past it.
+    Layout measure(CDC& dc, CFont& bold, int dpiX, int dpiY) const;
+    void fitColumnWidths(CDC& dc, CFont& bold, Layout& layout) const;
+    static int fitBand(Layout& layout, int available, int firstColumn, int lastColumn);
+    void fitHeadings(CDC& dc, CFont& bold, Layout& layout, Piece& piece) const;
     PrintedRow fitRow(const CDC& dc, const Layout& layout, int row, int firstColumn,
                       int lastColumn) const;
+    void fitRows(const CDC& dc, const Layout& layout, int firstRow, int lastRow,
+                 Piece& piece) const;
+    void drawPiece(CDC& dc, CFont& bold, const Layout& layout, const Piece& piece) const;
+    void drawHeadings(CDC& dc, CFont& bold, const Layout& layout, const Piece& piece) const;
+    void drawRows(CDC& dc, const Layout& layout, const Piece& piece) const;
+    void drawGrid(CDC& dc, const Layout& layout, const Piece& piece, int right) const;
+    static void drawLines(CDC& dc, const Layout& layout, std::span<const PrintedLine> lines,
+                          const CRect& cell, UINT alignment, int lineHeight, bool fromBottom);
+    void advanceCursor(const Piece& piece, int firstRow, int lastRow);
     CString rowHeadingText(int row) const { return CString(std::to_string(row)); }
 
     CColumns m_columns;

@@ -86,36 +86,51 @@ int CCalibrationSection::Generate(CDC* dc, CPrintInfo* info, int y, CKROOutputBa
 
 void CCalibrationSection::printCompound(CQuanCalibrationCtrl& control, int compound, bool first) {
     const CReportFormat& format = *reportFormat();
+    CString missing;
+    const bool ready = setUpControl(control, compound, missing);
     const CRect& cell = m_cells.templateCell;
-    const int needed = (cell.bottom - cell.top) + GetPendingTitlesHeight() + NormalHeight();
+    const int body = ready ? cell.bottom - cell.top : NormalHeight();
+    const int needed = body + GetPendingTitlesHeight() + NormalHeight();
     bool newPage = !first && !(printRect().top + needed < printRect().bottom);
     PrintPendingTitles(newPage);
+    if (!ready) {
+        // The compound is named with the reason instead of a chart that
+        // would show nothing, or another compound's curve.
+        NormalFont();
+        TextOut(0, printRect().top, missing);
+        printRect().top += NormalHeight() + BoldHeight();
+        return;
+    }
     // A chart as tall as the rest of the page starts under the first titles.
     if (m_cells.templateCell.top == -1) {
         m_cells.templateCell.top = printRect().top;
         m_cells.currentCell = m_cells.templateCell;
     }
-    setUpControl(control, compound);
     drawChart(control, CQuanCalibrationCtrl::ResidualGraphID, format.m_bReportCalibrationResiduals);
     drawChart(control, CQuanCalibrationCtrl::ResponseGraphID,
               format.m_bReportCalibrationResponseCurve);
     printRect().top = m_cells.currentCell.bottom + BoldHeight();
 }
 
-void CCalibrationSection::setUpControl(CQuanCalibrationCtrl& control, int compound) {
-    if (!m_pDataManager) {
-        return;
-    }
-    CMethodData method;
+bool CCalibrationSection::setUpControl(CQuanCalibrationCtrl& control, int compound,
+                                       CString& missing) {
     const int group = m_nCurrentGroupID;
-    if (!m_pDataManager->GetMethodCompound(m_pDataManager->GetGroupMethodID(group), compound,
-                                           method)) {
-        return;
+    const int calibration = m_pDataManager ? m_pDataManager->GetGroupCalibrationID(group) : 0;
+    const CString title =
+        m_pDataManager ? m_pDataManager->GetCalibrationTitle(calibration, 1) : CString();
+    CMethodData method;
+    if (!m_pDataManager || !m_pDataManager->GetMethodCompound(
+                               m_pDataManager->GetGroupMethodID(group), compound, method)) {
+        missing.Format("No method entry for compound %d in %s", compound, title.GetString());
+        return false;
+    }
+    CCalibrationData data;
+    if (!m_pDataManager->GetCalibrationCompound(calibration, method.GetCalCompound(), data)) {
+        missing.Format("No calibration for %s in %s", method.GetName().GetString(),
+                       title.GetString());
+        return false;
     }
     const CReportFormat& format = *reportFormat();
-    const int calibration = m_pDataManager->GetGroupCalibrationID(group);
-    CCalibrationData data;
-    m_pDataManager->GetCalibrationCompound(calibration, method.GetCalCompound(), data);
     if (format.m_bReportCalibrationShowQC) {
         m_pDataManager->AppendQCCaliPoints(group, compound, data);
     }
@@ -125,9 +140,9 @@ void CCalibrationSection::setUpControl(CQuanCalibrationCtrl& control, int compou
     control.SetPrintColours();
     control.SetPrintFonts(m_pDC);
     control.AutoRange(false);
-    if (!method.GetRepUnits().IsEmpty()) {
-        control.SetConcentrationText(method.GetRepUnits());
-    }
+    // Every compound sets its own units, so none keeps the one before's.
+    control.SetConcentrationText(method.GetRepUnits());
+    return true;
 }
 
 void CCalibrationSection::drawChart(CQuanCalibrationCtrl& control, int graph, bool enabled) {

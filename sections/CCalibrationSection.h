@@ -25,7 +25,9 @@ public:
 private:
     void placeTemplate(CDC* dc);
     void printCompound(CQuanCalibrationCtrl& control, int compound, bool first);
-    void setUpControl(CQuanCalibrationCtrl& control, int compound);
+    // False, with the line to print instead, when the compound's method
+    // entry or calibration cannot be read.
+    bool setUpControl(CQuanCalibrationCtrl& control, int compound, CString& missing);
     void drawChart(CQuanCalibrationCtrl& control, int graph, bool enabled);
 
     qr::sections::ChartCells m_cells;

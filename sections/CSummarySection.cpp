@@ -218,17 +218,17 @@ void CSummarySection::printChart(int compound) {
     if (!format.m_bReportCompoundPlotEnable || !m_pControl) {
         return;
     }
+    CCalibrationData data;
+    int calibration = 0;
+    // A compound without calibration data gets no chart rather than the
+    // previous compound's, and no page break for it either.
+    if (!readCalibration(compound, data, calibration)) {
+        return;
+    }
     m_cells.WrapIfBeyond(printRect().right, BoldHeight());
     if (cell.bottom > printRect().bottom) {
         bool newPage = true;
         PrintPendingTitles(newPage);
-    }
-    CCalibrationData data;
-    int calibration = 0;
-    // A compound without calibration data gets no chart rather than the
-    // previous compound's.
-    if (!readCalibration(compound, data, calibration)) {
-        return;
     }
     m_pControl->SetCalibration(data, calibration, compound, TRUE);
     m_pControl->SetShowHeader(format.m_bReportCompoundInfoEnable);

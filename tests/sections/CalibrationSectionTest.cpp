@@ -67,6 +67,25 @@ TEST_F(CalibrationSection, ResidualsAndCurveShareARowWhenTheyFit) {
     }
 }
 
+TEST_F(CalibrationSection, EachCompoundShowsItsOwnUnitsAndAMissingCalibrationIsNamed) {
+    SmallDataset data;
+    data.compounds = 3;
+    data.withoutUnits = {2};
+    data.uncalibrated = {3};
+    Use(data);
+    OnlySections({SectionType::Calibration});
+    Layout();
+    // Compound 1's residuals and curve carry its units, compound 2's none.
+    EXPECT_EQ(CountTexts("Concentration (ng/mL)", true), 2);
+    EXPECT_EQ(CountTexts("Concentration", true), 2);
+    // Compound 3 gets its name and the reason, not an empty chart.
+    const std::string third = SmallDataset::CompoundName(3);
+    EXPECT_EQ(CountTexts("No calibration for " + third + " in Curve A", true), 1);
+    EXPECT_EQ(CountTexts(third), 0) << "no chart names it";
+    EXPECT_EQ(CountTexts("Linear"), 0) << "no chart without a compound";
+    EXPECT_EQ(CountTexts(residuals(2)), 1) << "no chart repeats the one before";
+}
+
 TEST_F(CalibrationSection, EveryCompoundTakesARowEvenWithoutCharts) {
     struct Case {
         bool residuals;

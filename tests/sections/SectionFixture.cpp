@@ -69,9 +69,19 @@ std::string SmallDataset::Json() const {
     }
     out << "},\n\"methods\": [{\"id\": 1, \"name\": \"Panel\", \"created\": "
         << "\"2025-11-01T08:00:00Z\", \"modified\": \"2025-11-02T08:30:00Z\", \"compounds\": [";
+    const auto listed = [](const std::vector<int>& list, int item) {
+        return std::find(list.begin(), list.end(), item) != list.end();
+    };
     for (int c = 1; c <= compounds; ++c) {
         out << (c > 1 ? ", " : "") << "{\"id\": " << c << ", \"name\": \"" << CompoundName(c)
-            << "\", \"units\": \"ng/mL\", \"reportLimit\": 0.5}";
+            << "\"";
+        if (!listed(withoutUnits, c)) {
+            out << ", \"units\": \"ng/mL\"";
+        }
+        if (listed(uncalibrated, c)) {
+            out << ", \"calCompound\": \"not calibrated\"";
+        }
+        out << ", \"reportLimit\": 0.5}";
     }
     out << "]}],\n\"calibrations\": [{\"id\": 1, \"title\": \"Curve A\", \"compounds\": [";
     for (int c = 1; c <= compounds; ++c) {
@@ -97,8 +107,7 @@ std::string SmallDataset::Json() const {
             << ", \"method\": 1, \"calibration\": 1, \"samples\": [";
         for (int s = 1; s <= samplesPerGroup; ++s) {
             ++sampleID;
-            const bool low =
-                std::find(unreportable.begin(), unreportable.end(), s) != unreportable.end();
+            const bool low = listed(unreportable, s);
             out << (s > 1 ? ",\n" : "\n") << "{\"id\": " << sampleID << ", \"rawFile\": \""
                 << SampleName(group, s) << "\", \"sampleId\": \"ID-" << sampleID
                 << "\", \"type\": " << (s % 4 == 1 ? 1 : 0) << ", \"peaks\": [";
@@ -253,6 +262,16 @@ const DrawnText* FindText(const std::vector<DrawnText>& texts, const std::string
         }
     }
     return nullptr;
+}
+
+int SectionFixture::CountTexts(const std::string& prefix, bool exact) const {
+    int count = 0;
+    for (int page = 1; page <= LaidOutPages(); ++page) {
+        for (const DrawnText& text : PageTexts(page)) {
+            count += exact ? text.text == prefix : text.text.rfind(prefix, 0) == 0;
+        }
+    }
+    return count;
 }
 
 std::vector<int> SectionFixture::PagesWith(const std::string& prefix) const {

@@ -30,6 +30,11 @@ struct SmallDataset {
     // Run positions (from 1) of samples whose concentrations are all below
     // the report limit, so no pair of theirs is reportable.
     std::vector<int> unreportable;
+    // Compounds (from 1) whose method entry has no units.
+    std::vector<int> withoutUnits;
+    // Compounds whose method entry names a calibration compound that the
+    // calibration does not hold.
+    std::vector<int> uncalibrated;
 
     std::string Json() const;
     static std::string CompoundName(int compound);
@@ -64,6 +69,9 @@ protected:
     // unless the lists are given. Returns the number of pages.
     int Layout(bool wide = false, std::vector<UINT> samples = {}, std::vector<UINT> compounds = {});
     std::vector<DrawnText> PageTexts(int page) const;
+    // Texts of the layout that start with prefix (or are exactly it),
+    // counted over every page.
+    int CountTexts(const std::string& prefix, bool exact = false) const;
     // 1-based pages of the layout holding text that starts with prefix.
     std::vector<int> PagesWith(const std::string& prefix) const;
     int LaidOutPages() const;

@@ -58,20 +58,9 @@ protected:
         }
         return cells;
     }
-    // Texts of the layout that start with prefix (or are exactly it),
-    // counted over every page.
-    int CountTexts(const std::string& prefix, bool exact = false) {
-        int count = 0;
-        for (int page = 1; page <= LaidOutPages(); ++page) {
-            for (const DrawnText& text : PageTexts(page)) {
-                count += exact ? text.text == prefix : text.text.rfind(prefix, 0) == 0;
-            }
-        }
-        return count;
-    }
 };
 
-// The check: the PDF holds every value of each compound's table
+// The PDF holds every value of each compound's table
 // exactly once, under that compound's name line on every page it takes,
 // however the table is cut into pages and column bands.
 TEST_F(SummarySection, EveryValueOfEachCompoundTableIsInThePdfOnce) {
@@ -196,6 +185,29 @@ TEST_F(SummarySection, ATableKeptWholeStaysWholeWhenTheFirstSampleHasNothingToRe
         const auto second = PagesWith("Compound name: " + SmallDataset::CompoundName(2));
         ASSERT_FALSE(second.empty());
         EXPECT_EQ(second.size(), 1u) << "first sample reportable: " << firstReportable;
+    }
+}
+
+TEST_F(SummarySection, ACompoundWithoutCalibrationBreaksNoPageForItsChart) {
+    // Charts as tall as the page: each calibrated compound's chart takes a
+    // page of its own under the compound's name; the uncalibrated one has
+    // no chart to break for.
+    SmallDataset data;
+    data.uncalibrated = {2};
+    Use(data);
+    OnlySections({SectionType::CompoundSummary});
+    m_format.m_bReportCompoundPlotEnable = true;
+    m_format.m_bReportCompoundFitHeight = true;
+    Layout();
+    for (int compound = 1; compound <= data.compounds; ++compound) {
+        for (int page : PagesWith("Compound name: " + SmallDataset::CompoundName(compound))) {
+            const auto texts = PageTexts(page);
+            const bool table = FindText(texts, areaText(1, compound)) != nullptr;
+            const bool chart =
+                FindText(texts, SmallDataset::CompoundName(compound) + ": ") != nullptr;
+            EXPECT_TRUE(table || chart) << "compound " << compound << " is named on page " << page
+                                        << " above nothing of its own";
+        }
     }
 }
 

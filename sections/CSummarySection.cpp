@@ -256,10 +256,26 @@ int CSummarySection::Header(int y) {
     return end - printRect().top;
 }
 
-int CSummarySection::breakHeading() {
+int CSummarySection::breakHeading(bool bold) {
     NewPage(printRect().bottom);
     printRect() = m_rectSection;
+    // The page header leaves its own font selected.
+    if (bold) {
+        BoldFont();
+    } else {
+        NormalFont();
+    }
     return printRect().top;
+}
+
+int CSummarySection::headingLine(int y, const CString& text, bool bold) {
+    const int height = bold ? BoldHeight() : NormalHeight();
+    // A line that cannot fit even at the section's start is drawn there.
+    if (y + height > printRect().bottom && y > m_rectSection.top) {
+        y = breakHeading(bold);
+    }
+    TextOut(0, y, text);
+    return y + height;
 }
 
 int CSummarySection::compoundHeading(int y) {
@@ -272,8 +288,7 @@ int CSummarySection::compoundHeading(int y) {
         m_pDataManager->GetMethodCompound(m_pDataManager->GetGroupMethodID(m_nCurrentGroupID),
                                           m_nCurrentItemID, method);
     }
-    TextOut(0, y, CString("Compound name: ") + method.GetName());
-    y += BoldHeight();
+    y = headingLine(y, CString("Compound name: ") + method.GetName(), true);
 
     const CString description = data.GetDescription();
     if (format.m_bReportCompoundInfoEnable && !format.m_bReportCompoundPlotEnable &&
@@ -282,14 +297,9 @@ int CSummarySection::compoundHeading(int y) {
         int start = description.Find('\n') + 1;
         for (int end = description.Find('\n', start); end >= 0;
              start = end + 1, end = description.Find('\n', start)) {
-            TextOut(0, y, description.Mid(start, end - start));
-            y += NormalHeight();
-            if (y > printRect().bottom) {
-                y = breakHeading();
-            }
+            y = headingLine(y, description.Mid(start, end - start), false);
         }
-        TextOut(0, y, description.Mid(start));
-        y += NormalHeight();
+        y = headingLine(y, description.Mid(start), false);
         s_bDescriptionPrinted = true;
     }
     return y + BoldHeight();
@@ -314,17 +324,11 @@ int CSummarySection::sampleHeading(int y) {
         anyShown = true;
         const CString field = SampleInfoFieldText(column, info);
         if (newLine) {
-            TextOut(0, y, field);
-            y += BoldHeight();
+            y = headingLine(y, field, true);
             continue;
         }
         if (!line.IsEmpty() && m_pDC->GetTextExtent(line + field).cx > width) {
-            line += ", ";
-            TextOut(0, y, line);
-            y += BoldHeight();
-            if (y > printRect().bottom) {
-                y = breakHeading();
-            }
+            y = headingLine(y, line + ", ", true);
             line = field;
         } else {
             line += line.IsEmpty() ? CString() : CString(", ");
@@ -332,8 +336,7 @@ int CSummarySection::sampleHeading(int y) {
         }
     }
     if (!newLine) {
-        TextOut(0, y, line);
-        y += BoldHeight();
+        y = headingLine(y, line, true);
     }
     return anyShown ? y + BoldHeight() : y;
 }

@@ -1,6 +1,7 @@
 // The Compound Summary and Sample Summary sections: what each table holds,
 // where tables start and break, the headings above them.
 #include "host/quan/CSummaryTable.h"
+#include "outputs/ColumnText.h"
 #include "tests/sections/SectionFixture.h"
 
 #include <filesystem>
@@ -208,6 +209,46 @@ TEST_F(SummarySection, ACompoundWithoutCalibrationBreaksNoPageForItsChart) {
             EXPECT_TRUE(table || chart) << "compound " << compound << " is named on page " << page
                                         << " above nothing of its own";
         }
+    }
+}
+
+TEST_F(SummarySection, ASampleHeadingBrokenOntoTheNextPageStaysBoldAndOnThePage) {
+    // Fields joined on lines, or one field a line.
+    for (const bool fieldPerLine : {false, true}) {
+        SmallDataset data;
+        data.samplesPerGroup = 2;
+        Use(data);
+        OnlySections({SectionType::SampleSummary});
+        // Each field's text without a value ("Vial: "), as every field but
+        // the name and the ID of this dataset prints.
+        std::vector<std::string> fields;
+        CColumns& heading = m_format.m_SampleSummaryHeadingColumns;
+        for (int i = 0; i < heading.GetTotal(); ++i) {
+            CColumn column;
+            heading.Get(i, column);
+            column.SetShown(true);
+            heading.Set(i, column);
+            fields.push_back(SampleInfoFieldText(column, CDatafileSampleInfo()).str());
+        }
+        m_format.m_bReportSampleHeadingNewLine = fieldPerLine;
+        // Room for the first sample's first heading lines on page 1: the
+        // rest of that heading goes on at the top of page 2.
+        m_format.m_nReportTopMargin = 960;
+        Layout();
+        int continued = 0;
+        for (int page = 1; page <= LaidOutPages(); ++page) {
+            for (const DrawnText& text : PageTexts(page)) {
+                EXPECT_LT(text.baseline, 3508) << "page " << page << ": " << text.text;
+                const bool field = std::any_of(fields.begin(), fields.end(), [&](const auto& f) {
+                    return text.text.rfind(f, 0) == 0;
+                });
+                if (field) {
+                    EXPECT_TRUE(text.bold) << "page " << page << ": " << text.text;
+                    continued += page == 2;
+                }
+            }
+        }
+        EXPECT_GE(continued, 1) << "field per line: " << fieldPerLine;
     }
 }
 

@@ -4,9 +4,11 @@
 #include "host/dataset/CQuanDataManager.h"
 #include "host/dataset/CSamplesAndCompounds.h"
 #include "host/quan/CQuanCalibrationCtrl.h"
+#include "host/quan/CSummaryTable.h"
 #include "outputs/CSummaryOutput.h"
 #include "outputs/ColumnText.h"
 #include "platform/app/CPrintInfo.h"
+#include "platform/app/CWinApp.h"
 
 #include <algorithm>
 #include <memory>
@@ -186,6 +188,7 @@ void CSummarySection::printTable(const Item& item, int reserve) {
         if (height == 0 && freshPage && !finished) {
             // Not even one row fits under the titles of an empty page: more
             // pages would not help. The next table starts from its beginning.
+            printUnfitNotice(item);
             CSummaryOutput::s_bRestart = true;
             break;
         }
@@ -197,6 +200,34 @@ void CSummarySection::printTable(const Item& item, int reserve) {
             freshPage = true;
         }
     }
+}
+
+void CSummarySection::printUnfitNotice(const Item& item) {
+    const CSummaryTable* table = m_pSummary->GetTable();
+    const long last =
+        table->GetPrintLastRow() > 0 ? table->GetPrintLastRow() : table->GetNumberOfRows();
+    CString notice;
+    notice.Format("Table of %s does not fit the page: %ld rows not printed",
+                  itemName(item.id).GetString(), last - table->GetPrintRow() + 1);
+    NormalFont();
+    TextOut(0, printRect().top, notice);
+    printRect().top += NormalHeight() + BoldHeight();
+    AfxMessageBox(notice, MB_OK | MB_ICONEXCLAMATION);
+}
+
+CString CSummarySection::itemName(int id) const {
+    if (!m_pDataManager) {
+        return CString();
+    }
+    if (m_bByCompound) {
+        CMethodData method;
+        m_pDataManager->GetMethodCompound(m_pDataManager->GetGroupMethodID(m_nCurrentGroupID), id,
+                                          method);
+        return method.GetName();
+    }
+    CDatafileSampleInfo info;
+    m_pDataManager->GetSampleInfo(id, info);
+    return info.GetInfo(CDatafileSampleInfo::Name);
 }
 
 bool CSummarySection::readCalibration(int compound, CCalibrationData& data,

@@ -41,6 +41,11 @@ private:
     void printItem(const Item& item, bool first);
     void printTable(const Item& item, int reserve);
     void printChart(int compound);
+    // In place of a table not one row of which fits an empty page: a line
+    // on the page and a message saying how many rows are left out.
+    void printUnfitNotice(const Item& item);
+    // The compound's or the sample's name.
+    CString itemName(int id) const;
     bool readCalibration(int compound, CCalibrationData& data, int& calibration) const;
     int compoundHeading(int y);
     int sampleHeading(int y);

@@ -375,4 +375,12 @@ TEST_F(SummarySection, APageWithNoRoomForARowEndsTheTableInsteadOfPrintingPagesF
     const int pages = Layout();
     EXPECT_GE(pages, 1);
     EXPECT_LE(pages, 4 * data.compounds) << "a page or two per compound, not pages without end";
+    // Each table left out says so in its place and to the user.
+    for (int compound = 1; compound <= data.compounds; ++compound) {
+        const std::string notice = "Table of " + SmallDataset::CompoundName(compound) +
+                                   " does not fit the page: 5 rows not printed";
+        EXPECT_EQ(CountTexts(notice, true), 1) << notice;
+        const auto messages = Messages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), notice), 1) << notice;
+    }
 }

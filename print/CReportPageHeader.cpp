@@ -115,9 +115,7 @@ int CReportPageHeader::printDefaultHeader(int y) {
         const bool signedFile = !m_strDatasetFile.IsEmpty() &&
                                 CFileAccess::GetFileSignature(m_strDatasetFile, signature) &&
                                 signature.IsSigned();
-        if (!signedFile) {
-            y = PrintItem("Last Altered", 0, y);
-        }
+        y = PrintItem(signedFile ? "Signature" : "Last Altered", 0, y);
     }
     y = PrintItem("Printed", 0, y);
     return closingRule(y);

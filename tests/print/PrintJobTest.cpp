@@ -187,13 +187,16 @@ TEST_F(PrintJob, HeaderFormsWithAndWithoutSecurity) {
               std::string::npos);
     EXPECT_EQ(text.find("Signature:"), std::string::npos);
 
-    // Secured files and a signed dataset: the signature replaces nothing in
-    // the default form, and the last-altered line goes.
+    // Secured files and a signed dataset: the signature takes the place of
+    // the last-altered line in the default form.
     qr::test::WriteFile(qr::os::ConfigFile("security.ini"),
                         "[Security]\nEnabled=1\nSecureFiles=1\nSessionOwner=analyst\n");
     print(Request());
     text = PageText("demo.pdf", 1);
     EXPECT_EQ(text.find("Last Altered:"), std::string::npos) << text;
+    EXPECT_NE(inOrder(text, {"Dataset:", "Signature:", "At", "By", "Reason", "Printed:"}),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("By"), std::string::npos);
     EXPECT_NE(text.find("analyst"), std::string::npos);
 

@@ -1,9 +1,11 @@
 #include "host/dataset/DatasetLoader.h"
 
+#include "host/dataset/DatasetFields.h"
+
 #include <algorithm>
-#include <bitset>
+#include <array>
 #include <cmath>
-#include <initializer_list>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 
@@ -44,323 +46,398 @@ std::string formatNumber(double d) {
     return buffer;
 }
 
-class ObjectReader {
-public:
-    ObjectReader(JsonValue& value, const Path& path, std::initializer_list<std::string_view> keys)
-        : m_value(value), m_path(path) {
-        if (value.type != JsonValue::Type::Object) {
-            fail(path, "expected an object, found " + value.Describe());
+std::string stringOf(const JsonValue& v, const Path& p, size_t maxLength) {
+    if (v.type != JsonValue::Type::String) {
+        fail(p, "expected a string, found " + v.Describe());
+    }
+    if (maxLength > 0 && v.Text().size() > maxLength) {
+        fail(p, "expected at most " + std::to_string(maxLength) + " characters, found " +
+                    std::to_string(v.Text().size()));
+    }
+    return v.Text();
+}
+
+bool boolOf(const JsonValue& v, const Path& p) {
+    if (v.type != JsonValue::Type::Bool) {
+        fail(p, "expected true or false, found " + v.Describe());
+    }
+    return v.boolean;
+}
+
+int intOf(const JsonValue& v, const Path& p, int64_t min, int64_t max) {
+    if (v.type != JsonValue::Type::Integer || v.integer < min || v.integer > max) {
+        fail(p, "expected an integer from " + std::to_string(min) + " to " + std::to_string(max) +
+                    ", found " + v.Describe());
+    }
+    return static_cast<int>(v.integer);
+}
+
+double numberOf(const JsonValue& v, const Path& p, double min, double max) {
+    if (!v.IsNumber()) {
+        fail(p, "expected a number, found " + v.Describe());
+    }
+    const double d = v.AsDouble();
+    if (d < min || d > max) {
+        std::string range = std::isinf(max) ? "of at least " + formatNumber(min)
+                            : std::isinf(min)
+                                ? "of at most " + formatNumber(max)
+                                : "from " + formatNumber(min) + " to " + formatNumber(max);
+        fail(p, "expected a number " + range + ", found " + v.Describe());
+    }
+    return d;
+}
+
+int64_t timeOf(const JsonValue& v, const Path& p) {
+    int64_t t = 0;
+    if (v.type != JsonValue::Type::String || !ParseUtcTime(v.Text(), t)) {
+        fail(p, "expected a UTC time like \"2025-12-01T09:30:00Z\", found " + v.Describe());
+    }
+    return t;
+}
+
+int choiceOf(const JsonValue& v, const Path& p, std::span<const char* const> choices) {
+    const std::string text = stringOf(v, p, 0);
+    std::string list;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        if (text == choices[i]) {
+            return static_cast<int>(i);
         }
-        // The key lists are short literals; test() refuses a list too long.
-        std::bitset<64> seen;
-        for (const JsonMember& member : value.Members()) {
-            const auto known = std::find(keys.begin(), keys.end(), member.name);
-            if (known == keys.end()) {
-                fail(path, "unknown key \"" + member.name + "\"");
+        list += (i ? ", \"" : "\"") + std::string(choices[i]) + "\"";
+    }
+    fail(p, "expected one of " + list + ", found " + v.Describe());
+}
+
+// A packed array of numbers, moved out of the tree.
+std::vector<double> numbersOf(JsonValue& v, const Path& p, double min) {
+    if (v.type == JsonValue::Type::Array) {
+        for (size_t i = 0; i < v.Items().size(); ++i) {
+            if (!v.Items()[i].IsNumber()) {
+                fail(p.Index(i), "expected a number, found " + v.Items()[i].Describe());
             }
-            const size_t index = static_cast<size_t>(known - keys.begin());
-            if (seen.test(index)) {
-                fail(path, "key \"" + member.name + "\" appears twice");
-            }
-            seen.set(index);
         }
     }
+    if (v.type != JsonValue::Type::Numbers) {
+        fail(p, "expected an array of numbers, found " + v.Describe());
+    }
+    for (size_t i = 0; i < v.Numbers().size(); ++i) {
+        if (v.Numbers()[i] < min) {
+            fail(p.Index(i), "expected a number of at least " + formatNumber(min) + ", found " +
+                                 formatNumber(v.Numbers()[i]));
+        }
+    }
+    return std::move(v.Numbers());
+}
 
-    const Path& Where() const { return m_path; }
+// The elements of an array of objects; an empty one may have been read as numbers.
+std::vector<JsonValue>& itemsOf(JsonValue& v, const Path& p) {
+    if (v.type == JsonValue::Type::Numbers && v.Numbers().empty()) {
+        v.type = JsonValue::Type::Array;
+    }
+    if (v.type != JsonValue::Type::Array) {
+        fail(p, v.type == JsonValue::Type::Numbers ? "expected an array of objects, found numbers"
+                                                   : "expected an array, found " + v.Describe());
+    }
+    return v.Items();
+}
 
-    JsonValue* Find(std::string_view key) {
-        for (auto& [name, member] : m_value.Members()) {
-            if (name == key) {
-                return &member;
+template <class T>
+void setChoice(T& record, const Field<T>& f, int choice) {
+    if (const auto* access = std::get_if<ChoiceAccess<T>>(&f.member)) {
+        access->set(record, choice);
+    } else {
+        record.*std::get<int T::*>(f.member) = choice;
+    }
+}
+
+template <class T>
+void readValue(T& record, const Field<T>& f, JsonValue& v, const Path& p) {
+    switch (f.kind) {
+    case FieldKind::Text:
+        record.*std::get<std::string T::*>(f.member) = stringOf(v, p, static_cast<size_t>(f.max));
+        break;
+    case FieldKind::OptionalText:
+        record.*std::get<std::optional<std::string> T::*>(f.member) = stringOf(v, p, 0);
+        break;
+    case FieldKind::Flag:
+        record.*std::get<bool T::*>(f.member) = boolOf(v, p);
+        break;
+    case FieldKind::Integer:
+        record.*std::get<int T::*>(f.member) =
+            intOf(v, p, static_cast<int64_t>(f.min), static_cast<int64_t>(f.max));
+        break;
+    case FieldKind::Choice:
+        setChoice(record, f, choiceOf(v, p, f.choices));
+        break;
+    case FieldKind::Number:
+        record.*std::get<double T::*>(f.member) =
+            numberOf(v, p, f.floor ? record.*f.floor : f.min, f.max);
+        break;
+    case FieldKind::OptionalNumber:
+        record.*std::get<std::optional<double> T::*>(f.member) = numberOf(v, p, f.min, f.max);
+        break;
+    case FieldKind::Time:
+        record.*std::get<int64_t T::*>(f.member) = timeOf(v, p);
+        break;
+    case FieldKind::Numbers:
+        record.*std::get<std::vector<double> T::*>(f.member) = numbersOf(v, p, f.min);
+        break;
+    case FieldKind::Nested:
+        break;
+    }
+}
+
+[[noreturn]] void failMissing(const Path& path, std::string_view key) {
+    fail(path, "missing required key \"" + std::string(key) + "\"");
+}
+
+constexpr size_t kMaxKeys = 32;
+
+// The index of `name` among the `count` keys keyAt(i), searched from
+// `start` round to it; count when it is not there.
+template <class KeyAt>
+size_t keyIndex(const std::string& name, size_t count, KeyAt keyAt, size_t start) {
+    for (size_t tried = 0, i = start; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
+        if (keyAt(i) == name) {
+            return i;
+        }
+    }
+    return count;
+}
+
+// Finds each member's key among the `count` keys, refusing an unknown or
+// repeated one. Members usually come in key order, so each search starts
+// after the last match.
+template <class KeyAt>
+void matchKeys(JsonValue& value, const Path& path, size_t count, KeyAt keyAt,
+               std::array<JsonValue*, kMaxKeys>& found) {
+    if (value.type != JsonValue::Type::Object) {
+        fail(path, "expected an object, found " + value.Describe());
+    }
+    size_t next = 0;
+    for (JsonMember& member : value.Members()) {
+        const size_t i = keyIndex(member.name, count, keyAt, next);
+        if (i == count) {
+            fail(path, "unknown key \"" + member.name + "\"");
+        }
+        if (found[i] != nullptr) {
+            fail(path, "key \"" + member.name + "\" appears twice");
+        }
+        found[i] = &member.value;
+        next = i + 1 == count ? 0 : i + 1;
+    }
+}
+
+// A Nested field's value (null when absent) and its path.
+struct NestedValue {
+    JsonValue* value;
+    Path path;
+
+    explicit operator bool() const { return value != nullptr; }
+};
+
+// Reads one JSON object into a record along the record's field table: the
+// keys are checked at once, the fields are read in table order as the
+// record's own code moves through the table (so the first problem found is
+// the first in that order), and an absent field keeps the record's value.
+template <class T>
+class RecordReader {
+public:
+    template <size_t N>
+    RecordReader(JsonValue& value, const Path& path, const Field<T> (&table)[N])
+        : m_table(table), m_cursor(table), m_path(path) {
+        static_assert(N <= kMaxKeys);
+        matchKeys(
+            value, path, N, [&](size_t i) { return table[i].key; }, m_found);
+    }
+
+    // Reads the fields not read yet up to `key`, then `key` itself; gives
+    // its value when it is Nested.
+    NestedValue Through(T& record, std::string_view key) {
+        const Field<T>& f =
+            *m_cursor.MoveTo(key, [&](const Field<T>& passed) { read(record, passed); });
+        read(record, f);
+        return {m_found[m_cursor.IndexOf(f)], m_path.Key(f.key.data())};
+    }
+    void Rest(T& record) {
+        m_cursor.MoveTo({}, [&](const Field<T>& passed) { read(record, passed); });
+    }
+    // Any field's value, wherever the reading is.
+    JsonValue* Value(std::string_view key) const {
+        for (size_t i = 0; i < m_table.size(); ++i) {
+            if (m_table[i].key == key) {
+                return m_found[i];
             }
         }
         return nullptr;
     }
 
-    JsonValue& Required(const char* key) {
-        JsonValue* v = Find(key);
-        if (v == nullptr) {
-            fail(m_path, std::string("missing required key \"") + key + "\"");
-        }
-        return *v;
-    }
-
-    std::string String(const char* key, const std::string& fallback = {}, size_t maxLength = 0) {
-        JsonValue* v = Find(key);
-        return v ? stringOf(*v, m_path.Key(key), maxLength) : fallback;
-    }
-    std::string RequiredString(const char* key) {
-        return stringOf(Required(key), m_path.Key(key), 0);
-    }
-    bool Bool(const char* key, bool fallback) {
-        JsonValue* v = Find(key);
-        return v ? boolOf(*v, m_path.Key(key)) : fallback;
-    }
-    bool RequiredBool(const char* key) { return boolOf(Required(key), m_path.Key(key)); }
-    int Int(const char* key, int fallback, int64_t min, int64_t max) {
-        JsonValue* v = Find(key);
-        return v ? intOf(*v, m_path.Key(key), min, max) : fallback;
-    }
-    int RequiredInt(const char* key, int64_t min, int64_t max) {
-        return intOf(Required(key), m_path.Key(key), min, max);
-    }
-    int RequiredId(const char* key) { return RequiredInt(key, 1, INT32_MAX); }
-    double Number(const char* key, double fallback, double min = -HUGE_VAL, double max = HUGE_VAL) {
-        JsonValue* v = Find(key);
-        return v ? numberOf(*v, m_path.Key(key), min, max) : fallback;
-    }
-    double RequiredNumber(const char* key, double min = -HUGE_VAL, double max = HUGE_VAL) {
-        return numberOf(Required(key), m_path.Key(key), min, max);
-    }
-    std::optional<double> OptionalNumber(const char* key, double min = -HUGE_VAL) {
-        JsonValue* v = Find(key);
-        if (v == nullptr) {
-            return std::nullopt;
-        }
-        return numberOf(*v, m_path.Key(key), min, HUGE_VAL);
-    }
-    int64_t RequiredTime(const char* key) { return timeOf(Required(key), m_path.Key(key)); }
-    int Choice(const char* key, std::initializer_list<const char*> choices) {
-        JsonValue* v = Find(key);
-        if (v == nullptr) {
-            return 0;
-        }
-        const std::string text = stringOf(*v, m_path.Key(key), 0);
-        int i = 0;
-        std::string list;
-        for (const char* c : choices) {
-            if (text == c) {
-                return i;
-            }
-            list += (i ? ", \"" : "\"") + std::string(c) + "\"";
-            ++i;
-        }
-        fail(m_path.Key(key), "expected one of " + list + ", found " + v->Describe());
-    }
-
-    // Elements of an array member; absent is an empty array unless required.
-    std::vector<JsonValue>* Array(const char* key, bool required) {
-        JsonValue* v = required ? &Required(key) : Find(key);
-        if (v == nullptr) {
-            return nullptr;
-        }
-        if (v->type == JsonValue::Type::Numbers && v->Numbers().empty()) {
-            v->type = JsonValue::Type::Array;
-        }
-        if (v->type != JsonValue::Type::Array) {
-            fail(m_path.Key(key), v->type == JsonValue::Type::Numbers
-                                      ? "expected an array of objects, found numbers"
-                                      : "expected an array, found " + v->Describe());
-        }
-        return &v->Items();
-    }
-
-    // A packed array of numbers, moved out of the tree.
-    std::vector<double> Numbers(const char* key, double min) {
-        JsonValue& v = Required(key);
-        const Path where = m_path.Key(key);
-        if (v.type == JsonValue::Type::Array) {
-            for (size_t i = 0; i < v.Items().size(); ++i) {
-                if (!v.Items()[i].IsNumber()) {
-                    fail(where.Index(i), "expected a number, found " + v.Items()[i].Describe());
-                }
-            }
-        }
-        if (v.type != JsonValue::Type::Numbers) {
-            fail(where, "expected an array of numbers, found " + v.Describe());
-        }
-        for (size_t i = 0; i < v.Numbers().size(); ++i) {
-            if (v.Numbers()[i] < min) {
-                fail(where.Index(i), "expected a number of at least " + formatNumber(min) +
-                                         ", found " + formatNumber(v.Numbers()[i]));
-            }
-        }
-        return std::move(v.Numbers());
-    }
-
-    static std::string stringOf(const JsonValue& v, const Path& p, size_t maxLength) {
-        if (v.type != JsonValue::Type::String) {
-            fail(p, "expected a string, found " + v.Describe());
-        }
-        if (maxLength > 0 && v.Text().size() > maxLength) {
-            fail(p, "expected at most " + std::to_string(maxLength) + " characters, found " +
-                        std::to_string(v.Text().size()));
-        }
-        return v.Text();
-    }
-    static bool boolOf(const JsonValue& v, const Path& p) {
-        if (v.type != JsonValue::Type::Bool) {
-            fail(p, "expected true or false, found " + v.Describe());
-        }
-        return v.boolean;
-    }
-    static int intOf(const JsonValue& v, const Path& p, int64_t min, int64_t max) {
-        if (v.type != JsonValue::Type::Integer || v.integer < min || v.integer > max) {
-            fail(p, "expected an integer from " + std::to_string(min) + " to " +
-                        std::to_string(max) + ", found " + v.Describe());
-        }
-        return static_cast<int>(v.integer);
-    }
-    static double numberOf(const JsonValue& v, const Path& p, double min, double max) {
-        if (!v.IsNumber()) {
-            fail(p, "expected a number, found " + v.Describe());
-        }
-        const double d = v.AsDouble();
-        if (d < min || d > max) {
-            std::string range = std::isinf(max) ? "of at least " + formatNumber(min)
-                                : std::isinf(min)
-                                    ? "of at most " + formatNumber(max)
-                                    : "from " + formatNumber(min) + " to " + formatNumber(max);
-            fail(p, "expected a number " + range + ", found " + v.Describe());
-        }
-        return d;
-    }
-    static int64_t timeOf(const JsonValue& v, const Path& p) {
-        int64_t t = 0;
-        if (v.type != JsonValue::Type::String || !ParseUtcTime(v.Text(), t)) {
-            fail(p, "expected a UTC time like \"2025-12-01T09:30:00Z\", found " + v.Describe());
-        }
-        return t;
-    }
-
 private:
-    JsonValue& m_value;
+    void read(T& record, const Field<T>& f) {
+        JsonValue* v = m_found[m_cursor.IndexOf(f)];
+        if (v == nullptr) {
+            if (f.required) {
+                failMissing(m_path, f.key);
+            }
+            return;
+        }
+        readValue(record, f, *v, m_path.Key(f.key.data()));
+    }
+
+    std::span<const Field<T>> m_table;
+    FieldCursor<T> m_cursor;
     const Path& m_path;
+    std::array<JsonValue*, kMaxKeys> m_found{};
 };
 
 template <class F>
-void eachObject(ObjectReader& parent, const char* key, bool required, F&& read) {
-    std::vector<JsonValue>* items = parent.Array(key, required);
-    if (items == nullptr) {
+void eachObject(const NestedValue& array, F&& read) {
+    if (!array) {
         return;
     }
-    const Path arrayPath = parent.Where().Key(key);
-    for (size_t i = 0; i < items->size(); ++i) {
-        read((*items)[i], arrayPath.Index(i));
+    std::vector<JsonValue>& items = itemsOf(*array.value, array.path);
+    for (size_t i = 0; i < items.size(); ++i) {
+        read(items[i], array.path.Index(i));
     }
+}
+
+// Reads the array's records with `read`, refusing a second record with the
+// same ID; `what` names the records in the message.
+template <class R, class F>
+void eachRecord(const NestedValue& array, std::vector<R>& records, std::unordered_set<int>& ids,
+                const char* what, F&& read) {
+    eachObject(array, [&](JsonValue& item, const Path& p) {
+        R record = read(item, p);
+        if (!ids.insert(record.id).second) {
+            fail(p.Key("id"),
+                 std::string(what) + " ID " + std::to_string(record.id) + " is used twice");
+        }
+        records.push_back(std::move(record));
+    });
+}
+
+template <class R>
+void eachRecord(const NestedValue& array, std::vector<R>& records, const char* what,
+                R (*read)(JsonValue&, const Path&)) {
+    std::unordered_set<int> ids;
+    eachRecord(array, records, ids, what, read);
+}
+
+// A record whose fields are all in its table.
+template <class T, size_t N>
+T readRecord(JsonValue& v, const Path& p, const Field<T> (&table)[N]) {
+    T record;
+    RecordReader<T>(v, p, table).Rest(record);
+    return record;
 }
 
 Event readEvent(JsonValue& v, const Path& p) {
-    ObjectReader r(v, p, {"signed", "dateTime", "name"});
-    Event e;
+    Event e = readRecord(v, p, fields::kEvent);
     e.present = true;
-    e.isSigned = r.RequiredBool("signed");
-    e.dateTime = r.RequiredString("dateTime");
-    e.name = r.RequiredString("name");
     return e;
 }
 
-Spectrum readSpectrum(JsonValue& v, const Path& p) {
-    ObjectReader r(v, p, {"continuum", "mz", "intensities"});
-    Spectrum s;
-    s.continuum = r.Bool("continuum", false);
-    s.mz = r.Numbers("mz", 0);
-    s.intensities = r.Numbers("intensities", 0);
-    for (size_t i = 1; i < s.mz.size(); ++i) {
-        if (s.mz[i] < s.mz[i - 1]) {
-            fail(p.Key("mz").Index(i), "m/z values must not decrease");
+void checkNotDecreasing(const std::vector<double>& values, const Path& p, const char* problem) {
+    for (size_t i = 1; i < values.size(); ++i) {
+        if (values[i] < values[i - 1]) {
+            fail(p.Index(i), problem);
         }
     }
-    if (s.intensities.size() != s.mz.size()) {
-        fail(p.Key("intensities"), "has " + std::to_string(s.intensities.size()) + " values, " +
-                                       p.Key("mz").Str() + " has " + std::to_string(s.mz.size()));
+}
+
+void checkSameLength(const std::vector<double>& values, const Path& p,
+                     const std::vector<double>& other, const Path& otherPath) {
+    if (values.size() != other.size()) {
+        fail(p, "has " + std::to_string(values.size()) + " values, " + otherPath.Str() + " has " +
+                    std::to_string(other.size()));
     }
+}
+
+Spectrum readSpectrum(JsonValue& v, const Path& p) {
+    Spectrum s;
+    RecordReader<Spectrum>(v, p, fields::kSpectrum).Rest(s);
+    checkNotDecreasing(s.mz, p.Key("mz"), "m/z values must not decrease");
+    checkSameLength(s.intensities, p.Key("intensities"), s.mz, p.Key("mz"));
     return s;
+}
+
+std::vector<int> readInternalStandards(const NestedValue& istd) {
+    if (istd.value->type != JsonValue::Type::Numbers || !istd.value->numbersAreIntegers) {
+        fail(istd.path, "expected an array of compound IDs, found " + istd.value->Describe());
+    }
+    const std::vector<double>& ids = istd.value->Numbers();
+    if (ids.size() > kMaxInternalStandards) {
+        fail(istd.path,
+             "expected at most 6 internal standards, found " + std::to_string(ids.size()));
+    }
+    std::vector<int> out;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] < 1 || ids[i] > INT32_MAX) {
+            fail(istd.path.Index(i), "expected a compound ID, found " + formatNumber(ids[i]));
+        }
+        out.push_back(static_cast<int>(ids[i]));
+    }
+    return out;
 }
 
 constexpr int kNamedFields[] = {1, 2, 9, 86, 246};
 
+int fieldNumber(const std::string& key, const Path& p) {
+    const bool digits = !key.empty() && key.size() <= 3 && key[0] != '0' &&
+                        key.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits) {
+        fail(p, "expected field numbers from 1 to 999 as keys, found \"" + key + "\"");
+    }
+    const int number = std::stoi(key);
+    if (std::find(std::begin(kNamedFields), std::end(kNamedFields), number) !=
+        std::end(kNamedFields)) {
+        fail(p, "field " + key + " is given by its own key");
+    }
+    return number;
+}
+
+std::map<int, std::string> readMethodFields(const NestedValue& fields) {
+    if (fields.value->type != JsonValue::Type::Object) {
+        fail(fields.path, "expected an object, found " + fields.value->Describe());
+    }
+    std::map<int, std::string> out;
+    for (auto& [key, value] : fields.value->Members()) {
+        const int number = fieldNumber(key, fields.path);
+        if (value.type == JsonValue::Type::String) {
+            out[number] = value.Text();
+        } else if (value.IsNumber()) {
+            out[number] = formatNumber(value.AsDouble());
+        } else {
+            fail(fields.path.Key(key.c_str()),
+                 "expected a string or a number, found " + value.Describe());
+        }
+    }
+    return out;
+}
+
 Compound readCompound(JsonValue& v, const Path& p) {
-    ObjectReader r(v, p,
-                   {"id", "name", "cas", "type", "trace", "istd", "totalsGroup", "totalsEntry",
-                    "totalsGroupEntry", "units", "alwaysPrint", "reportLimit", "calCompound",
-                    "fields", "referenceSpectrum"});
+    RecordReader<Compound> r(v, p, fields::kCompound);
     Compound c;
-    c.id = r.RequiredId("id");
-    c.name = r.RequiredString("name");
+    r.Through(c, "name");
     if (c.name.empty()) {
         fail(p.Key("name"), "expected a compound name, found an empty string");
     }
-    c.cas = r.String("cas");
-    c.type = r.String("type", "Analyte");
-    c.trace = r.String("trace");
-    if (JsonValue* istd = r.Find("istd")) {
-        const Path ip = p.Key("istd");
-        if (istd->type != JsonValue::Type::Numbers || !istd->numbersAreIntegers) {
-            fail(ip, "expected an array of compound IDs, found " + istd->Describe());
-        }
-        if (istd->Numbers().size() > kMaxInternalStandards) {
-            fail(ip, "expected at most 6 internal standards, found " +
-                         std::to_string(istd->Numbers().size()));
-        }
-        for (size_t i = 0; i < istd->Numbers().size(); ++i) {
-            const double id = istd->Numbers()[i];
-            if (id < 1 || id > INT32_MAX) {
-                fail(ip.Index(i), "expected a compound ID, found " + formatNumber(id));
-            }
-            c.istd.push_back(static_cast<int>(id));
-        }
+    c.calCompound = c.name;
+    if (const NestedValue istd = r.Through(c, "istd")) {
+        c.istd = readInternalStandards(istd);
     }
-    c.totalsGroup = r.String("totalsGroup");
-    c.totalsEntry = r.Bool("totalsEntry", false);
-    c.totalsGroupEntry = r.Bool("totalsGroupEntry", false);
-    c.units = r.String("units");
-    c.alwaysPrint = r.Bool("alwaysPrint", false);
-    c.reportLimit = r.Number("reportLimit", 0, 0);
-    c.calCompound = r.String("calCompound", c.name);
-    if (JsonValue* fields = r.Find("fields")) {
-        const Path fp = p.Key("fields");
-        if (fields->type != JsonValue::Type::Object) {
-            fail(fp, "expected an object, found " + fields->Describe());
-        }
-        for (auto& [key, value] : fields->Members()) {
-            const bool digits = !key.empty() && key.size() <= 3 && key[0] != '0' &&
-                                key.find_first_not_of("0123456789") == std::string::npos;
-            if (!digits) {
-                fail(fp, "expected field numbers from 1 to 999 as keys, found \"" + key + "\"");
-            }
-            const int number = std::stoi(key);
-            for (int named : kNamedFields) {
-                if (number == named) {
-                    fail(fp, "field " + key + " is given by its own key");
-                }
-            }
-            if (value.type == JsonValue::Type::String) {
-                c.fields[number] = value.Text();
-            } else if (value.IsNumber()) {
-                char buffer[32];
-                std::snprintf(buffer, sizeof buffer, "%g", value.AsDouble());
-                c.fields[number] = buffer;
-            } else {
-                fail(fp.Key(key.c_str()),
-                     "expected a string or a number, found " + value.Describe());
-            }
-        }
+    if (const NestedValue fields = r.Through(c, "fields")) {
+        c.fields = readMethodFields(fields);
     }
-    if (JsonValue* s = r.Find("referenceSpectrum")) {
-        c.referenceSpectrum = readSpectrum(*s, p.Key("referenceSpectrum"));
+    if (const NestedValue s = r.Through(c, "referenceSpectrum")) {
+        c.referenceSpectrum = readSpectrum(*s.value, s.path);
     }
     return c;
 }
 
-Method readMethod(JsonValue& v, const Path& p) {
-    ObjectReader r(v, p, {"id", "name", "created", "modified", "compounds"});
-    Method m;
-    m.id = r.RequiredId("id");
-    m.name = r.String("name");
-    m.created = r.RequiredTime("created");
-    m.modified = r.RequiredTime("modified");
-    std::unordered_set<int> ids;
-    eachObject(r, "compounds", true, [&](JsonValue& item, const Path& cp) {
-        Compound c = readCompound(item, cp);
-        if (!ids.insert(c.id).second) {
-            fail(cp.Key("id"), "compound ID " + std::to_string(c.id) + " is used twice");
-        }
-        m.compounds.push_back(std::move(c));
-    });
-    const Path cps = p.Key("compounds");
+// Every internal standard is another compound of the method.
+void checkInternalStandards(const Method& m, const Path& compounds) {
     for (size_t i = 0; i < m.compounds.size(); ++i) {
-        const Path entry = cps.Index(i);
+        const Path entry = compounds.Index(i);
         const Path istd = entry.Key("istd");
         for (size_t k = 0; k < m.compounds[i].istd.size(); ++k) {
             const int ref = m.compounds[i].istd[k];
@@ -368,150 +445,101 @@ Method readMethod(JsonValue& v, const Path& p) {
             if (ref == m.compounds[i].id) {
                 fail(at, "a compound cannot be its own internal standard");
             }
-            if (!ids.count(ref)) {
+            if (m.FindCompound(ref) == nullptr) {
                 fail(at, "compound " + std::to_string(ref) + " is not in method " +
                              std::to_string(m.id));
             }
         }
     }
+}
+
+Method readMethod(JsonValue& v, const Path& p) {
+    RecordReader<Method> r(v, p, fields::kMethod);
+    Method m;
+    const NestedValue compounds = r.Through(m, "compounds");
+    eachRecord(compounds, m.compounds, "compound", readCompound);
+    checkInternalStandards(m, compounds.path);
     return m;
 }
 
 CalibrationCompound readCalibrationCompound(JsonValue& v, const Path& p) {
-    ObjectReader r(
-        v, p, {"id", "name", "fit", "origin", "weighting", "response", "description", "points"});
+    RecordReader<CalibrationCompound> r(v, p, fields::kCalibrationCompound);
     CalibrationCompound c;
-    c.id = r.RequiredId("id");
-    c.name = r.RequiredString("name");
-    c.fit.type = static_cast<numerics::FitType>(r.Choice("fit", {"linear", "quadratic"}));
-    static constexpr numerics::OriginMode kOrigins[] = {
-        numerics::OriginMode::Free, numerics::OriginMode::Include, numerics::OriginMode::Force};
-    c.fit.origin = kOrigins[r.Choice("origin", {"exclude", "include", "force"})];
-    c.fit.weighting =
-        static_cast<numerics::Weighting>(r.Choice("weighting", {"none", "1/x", "1/x^2"}));
-    c.heightResponse = r.Choice("response", {"area", "height"}) == 1;
-    if (r.Find("description")) {
-        c.description = r.String("description");
-    }
-    eachObject(r, "points", true, [&](JsonValue& item, const Path& pp) {
-        ObjectReader pr(item, pp, {"x", "y", "level", "sample", "excluded"});
-        CalibrationPoint point;
-        point.x = pr.RequiredNumber("x", 0);
-        point.y = pr.RequiredNumber("y");
-        point.level = pr.String("level");
-        point.sample = pr.Int("sample", 0, 1, INT32_MAX);
-        point.excluded = pr.Bool("excluded", false);
-        c.points.push_back(std::move(point));
+    eachObject(r.Through(c, "points"), [&](JsonValue& item, const Path& pp) {
+        c.points.push_back(readRecord(item, pp, fields::kCalibrationPoint));
     });
     return c;
 }
 
 Calibration readCalibration(JsonValue& v, const Path& p) {
-    ObjectReader r(v, p, {"id", "title", "compounds"});
+    RecordReader<Calibration> r(v, p, fields::kCalibration);
     Calibration cal;
-    cal.id = r.RequiredId("id");
-    cal.title = r.String("title");
-    std::unordered_set<int> ids;
-    eachObject(r, "compounds", true, [&](JsonValue& item, const Path& cp) {
-        CalibrationCompound c = readCalibrationCompound(item, cp);
-        if (!ids.insert(c.id).second) {
-            fail(cp.Key("id"),
-                 "calibration compound ID " + std::to_string(c.id) + " is used twice");
-        }
-        cal.compounds.push_back(std::move(c));
-    });
+    eachRecord(r.Through(cal, "compounds"), cal.compounds, "calibration compound",
+               readCalibrationCompound);
     return cal;
 }
 
-Peak readPeak(JsonValue& v, const Path& p, const Method& method) {
-    ObjectReader r(v, p,
-                   {"compound", "trace", "name", "area", "height", "rt", "conc", "expectedConc",
-                    "response", "picsForward", "picsReverse", "picsSpectrum"});
-    Peak peak;
-    peak.compound = r.RequiredId("compound");
-    const Compound* c = method.FindCompound(peak.compound);
+const Compound& compoundOf(const Method& method, int id, const Path& p) {
+    const Compound* c = method.FindCompound(id);
     if (c == nullptr) {
-        fail(p.Key("compound"), "compound " + std::to_string(peak.compound) + " is not in method " +
-                                    std::to_string(method.id));
+        fail(p,
+             "compound " + std::to_string(id) + " is not in method " + std::to_string(method.id));
     }
-    peak.trace = r.Int("trace", 0, 0, 15);
-    peak.name = r.String("name", c->name);
-    peak.area = r.RequiredNumber("area", 0);
-    peak.height = r.RequiredNumber("height", 0);
-    peak.rt = r.RequiredNumber("rt", 0);
-    peak.conc = r.RequiredNumber("conc");
-    peak.expectedConc = r.OptionalNumber("expectedConc", 0);
-    peak.rah = r.Choice("response", {"area", "height"});
-    peak.picsForward = r.Number("picsForward", 0, 0, 1000);
-    peak.picsReverse = r.Number("picsReverse", 0, 0, 1000);
-    if (JsonValue* s = r.Find("picsSpectrum")) {
-        peak.picsSpectrum = readSpectrum(*s, p.Key("picsSpectrum"));
+    return *c;
+}
+
+Peak readPeak(JsonValue& v, const Path& p, const Method& method) {
+    RecordReader<Peak> r(v, p, fields::kPeak);
+    Peak peak;
+    const Path at = r.Through(peak, "compound").path;
+    peak.name = compoundOf(method, peak.compound, at).name;
+    if (const NestedValue s = r.Through(peak, "picsSpectrum")) {
+        peak.picsSpectrum = readSpectrum(*s.value, s.path);
     }
     return peak;
 }
 
 Chromatogram readChromatogram(JsonValue& v, const Path& p, const Method& method) {
-    ObjectReader r(
-        v, p, {"compound", "trace", "ion", "description", "times", "intensities", "integration"});
+    RecordReader<Chromatogram> r(v, p, fields::kChromatogram);
     Chromatogram c;
-    c.compound = r.RequiredId("compound");
-    if (method.FindCompound(c.compound) == nullptr) {
-        fail(p.Key("compound"), "compound " + std::to_string(c.compound) + " is not in method " +
-                                    std::to_string(method.id));
-    }
-    c.trace = r.Int("trace", 0, 0, 15);
-    c.ion = r.Int("ion", 0, 0, 15);
-    c.description = r.String("description");
-    c.times = r.Numbers("times", 0);
-    for (size_t i = 1; i < c.times.size(); ++i) {
-        if (c.times[i] < c.times[i - 1]) {
-            fail(p.Key("times").Index(i), "times must not decrease");
-        }
-    }
-    c.intensities = r.Numbers("intensities", -HUGE_VAL);
-    if (c.intensities.size() != c.times.size()) {
-        fail(p.Key("intensities"), "has " + std::to_string(c.intensities.size()) + " values, " +
-                                       p.Key("times").Str() + " has " +
-                                       std::to_string(c.times.size()));
-    }
+    const Path at = r.Through(c, "compound").path;
+    compoundOf(method, c.compound, at);
+    const Path times = r.Through(c, "times").path;
+    checkNotDecreasing(c.times, times, "times must not decrease");
+    const Path intensities = r.Through(c, "intensities").path;
+    checkSameLength(c.intensities, intensities, c.times, times);
     c.integrationStart = c.times.empty() ? 0 : c.times.front();
     c.integrationEnd = c.times.empty() ? 0 : c.times.back();
-    if (JsonValue* range = r.Find("integration")) {
-        const Path rp = p.Key("integration");
-        ObjectReader rr(*range, rp, {"start", "end"});
-        c.integrationStart = rr.RequiredNumber("start");
-        c.integrationEnd = rr.RequiredNumber("end", c.integrationStart);
+    if (const NestedValue range = r.Through(c, "integration")) {
+        RecordReader<Chromatogram>(*range.value, range.path, fields::kIntegration).Rest(c);
     }
     return c;
 }
 
-Sample readSample(JsonValue& v, const Path& p, const Method& method) {
-    ObjectReader r(v, p,
-                   {"id", "rawFile", "sampleId", "description", "type", "qualityReference", "level",
-                    "info", "experiment", "peaks", "chromatograms"});
-    Sample s;
-    s.id = r.RequiredId("id");
-    s.rawFile = r.RequiredString("rawFile");
-    if (JsonValue* info = r.Find("info")) {
-        const Path ip = p.Key("info");
-        ObjectReader ir(*info, ip, {kSampleInfoKeys[0],  kSampleInfoKeys[1],  kSampleInfoKeys[2],
-                                    kSampleInfoKeys[3],  kSampleInfoKeys[4],  kSampleInfoKeys[5],
-                                    kSampleInfoKeys[6],  kSampleInfoKeys[7],  kSampleInfoKeys[8],
-                                    kSampleInfoKeys[9],  kSampleInfoKeys[10], kSampleInfoKeys[11],
-                                    kSampleInfoKeys[12], kSampleInfoKeys[13], kSampleInfoKeys[14],
-                                    kSampleInfoKeys[15], kSampleInfoKeys[16], kSampleInfoKeys[17],
-                                    kSampleInfoKeys[18], kSampleInfoKeys[19], kSampleInfoKeys[20]});
-        for (int i = 0; i < kSampleInfoFields; ++i) {
-            s.info[static_cast<size_t>(i)] = ir.String(kSampleInfoKeys[i]);
+// The sample information fields, and the sample ID and description they
+// give when the sample has none of its own. True when field 1 is there.
+bool readSampleInfo(JsonValue* info, const Path& ip, Sample& s) {
+    if (info == nullptr) {
+        return false;
+    }
+    std::array<JsonValue*, kMaxKeys> found{};
+    matchKeys(
+        *info, ip, static_cast<size_t>(kSampleInfoFields),
+        [](size_t i) { return std::string_view(kSampleInfoKeys[i]); }, found);
+    for (size_t i = 0; i < static_cast<size_t>(kSampleInfoFields); ++i) {
+        if (found[i]) {
+            s.info[i] = stringOf(*found[i], ip.Key(kSampleInfoKeys[i]), 0);
         }
-        s.sampleId = r.String("sampleId", ir.Find("id") ? s.info[3] : "");
-        s.description = r.String("description", ir.Find("description") ? s.info[4] : "");
-        if (!ir.Find("name")) {
-            s.info[0] = s.rawFile;
-        }
-    } else {
-        s.sampleId = r.String("sampleId");
-        s.description = r.String("description");
+    }
+    s.sampleId = found[3] ? s.info[3] : "";
+    s.description = found[4] ? s.info[4] : "";
+    return found[0] != nullptr;
+}
+
+// The raw file stands in for field 1, the sample's ID and description for
+// fields 4 and 5, when they are absent.
+void fillSampleInfo(Sample& s, bool named) {
+    if (!named) {
         s.info[0] = s.rawFile;
     }
     if (s.info[3].empty()) {
@@ -520,11 +548,16 @@ Sample readSample(JsonValue& v, const Path& p, const Method& method) {
     if (s.info[4].empty()) {
         s.info[4] = s.description;
     }
-    s.type = r.Int("type", 0, 0, 9);
-    s.qualityReference = r.String("qualityReference");
-    s.level = r.String("level");
-    s.experiment = r.String("experiment");
-    eachObject(r, "peaks", false, [&](JsonValue& item, const Path& pp) {
+}
+
+Sample readSample(JsonValue& v, const Path& p, const Method& method) {
+    RecordReader<Sample> r(v, p, fields::kSample);
+    Sample s;
+    r.Through(s, "rawFile");
+    const bool named = readSampleInfo(r.Value("info"), p.Key("info"), s);
+    r.Through(s, "description");
+    fillSampleInfo(s, named);
+    eachObject(r.Through(s, "peaks"), [&](JsonValue& item, const Path& pp) {
         Peak peak = readPeak(item, pp, method);
         if (s.FindPeak(peak.compound, peak.trace)) {
             fail(pp, "a second peak of compound " + std::to_string(peak.compound) + " trace " +
@@ -532,106 +565,91 @@ Sample readSample(JsonValue& v, const Path& p, const Method& method) {
         }
         s.peaks.push_back(std::move(peak));
     });
-    eachObject(r, "chromatograms", false, [&](JsonValue& item, const Path& cp) {
+    eachObject(r.Through(s, "chromatograms"), [&](JsonValue& item, const Path& cp) {
         s.chromatograms.push_back(readChromatogram(item, cp, method));
     });
     return s;
 }
 
-void readTop(JsonValue& root, Dataset& d, const std::string& defaultPath) {
-    const Path top;
-    ObjectReader r(root, top,
-                   {"format", "version", "dataset", "signature", "methods", "calibrations",
-                    "groups", "audit"});
-    if (r.RequiredString("format") != "quanreport-dataset") {
-        fail(top.Key("format"),
-             "expected \"quanreport-dataset\", found " + r.Required("format").Describe());
+Signature readSignature(JsonValue& v, const Path& p) {
+    RecordReader<Signature> r(v, p, fields::kSignature);
+    Signature s;
+    s.present = true;
+    const NestedValue time = r.Through(s, "time");
+    if (s.isSigned && !time) {
+        failMissing(p, "time");
     }
-    r.RequiredInt("version", 1, 1);
-    {
-        const Path dp = top.Key("dataset");
-        ObjectReader dr(r.Required("dataset"), dp,
-                        {"path", "created", "modified", "accepted", "reviewed"});
-        d.path = dr.String("path", defaultPath);
-        d.created = dr.RequiredTime("created");
-        d.modified = dr.RequiredTime("modified");
-        if (d.modified < d.created) {
-            fail(dp.Key("modified"), "the last change is before the creation time");
-        }
-        if (JsonValue* e = dr.Find("accepted")) {
-            d.accepted = readEvent(*e, dp.Key("accepted"));
-        }
-        if (JsonValue* e = dr.Find("reviewed")) {
-            d.reviewed = readEvent(*e, dp.Key("reviewed"));
+    if (time) {
+        s.time = timeOf(*time.value, time.path);
+    }
+    return s;
+}
+
+void readHeader(RecordReader<Dataset>& r, Dataset& d, const std::string& defaultPath) {
+    const NestedValue format = r.Through(d, "format");
+    if (stringOf(*format.value, format.path, 0) != "quanreport-dataset") {
+        fail(format.path, "expected \"quanreport-dataset\", found " + format.value->Describe());
+    }
+    const NestedValue version = r.Through(d, "version");
+    intOf(*version.value, version.path, 1, 1);
+    const NestedValue header = r.Through(d, "dataset");
+    RecordReader<Dataset> hr(*header.value, header.path, fields::kDataset);
+    d.path = defaultPath;
+    const Path modified = hr.Through(d, "modified").path;
+    if (d.modified < d.created) {
+        fail(modified, "the last change is before the creation time");
+    }
+    if (const NestedValue e = hr.Through(d, "accepted")) {
+        d.accepted = readEvent(*e.value, e.path);
+    }
+    if (const NestedValue e = hr.Through(d, "reviewed")) {
+        d.reviewed = readEvent(*e.value, e.path);
+    }
+    if (const NestedValue s = r.Through(d, "signature")) {
+        d.signature = readSignature(*s.value, s.path);
+    }
+}
+
+// The group's calibration, when it has one, calibrates compounds of its method.
+void checkCalibration(const Dataset& d, const Method& m, int calibration, const Path& p) {
+    if (calibration == 0) {
+        return;
+    }
+    const Calibration* cal = d.FindCalibration(calibration);
+    if (cal == nullptr) {
+        fail(p, "calibration " + std::to_string(calibration) + " is not in the file");
+    }
+    for (const auto& cc : cal->compounds) {
+        if (m.FindCompound(cc.id) == nullptr) {
+            fail(p, "calibration " + std::to_string(cal->id) + " calibrates compound " +
+                        std::to_string(cc.id) + ", which is not in method " + std::to_string(m.id));
         }
     }
-    if (JsonValue* sig = r.Find("signature")) {
-        const Path sp = top.Key("signature");
-        ObjectReader sr(*sig, sp, {"signed", "user", "domain", "fullName", "reason", "time"});
-        d.signature.present = true;
-        d.signature.isSigned = sr.RequiredBool("signed");
-        d.signature.user = sr.String("user", "", 26);
-        d.signature.domain = sr.String("domain", "", 62);
-        d.signature.fullName = sr.String("fullName", "", 127);
-        d.signature.reason = sr.String("reason", "", 129);
-        if (d.signature.isSigned || sr.Find("time")) {
-            d.signature.time = sr.RequiredTime("time");
-        }
+}
+
+Group readGroup(JsonValue& v, const Path& p, const Dataset& d, std::unordered_set<int>& groupIds,
+                std::unordered_set<int>& sampleIds) {
+    RecordReader<Group> r(v, p, fields::kGroup);
+    Group g;
+    const Path id = r.Through(g, "id").path;
+    if (!groupIds.insert(g.id).second) {
+        fail(id, "group ID " + std::to_string(g.id) + " is used twice");
     }
-    std::unordered_set<int> methodIds, calibrationIds, groupIds, sampleIds;
-    eachObject(r, "methods", true, [&](JsonValue& item, const Path& mp) {
-        Method m = readMethod(item, mp);
-        if (!methodIds.insert(m.id).second) {
-            fail(mp.Key("id"), "method ID " + std::to_string(m.id) + " is used twice");
-        }
-        d.methods.push_back(std::move(m));
-    });
-    eachObject(r, "calibrations", false, [&](JsonValue& item, const Path& cp) {
-        Calibration c = readCalibration(item, cp);
-        if (!calibrationIds.insert(c.id).second) {
-            fail(cp.Key("id"), "calibration ID " + std::to_string(c.id) + " is used twice");
-        }
-        d.calibrations.push_back(std::move(c));
-    });
-    d.Index();
-    eachObject(r, "groups", true, [&](JsonValue& item, const Path& gp) {
-        ObjectReader gr(item, gp, {"id", "name", "method", "calibration", "samples"});
-        Group g;
-        g.id = gr.RequiredId("id");
-        if (!groupIds.insert(g.id).second) {
-            fail(gp.Key("id"), "group ID " + std::to_string(g.id) + " is used twice");
-        }
-        g.name = gr.String("name");
-        g.method = gr.RequiredId("method");
-        const Method* method = d.FindMethod(g.method);
-        if (method == nullptr) {
-            fail(gp.Key("method"), "method " + std::to_string(g.method) + " is not in the file");
-        }
-        g.calibration = gr.Int("calibration", 0, 0, INT32_MAX);
-        if (g.calibration != 0) {
-            const Calibration* cal = d.FindCalibration(g.calibration);
-            if (cal == nullptr) {
-                fail(gp.Key("calibration"),
-                     "calibration " + std::to_string(g.calibration) + " is not in the file");
-            }
-            for (const auto& cc : cal->compounds) {
-                if (method->FindCompound(cc.id) == nullptr) {
-                    fail(gp.Key("calibration"),
-                         "calibration " + std::to_string(cal->id) + " calibrates compound " +
-                             std::to_string(cc.id) + ", which is not in method " +
-                             std::to_string(method->id));
-                }
-            }
-        }
-        eachObject(gr, "samples", true, [&](JsonValue& sitem, const Path& sp) {
-            Sample s = readSample(sitem, sp, *method);
-            if (!sampleIds.insert(s.id).second) {
-                fail(sp.Key("id"), "sample ID " + std::to_string(s.id) + " is used twice");
-            }
-            g.samples.push_back(std::move(s));
-        });
-        d.groups.push_back(std::move(g));
-    });
+    const Path method = r.Through(g, "method").path;
+    const Method* m = d.FindMethod(g.method);
+    if (m == nullptr) {
+        fail(method, "method " + std::to_string(g.method) + " is not in the file");
+    }
+    const Path calibration = r.Through(g, "calibration").path;
+    checkCalibration(d, *m, g.calibration, calibration);
+    eachRecord(r.Through(g, "samples"), g.samples, sampleIds, "sample",
+               [&](JsonValue& item, const Path& sp) { return readSample(item, sp, *m); });
+    return g;
+}
+
+// Every calibration point's sample is in the file.
+void checkPointSamples(const Dataset& d, const std::unordered_set<int>& sampleIds,
+                       const Path& top) {
     const Path cals = top.Key("calibrations");
     for (size_t i = 0; i < d.calibrations.size(); ++i) {
         for (size_t j = 0; j < d.calibrations[i].compounds.size(); ++j) {
@@ -649,18 +667,22 @@ void readTop(JsonValue& root, Dataset& d, const std::string& defaultPath) {
             }
         }
     }
-    eachObject(r, "audit", false, [&](JsonValue& item, const Path& ap) {
-        ObjectReader ar(item, ap,
-                        {"time", "user", "action", "item", "oldValue", "newValue", "reason"});
-        AuditEntry e;
-        e.time = ar.RequiredTime("time");
-        e.user = ar.RequiredString("user");
-        e.action = ar.RequiredString("action");
-        e.item = ar.String("item");
-        e.oldValue = ar.String("oldValue");
-        e.newValue = ar.String("newValue");
-        e.reason = ar.String("reason");
-        d.audit.push_back(std::move(e));
+}
+
+void readTop(JsonValue& root, Dataset& d, const std::string& defaultPath) {
+    const Path top;
+    RecordReader<Dataset> r(root, top, fields::kFile);
+    readHeader(r, d, defaultPath);
+    eachRecord(r.Through(d, "methods"), d.methods, "method", readMethod);
+    eachRecord(r.Through(d, "calibrations"), d.calibrations, "calibration", readCalibration);
+    d.Index();
+    std::unordered_set<int> groupIds, sampleIds;
+    eachObject(r.Through(d, "groups"), [&](JsonValue& item, const Path& gp) {
+        d.groups.push_back(readGroup(item, gp, d, groupIds, sampleIds));
+    });
+    checkPointSamples(d, sampleIds, top);
+    eachObject(r.Through(d, "audit"), [&](JsonValue& item, const Path& ap) {
+        d.audit.push_back(readRecord(item, ap, fields::kAudit));
     });
     d.Index();
 }

@@ -1,6 +1,6 @@
-// Loading and saving dataset files (docs/dataset-format.md). A file that
-// cannot be used gives one message naming the file, the JSON path and the
-// problem; nothing is half-loaded.
+// Loading dataset files (docs/dataset-format.md; DatasetWriter.h saves
+// them). A file that cannot be used gives one message naming the file, the
+// JSON path and the problem; nothing is half-loaded.
 #pragma once
 
 #include "host/dataset/DatasetModel.h"
@@ -24,10 +24,5 @@ LoadResult LoadDataset(const std::string& path, const JsonLimits& limits = {});
 // `name` stands for the file in messages and is the default dataset path.
 LoadResult LoadDatasetFromText(std::string_view text, const std::string& name,
                                const JsonLimits& limits = {});
-
-// Writes the dataset in the format LoadDataset reads, replacing the file in
-// one step. False with error set when it cannot be written.
-bool SaveDataset(const Dataset& dataset, const std::string& path, std::string& error);
-std::string DatasetToJson(const Dataset& dataset);
 
 } // namespace qr::dataset

@@ -1,6 +1,7 @@
 // Records the dataset handle fills in: groups, samples and their sample
 // information, peaks, spectra, audit items and the dataset itself. They are
-// values copied out of the loaded dataset, so a caller may keep them.
+// values copied out of the loaded dataset, so a caller may keep them; most
+// keep the dataset's own record, its fields copied along DatasetFields.h.
 #pragma once
 
 #include "host/dataset/DatasetModel.h"
@@ -12,42 +13,35 @@
 
 class CQuanGroup : public CObject {
 public:
-    CString GetName() const { return m_strName; }
-    int GetID() const { return m_nID; }
-    int GetMethodID() const { return m_nMethodID; }
-    int GetCalibrationID() const { return m_nCalibrationID; }
+    CString GetName() const { return m_group.name; }
+    int GetID() const { return m_group.id; }
+    int GetMethodID() const { return m_group.method; }
+    int GetCalibrationID() const { return m_group.calibration; }
 
     void Assign(const qr::dataset::Group& group);
 
 private:
-    CString m_strName;
-    int m_nID = 0;
-    int m_nMethodID = 0;
-    int m_nCalibrationID = 0;
+    qr::dataset::Group m_group; // without its samples
 };
 
 class CQuanSampleData : public CObject {
 public:
-    int GetID() const { return m_nID; }
+    int GetID() const { return m_sample.id; }
     int GetGroupID() const { return m_nGroupID; }
-    CString GetSampleID() const { return m_strSampleID; } // the sample ID text
-    CString GetRawDataFileName() const { return m_strRawFile; }
-    CString GetDescription() const { return m_strDescription; }
-    CString GetQualityReference() const { return m_strQualityReference; }
-    CString GetLevel() const { return m_strLevel; }
-    int GetType() const { return m_nType; } // 3 matrix, 7 solvent: docs/dataset-format.md
+    CString GetSampleID() const { return m_sample.sampleId; } // the sample ID text
+    CString GetRawDataFileName() const { return m_sample.rawFile; }
+    CString GetDescription() const { return m_sample.description; }
+    CString GetQualityReference() const { return m_sample.qualityReference; }
+    CString GetLevel() const { return m_sample.level; }
+    int GetType() const { return m_sample.type; } // 3 matrix, 7 solvent: docs/dataset-format.md
 
     void Assign(const qr::dataset::Sample& sample, int groupId);
 
 private:
-    int m_nID = 0;
+    // Without its information fields, experiment record, peaks and
+    // chromatograms: CDatafileSampleInfo has the first two.
+    qr::dataset::Sample m_sample;
     int m_nGroupID = 0;
-    int m_nType = 0;
-    CString m_strSampleID;
-    CString m_strRawFile;
-    CString m_strDescription;
-    CString m_strQualityReference;
-    CString m_strLevel;
 };
 
 class CDatafileSampleInfo : public CObject {
@@ -93,85 +87,68 @@ class CQuanSpectrum : public CObject {
 public:
     static CQuanSpectrum* Create() { return new CQuanSpectrum; }
 
-    int IsContinuum() const { return m_bContinuum ? 1 : 0; }
-    int GetNumberOfPoints() const { return static_cast<int>(m_mz.size()); }
-    double GetMass(int index) const { return m_mz.at(static_cast<size_t>(index)); }
-    double GetIntensity(int index) const { return m_intensities.at(static_cast<size_t>(index)); }
-    const std::vector<double>& Masses() const { return m_mz; }
-    const std::vector<double>& Intensities() const { return m_intensities; }
+    int IsContinuum() const { return m_spectrum.continuum ? 1 : 0; }
+    int GetNumberOfPoints() const { return static_cast<int>(m_spectrum.mz.size()); }
+    double GetMass(int index) const { return m_spectrum.mz.at(static_cast<size_t>(index)); }
+    double GetIntensity(int index) const {
+        return m_spectrum.intensities.at(static_cast<size_t>(index));
+    }
+    const std::vector<double>& Masses() const { return m_spectrum.mz; }
+    const std::vector<double>& Intensities() const { return m_spectrum.intensities; }
     CString GetTitle() const { return m_strTitle; }
     void SetTitle(const CString& title) { m_strTitle = title; }
 
     void Assign(const qr::dataset::Spectrum& spectrum);
 
 private:
-    bool m_bContinuum = false;
-    std::vector<double> m_mz;
-    std::vector<double> m_intensities;
+    qr::dataset::Spectrum m_spectrum;
     CString m_strTitle;
 };
 
 class CPeakData : public CObject {
 public:
-    CString GetName() const { return m_strName; }
-    int GetCompoundID() const { return m_nCompoundID; }
+    CString GetName() const { return m_peak.name; }
+    int GetCompoundID() const { return m_peak.compound; }
     int GetSampleID() const { return m_nSampleID; }
-    int GetTrace() const { return m_nTrace; }
-    double GetArea() const { return m_dArea; }
-    double GetHeight() const { return m_dHeight; }
-    int GetRAH() const { return m_nRAH; } // 0 area, 1 height
-    double GetResponse() const { return m_nRAH == 1 ? m_dHeight : m_dArea; }
-    double GetFoundRT() const { return m_dRT; }
-    double GetAnalConc() const { return m_dConc; }
-    bool HasExpectedConc() const { return m_bHasExpected; }
-    double GetExpectedConc() const { return m_dExpected; }
-    double GetPICSForward() const { return m_dPICSForward; }
-    double GetPICSReverse() const { return m_dPICSReverse; }
+    int GetTrace() const { return m_peak.trace; }
+    double GetArea() const { return m_peak.area; }
+    double GetHeight() const { return m_peak.height; }
+    int GetRAH() const { return m_peak.rah; } // 0 area, 1 height
+    double GetResponse() const { return m_peak.Response(); }
+    double GetFoundRT() const { return m_peak.rt; }
+    double GetAnalConc() const { return m_peak.conc; }
+    bool HasExpectedConc() const { return m_peak.expectedConc.has_value(); }
+    double GetExpectedConc() const { return m_peak.expectedConc.value_or(0); }
+    double GetPICSForward() const { return m_peak.picsForward; }
+    double GetPICSReverse() const { return m_peak.picsReverse; }
 
     void Assign(const qr::dataset::Peak& peak, int sampleId);
 
 private:
-    CString m_strName;
-    int m_nCompoundID = 0;
+    qr::dataset::Peak m_peak; // without its spectrum
     int m_nSampleID = 0;
-    int m_nTrace = 0;
-    int m_nRAH = 0;
-    double m_dArea = 0;
-    double m_dHeight = 0;
-    double m_dRT = 0;
-    double m_dConc = 0;
-    double m_dExpected = 0;
-    bool m_bHasExpected = false;
-    double m_dPICSForward = 0;
-    double m_dPICSReverse = 0;
 };
 
 // An accept or review event, or one entry of the audit trail.
 class CAuditItem : public CObject {
 public:
-    bool GetSigned() const { return m_bSigned; }
-    CString GetDateTimeStr() const { return m_strDateTime; }
-    CString GetName() const { return m_strName; }
-    CString GetAction() const { return m_strAction; }
-    CString GetItem() const { return m_strItem; }
-    CString GetOldValue() const { return m_strOldValue; }
-    CString GetNewValue() const { return m_strNewValue; }
-    CString GetReason() const { return m_strReason; }
-    long long GetTime() const { return m_time; } // seconds since 1970, 0 for events
+    bool GetSigned() const { return m_event.isSigned; }
+    CString GetDateTimeStr() const { return m_event.dateTime; }
+    CString GetName() const { return m_event.name; }
+    CString GetAction() const { return m_entry.action; }
+    CString GetItem() const { return m_entry.item; }
+    CString GetOldValue() const { return m_entry.oldValue; }
+    CString GetNewValue() const { return m_entry.newValue; }
+    CString GetReason() const { return m_entry.reason; }
+    long long GetTime() const { return m_entry.time; } // seconds since 1970, 0 for events
 
     void Assign(const qr::dataset::Event& event);
     void Assign(const qr::dataset::AuditEntry& entry);
 
 private:
-    bool m_bSigned = false;
-    CString m_strDateTime;
-    CString m_strName;
-    CString m_strAction;
-    CString m_strItem;
-    CString m_strOldValue;
-    CString m_strNewValue;
-    CString m_strReason;
-    long long m_time = 0;
+    // An audit entry's time and user stand in its event's date and name.
+    qr::dataset::Event m_event;
+    qr::dataset::AuditEntry m_entry;
 };
 
 class CQuanDataset : public CObject {

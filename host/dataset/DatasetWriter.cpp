@@ -1,6 +1,6 @@
-// The writer half of DatasetLoader.h: every field is written, defaults
-// included, so a saved file documents itself.
-#include "host/dataset/DatasetLoader.h"
+#include "host/dataset/DatasetWriter.h"
+
+#include "host/dataset/DatasetFields.h"
 #include "platform/os/AtomicFile.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -12,177 +12,231 @@ namespace {
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
-void str(Writer& w, const char* key, const std::string& value) {
-    w.Key(key);
-    w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+void key(Writer& w, std::string_view k) {
+    w.Key(k.data(), static_cast<rapidjson::SizeType>(k.size()));
 }
-void time(Writer& w, const char* key, int64_t t) {
-    str(w, key, FormatUtcTime(t));
+void text(Writer& w, std::string_view value) {
+    w.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
 }
-void boolean(Writer& w, const char* key, bool b) {
-    w.Key(key);
-    w.Bool(b);
+
+// Whether the field is in the file: optional values only when set, an
+// Integer that stands for "none" only when not 0.
+template <class T>
+bool written(const Field<T>& f, const T& record) {
+    switch (f.kind) {
+    case FieldKind::OptionalText:
+        return record.*std::get<std::optional<std::string> T::*>(f.member) != std::nullopt;
+    case FieldKind::OptionalNumber:
+        return record.*std::get<std::optional<double> T::*>(f.member) != std::nullopt;
+    case FieldKind::Integer:
+        return !f.omitZero || record.*std::get<int T::*>(f.member) != 0;
+    default:
+        return f.kind != FieldKind::Nested;
+    }
 }
-void integer(Writer& w, const char* key, int i) {
-    w.Key(key);
-    w.Int(i);
+
+template <class T>
+void writeValue(Writer& w, const Field<T>& f, const T& record) {
+    switch (f.kind) {
+    case FieldKind::Text:
+        return text(w, record.*std::get<std::string T::*>(f.member));
+    case FieldKind::OptionalText:
+        return text(w, *(record.*std::get<std::optional<std::string> T::*>(f.member)));
+    case FieldKind::Flag:
+        w.Bool(record.*std::get<bool T::*>(f.member));
+        return;
+    case FieldKind::Integer:
+        w.Int(record.*std::get<int T::*>(f.member));
+        return;
+    case FieldKind::Choice:
+        return text(w, f.choices[static_cast<size_t>(ChoiceOf(f, record))]);
+    case FieldKind::Number:
+        w.Double(record.*std::get<double T::*>(f.member));
+        return;
+    case FieldKind::OptionalNumber:
+        w.Double(*(record.*std::get<std::optional<double> T::*>(f.member)));
+        return;
+    case FieldKind::Time:
+        return text(w, FormatUtcTime(record.*std::get<int64_t T::*>(f.member)));
+    case FieldKind::Numbers:
+        w.StartArray();
+        for (double d : record.*std::get<std::vector<double> T::*>(f.member)) {
+            w.Double(d);
+        }
+        w.EndArray();
+        return;
+    case FieldKind::Nested:
+        return;
+    }
 }
-void number(Writer& w, const char* key, double d) {
-    w.Key(key);
-    w.Double(d);
-}
-void numbers(Writer& w, const char* key, const std::vector<double>& values) {
-    w.Key(key);
+
+// Writes one record as a JSON object along its field table; the record's
+// own code writes the Nested fields' values at their places. The fields
+// after the last of those and the closing brace are written when the
+// writer goes out of scope.
+template <class T>
+class RecordWriter {
+public:
+    template <size_t N>
+    RecordWriter(Writer& w, const Field<T> (&table)[N], const T& record)
+        : m_w(w), m_cursor(table), m_record(record) {
+        m_w.StartObject();
+    }
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
+    ~RecordWriter() {
+        m_cursor.MoveTo({}, [&](const Field<T>& passed) { write(passed); });
+        m_w.EndObject();
+    }
+
+    // Writes the fields up to the Nested field `key`, then its key when
+    // `present`: true when the caller is to write its value.
+    bool Through(std::string_view k, bool present = true) {
+        m_cursor.MoveTo(k, [&](const Field<T>& passed) { write(passed); });
+        if (present) {
+            key(m_w, k);
+        }
+        return present;
+    }
+
+private:
+    void write(const Field<T>& f) {
+        if (written(f, m_record)) {
+            key(m_w, f.key);
+            writeValue(m_w, f, m_record);
+        }
+    }
+
+    Writer& m_w;
+    FieldCursor<T> m_cursor;
+    const T& m_record;
+};
+
+template <class T, class F>
+void array(Writer& w, const std::vector<T>& items, F&& write) {
     w.StartArray();
-    for (double d : values) {
-        w.Double(d);
+    for (const T& item : items) {
+        write(w, item);
     }
     w.EndArray();
 }
 
-void event(Writer& w, const char* key, const Event& e) {
-    if (!e.present) {
-        return;
-    }
-    w.Key(key);
-    w.StartObject();
-    boolean(w, "signed", e.isSigned);
-    str(w, "dateTime", e.dateTime);
-    str(w, "name", e.name);
-    w.EndObject();
+template <class T, size_t N>
+void record(Writer& w, const Field<T> (&table)[N], const T& value) {
+    RecordWriter<T> r(w, table, value);
 }
 
-void spectrum(Writer& w, const char* key, const std::optional<Spectrum>& s) {
-    if (!s) {
-        return;
-    }
-    w.Key(key);
-    w.StartObject();
-    boolean(w, "continuum", s->continuum);
-    numbers(w, "mz", s->mz);
-    numbers(w, "intensities", s->intensities);
-    w.EndObject();
+// A record whose last field is the array of its parts.
+template <class T, size_t N, class Part, class F>
+void recordOf(Writer& w, const Field<T> (&table)[N], const T& value, std::string_view key,
+              const std::vector<Part>& parts, F&& write) {
+    RecordWriter<T> r(w, table, value);
+    r.Through(key);
+    array(w, parts, write);
+}
+
+void spectrum(Writer& w, const Spectrum& s) {
+    record(w, fields::kSpectrum, s);
 }
 
 void compound(Writer& w, const Compound& c) {
+    RecordWriter<Compound> r(w, fields::kCompound, c);
+    r.Through("istd");
+    array(w, c.istd, [](Writer& out, int id) { out.Int(id); });
+    r.Through("fields");
     w.StartObject();
-    integer(w, "id", c.id);
-    str(w, "name", c.name);
-    str(w, "cas", c.cas);
-    str(w, "type", c.type);
-    str(w, "trace", c.trace);
-    w.Key("istd");
-    w.StartArray();
-    for (int id : c.istd) {
-        w.Int(id);
-    }
-    w.EndArray();
-    str(w, "totalsGroup", c.totalsGroup);
-    boolean(w, "totalsEntry", c.totalsEntry);
-    boolean(w, "totalsGroupEntry", c.totalsGroupEntry);
-    str(w, "units", c.units);
-    boolean(w, "alwaysPrint", c.alwaysPrint);
-    number(w, "reportLimit", c.reportLimit);
-    str(w, "calCompound", c.calCompound);
-    w.Key("fields");
-    w.StartObject();
-    for (const auto& [field, text] : c.fields) {
-        str(w, std::to_string(field).c_str(), text);
+    for (const auto& [field, value] : c.fields) {
+        key(w, std::to_string(field));
+        text(w, value);
     }
     w.EndObject();
-    spectrum(w, "referenceSpectrum", c.referenceSpectrum);
-    w.EndObject();
+    if (r.Through("referenceSpectrum", c.referenceSpectrum.has_value())) {
+        spectrum(w, *c.referenceSpectrum);
+    }
 }
 
 void calibrationCompound(Writer& w, const CalibrationCompound& c) {
-    static const char* const kFits[] = {"linear", "quadratic"};
-    static const char* const kWeights[] = {"none", "1/x", "1/x^2"};
-    const char* origin = c.fit.origin == numerics::OriginMode::Force     ? "force"
-                         : c.fit.origin == numerics::OriginMode::Include ? "include"
-                                                                         : "exclude";
-    w.StartObject();
-    integer(w, "id", c.id);
-    str(w, "name", c.name);
-    str(w, "fit", kFits[static_cast<int>(c.fit.type)]);
-    str(w, "origin", origin);
-    str(w, "weighting", kWeights[static_cast<int>(c.fit.weighting)]);
-    str(w, "response", c.heightResponse ? "height" : "area");
-    if (c.description) {
-        str(w, "description", *c.description);
+    recordOf(
+        w, fields::kCalibrationCompound, c, "points", c.points,
+        [](Writer& out, const CalibrationPoint& p) { record(out, fields::kCalibrationPoint, p); });
+}
+
+void peak(Writer& w, const Peak& p) {
+    RecordWriter<Peak> r(w, fields::kPeak, p);
+    if (r.Through("picsSpectrum", p.picsSpectrum.has_value())) {
+        spectrum(w, *p.picsSpectrum);
     }
-    w.Key("points");
-    w.StartArray();
-    for (const auto& p : c.points) {
-        w.StartObject();
-        number(w, "x", p.x);
-        number(w, "y", p.y);
-        str(w, "level", p.level);
-        if (p.sample != 0) {
-            integer(w, "sample", p.sample);
-        }
-        boolean(w, "excluded", p.excluded);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
+}
+
+void chromatogram(Writer& w, const Chromatogram& c) {
+    RecordWriter<Chromatogram> r(w, fields::kChromatogram, c);
+    r.Through("integration");
+    record(w, fields::kIntegration, c);
 }
 
 void sample(Writer& w, const Sample& s) {
+    RecordWriter<Sample> r(w, fields::kSample, s);
+    r.Through("info");
     w.StartObject();
-    integer(w, "id", s.id);
-    str(w, "rawFile", s.rawFile);
-    str(w, "sampleId", s.sampleId);
-    str(w, "description", s.description);
-    integer(w, "type", s.type);
-    str(w, "qualityReference", s.qualityReference);
-    str(w, "level", s.level);
-    w.Key("info");
-    w.StartObject();
-    for (int i = 0; i < kSampleInfoFields; ++i) {
-        str(w, kSampleInfoKeys[i], s.info[static_cast<size_t>(i)]);
+    for (size_t i = 0; i < s.info.size(); ++i) {
+        key(w, kSampleInfoKeys[i]);
+        text(w, s.info[i]);
     }
     w.EndObject();
-    str(w, "experiment", s.experiment);
-    w.Key("peaks");
-    w.StartArray();
-    for (const auto& p : s.peaks) {
-        w.StartObject();
-        integer(w, "compound", p.compound);
-        integer(w, "trace", p.trace);
-        str(w, "name", p.name);
-        number(w, "area", p.area);
-        number(w, "height", p.height);
-        number(w, "rt", p.rt);
-        number(w, "conc", p.conc);
-        if (p.expectedConc) {
-            number(w, "expectedConc", *p.expectedConc);
-        }
-        str(w, "response", p.rah == 1 ? "height" : "area");
-        number(w, "picsForward", p.picsForward);
-        number(w, "picsReverse", p.picsReverse);
-        spectrum(w, "picsSpectrum", p.picsSpectrum);
-        w.EndObject();
+    r.Through("peaks");
+    array(w, s.peaks, peak);
+    r.Through("chromatograms");
+    array(w, s.chromatograms, chromatogram);
+}
+
+void method(Writer& w, const Method& m) {
+    recordOf(w, fields::kMethod, m, "compounds", m.compounds, compound);
+}
+
+void calibration(Writer& w, const Calibration& c) {
+    recordOf(w, fields::kCalibration, c, "compounds", c.compounds, calibrationCompound);
+}
+
+void group(Writer& w, const Group& g) {
+    recordOf(w, fields::kGroup, g, "samples", g.samples, sample);
+}
+
+void header(Writer& w, const Dataset& d) {
+    RecordWriter<Dataset> r(w, fields::kDataset, d);
+    if (r.Through("accepted", d.accepted.present)) {
+        record(w, fields::kEvent, d.accepted);
     }
-    w.EndArray();
-    w.Key("chromatograms");
-    w.StartArray();
-    for (const auto& c : s.chromatograms) {
-        w.StartObject();
-        integer(w, "compound", c.compound);
-        integer(w, "trace", c.trace);
-        integer(w, "ion", c.ion);
-        str(w, "description", c.description);
-        numbers(w, "times", c.times);
-        numbers(w, "intensities", c.intensities);
-        w.Key("integration");
-        w.StartObject();
-        number(w, "start", c.integrationStart);
-        number(w, "end", c.integrationEnd);
-        w.EndObject();
-        w.EndObject();
+    if (r.Through("reviewed", d.reviewed.present)) {
+        record(w, fields::kEvent, d.reviewed);
     }
-    w.EndArray();
-    w.EndObject();
+}
+
+void signature(Writer& w, const Signature& s) {
+    RecordWriter<Signature> r(w, fields::kSignature, s);
+    if (r.Through("time", s.isSigned || s.time != 0)) {
+        text(w, FormatUtcTime(s.time));
+    }
+}
+
+void file(Writer& w, const Dataset& d) {
+    RecordWriter<Dataset> r(w, fields::kFile, d);
+    r.Through("format");
+    text(w, "quanreport-dataset");
+    r.Through("version");
+    w.Int(1);
+    r.Through("dataset");
+    header(w, d);
+    if (r.Through("signature", d.signature.present)) {
+        signature(w, d.signature);
+    }
+    r.Through("methods");
+    array(w, d.methods, method);
+    r.Through("calibrations");
+    array(w, d.calibrations, calibration);
+    r.Through("groups");
+    array(w, d.groups, group);
+    r.Through("audit");
+    array(w, d.audit, [](Writer& out, const AuditEntry& e) { record(out, fields::kAudit, e); });
 }
 
 } // namespace
@@ -190,94 +244,7 @@ void sample(Writer& w, const Sample& s) {
 std::string DatasetToJson(const Dataset& d) {
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
-    w.StartObject();
-    str(w, "format", "quanreport-dataset");
-    integer(w, "version", 1);
-    w.Key("dataset");
-    w.StartObject();
-    str(w, "path", d.path);
-    time(w, "created", d.created);
-    time(w, "modified", d.modified);
-    event(w, "accepted", d.accepted);
-    event(w, "reviewed", d.reviewed);
-    w.EndObject();
-    if (d.signature.present) {
-        w.Key("signature");
-        w.StartObject();
-        boolean(w, "signed", d.signature.isSigned);
-        str(w, "user", d.signature.user);
-        str(w, "domain", d.signature.domain);
-        str(w, "fullName", d.signature.fullName);
-        str(w, "reason", d.signature.reason);
-        if (d.signature.isSigned || d.signature.time != 0) {
-            time(w, "time", d.signature.time);
-        }
-        w.EndObject();
-    }
-    w.Key("methods");
-    w.StartArray();
-    for (const auto& m : d.methods) {
-        w.StartObject();
-        integer(w, "id", m.id);
-        str(w, "name", m.name);
-        time(w, "created", m.created);
-        time(w, "modified", m.modified);
-        w.Key("compounds");
-        w.StartArray();
-        for (const auto& c : m.compounds) {
-            compound(w, c);
-        }
-        w.EndArray();
-        w.EndObject();
-    }
-    w.EndArray();
-    w.Key("calibrations");
-    w.StartArray();
-    for (const auto& cal : d.calibrations) {
-        w.StartObject();
-        integer(w, "id", cal.id);
-        str(w, "title", cal.title);
-        w.Key("compounds");
-        w.StartArray();
-        for (const auto& c : cal.compounds) {
-            calibrationCompound(w, c);
-        }
-        w.EndArray();
-        w.EndObject();
-    }
-    w.EndArray();
-    w.Key("groups");
-    w.StartArray();
-    for (const auto& g : d.groups) {
-        w.StartObject();
-        integer(w, "id", g.id);
-        str(w, "name", g.name);
-        integer(w, "method", g.method);
-        integer(w, "calibration", g.calibration);
-        w.Key("samples");
-        w.StartArray();
-        for (const auto& s : g.samples) {
-            sample(w, s);
-        }
-        w.EndArray();
-        w.EndObject();
-    }
-    w.EndArray();
-    w.Key("audit");
-    w.StartArray();
-    for (const auto& e : d.audit) {
-        w.StartObject();
-        time(w, "time", e.time);
-        str(w, "user", e.user);
-        str(w, "action", e.action);
-        str(w, "item", e.item);
-        str(w, "oldValue", e.oldValue);
-        str(w, "newValue", e.newValue);
-        str(w, "reason", e.reason);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
+    file(w, d);
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 

@@ -3,6 +3,7 @@
 #include "host/demo/DemoModel.h"
 #include "host/demo/JsonStreamWriter.h"
 #include "host/demo/Random.h"
+#include "host/demo/RecordStream.h"
 #include "host/numerics/PeakIntegration.h"
 #include "platform/os/AtomicFile.h"
 
@@ -34,8 +35,14 @@ const char* kReviewerAccount = "mkeller";
 const char* kApprover = "Sofia Lindqvist";
 const char* kApproverAccount = "slindqvist";
 
+namespace fields = dataset::fields;
+
+// What the generator keeps of a peak until it is written. Every peak of the
+// run is kept, so in 40 bytes rather than as a dataset::Peak (176, with its
+// name and spectrum): a run of 20 000 samples of 100 compounds would take
+// 430 MB instead of 157.
 struct PeakRecord {
-    int compound = 0; // index into the compounds
+    int compound = 0; // ID
     int trace = 0;
     double area = 0;
     double height = 0;
@@ -43,35 +50,19 @@ struct PeakRecord {
     double conc = 0;
 };
 
+// A sample's peaks and the integration range of each compound.
 struct SampleRecord {
     std::vector<PeakRecord> peaks;
     std::vector<double> rangeStart; // per compound
     std::vector<double> rangeEnd;
 };
 
-struct CalibrationRecord {
-    int compound = 0;
-    std::vector<numerics::CalibrationPoint> points;
-    std::vector<int> sampleIds;
-    std::vector<std::string> levels;
-    numerics::CalibrationFit fit;
-};
-
-struct AuditRecord {
-    int64_t time = 0;
-    std::string user;
-    std::string action;
-    std::string item;
-    std::string oldValue;
-    std::string newValue;
-    std::string reason;
-};
-
 struct GroupRecord {
-    int id = 0;
+    dataset::Group group; // its samples are written as they are made
     std::vector<SampleModel> samples;
     std::vector<SampleRecord> results;
-    std::vector<CalibrationRecord> calibrations;
+    dataset::Calibration calibration;
+    std::vector<numerics::CalibrationFit> fits; // of the calibration's compounds
 };
 
 // Civil date of a day count since 1970 (proleptic Gregorian).
@@ -105,14 +96,6 @@ Clock clockOf(int64_t t) {
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-std::string isoTime(int64_t t) {
-    const Clock c = clockOf(t);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", c.year, c.month, c.day, c.hour,
-                  c.minute, c.second);
-    return buf;
-}
-
 std::string displayDate(int64_t t) {
     const Clock c = clockOf(t);
     char buf[32];
@@ -145,27 +128,30 @@ double responseOf(const PeakRecord& peak, bool height) {
     return height ? peak.height : peak.area;
 }
 
-const PeakRecord* findPeak(const SampleRecord& record, int compound) {
+const PeakRecord* findPeak(const SampleRecord& record, int compoundId) {
     for (const auto& p : record.peaks) {
-        if (p.compound == compound && p.trace == 0) {
+        if (p.compound == compoundId && p.trace == 0) {
             return &p;
         }
     }
     return nullptr;
 }
 
+const CompoundModel& compoundOf(const std::vector<CompoundModel>& compounds, int id) {
+    return compounds[static_cast<size_t>(id - kFirstCompoundId)];
+}
+
 // The response the calibration uses: the analyte's, divided by its internal
 // standard's when it has one. False when a peak is missing.
 bool calibrationResponse(const std::vector<CompoundModel>& compounds, const SampleRecord& record,
-                         int compound, double& response) {
-    const CompoundModel& c = compounds[compound];
-    const PeakRecord* analyte = findPeak(record, compound);
+                         const CompoundModel& c, double& response) {
+    const PeakRecord* analyte = findPeak(record, c.id);
     if (!analyte) {
         return false;
     }
     response = responseOf(*analyte, c.heightResponse);
     if (c.istd >= 0) {
-        const PeakRecord* standard = findPeak(record, c.istd);
+        const PeakRecord* standard = findPeak(record, compounds[c.istd].id);
         if (!standard || responseOf(*standard, c.heightResponse) <= 0) {
             return false;
         }
@@ -183,60 +169,93 @@ public:
     void Write(JsonStreamWriter& w) const;
 
 private:
+    int64_t prepareGroup(int g, int firstSampleId, int64_t start);
     void integrateGroup(GroupRecord& group);
     void calibrateGroup(GroupRecord& group, int64_t when);
     void quantifyGroup(GroupRecord& group, int64_t when);
-    void writeDataset(JsonStreamWriter& w) const;
+    void auditManualIntegrations(const GroupRecord& group, size_t index, int64_t when);
+    void sign(int64_t when);
+    void writeHeader(JsonStreamWriter& w) const;
     void writeMethod(JsonStreamWriter& w) const;
-    void writeSpectrum(JsonStreamWriter& w, const std::vector<double>& mz,
-                       const std::vector<double>& intensity) const;
+    void writeCompound(JsonStreamWriter& w, const CompoundModel& c) const;
     void writeCalibration(JsonStreamWriter& w, const GroupRecord& group) const;
     void writeGroup(JsonStreamWriter& w, const GroupRecord& group) const;
     void writeSample(JsonStreamWriter& w, const GroupRecord& group, size_t index) const;
     void writeInfo(JsonStreamWriter& w, const GroupRecord& group, const SampleModel& s) const;
     std::string experimentRecord(const GroupRecord& group, const SampleModel& s) const;
-    void writeAudit(JsonStreamWriter& w) const;
+    void writePeak(JsonStreamWriter& w, const GroupRecord& group, const SampleModel& s,
+                   const PeakRecord& record) const;
+    void writeChromatograms(JsonStreamWriter& w, const GroupRecord& group, size_t index) const;
 
     GeneratorOptions m_options;
     std::vector<CompoundModel> m_compounds;
     std::vector<GroupRecord> m_groups;
-    std::vector<AuditRecord> m_audit;
-    int64_t m_created = kRunStart - 3600;
-    int64_t m_reviewed = 0;
-    int64_t m_accepted = 0;
-    int64_t m_signed = 0;
+    // The file's header, signature and audit trail; the rest is in m_groups.
+    dataset::Dataset m_dataset;
 };
 
+dataset::Event signedEvent(int64_t t, const char* name) {
+    dataset::Event e;
+    e.present = true;
+    e.isSigned = true;
+    e.dateTime = displayDate(t) + " " + displayTime(t, false);
+    e.name = name;
+    return e;
+}
+
 void Generator::Prepare() {
-    m_audit.push_back({m_created, kAnalystAccount, "Dataset created", "Demo dataset", "", "", ""});
+    std::vector<dataset::AuditEntry>& audit = m_dataset.audit;
+    m_dataset.created = kRunStart - 3600;
+    audit.push_back(
+        {m_dataset.created, kAnalystAccount, "Dataset created", "Demo dataset", "", "", ""});
     int64_t start = kRunStart;
-    int nextSampleId = 1;
     for (int g = 1; g <= m_options.groups; ++g) {
-        GroupRecord group;
-        group.id = g;
-        group.samples = BuildSamples(m_options, g, nextSampleId, start);
-        nextSampleId += m_options.samples;
-        integrateGroup(group);
-        const int64_t processed = group.samples.back().acquired + 20 * 60;
-        m_audit.push_back({processed, kAnalystAccount, "Group processed",
-                           "Batch " + std::to_string(g), "",
-                           "MRM Panel " + std::to_string(m_compounds.size()), ""});
-        calibrateGroup(group, processed + 60);
-        quantifyGroup(group, processed + 120);
-        m_groups.push_back(std::move(group));
-        start = processed + 40 * 60;
+        start = prepareGroup(g, 1 + (g - 1) * m_options.samples, start) + 40 * 60;
     }
-    m_reviewed = start + 2 * 3600;
-    m_accepted = start + 4 * 3600;
-    m_signed = m_accepted + 5 * 60;
-    m_audit.push_back(
-        {m_reviewed, kReviewerAccount, "Dataset reviewed", "Demo dataset", "", "", ""});
-    m_audit.push_back(
-        {m_accepted, kApproverAccount, "Dataset accepted", "Demo dataset", "", "", ""});
-    m_audit.push_back({m_signed, kApproverAccount, "File signed", "Demo dataset", "", "Signed",
-                       "Approved for release"});
-    std::stable_sort(m_audit.begin(), m_audit.end(),
-                     [](const AuditRecord& a, const AuditRecord& b) { return a.time < b.time; });
+    const int64_t reviewed = start + 2 * 3600;
+    const int64_t accepted = start + 4 * 3600;
+    m_dataset.reviewed = signedEvent(reviewed, kReviewer);
+    m_dataset.accepted = signedEvent(accepted, kApprover);
+    audit.push_back({reviewed, kReviewerAccount, "Dataset reviewed", "Demo dataset", "", "", ""});
+    audit.push_back({accepted, kApproverAccount, "Dataset accepted", "Demo dataset", "", "", ""});
+    sign(accepted + 5 * 60);
+    std::stable_sort(
+        audit.begin(), audit.end(),
+        [](const dataset::AuditEntry& a, const dataset::AuditEntry& b) { return a.time < b.time; });
+    m_dataset.modified = audit.back().time;
+}
+
+// Runs, integrates, calibrates and quantifies group g, its first sample
+// acquired at `start`; gives the time the group was processed.
+int64_t Generator::prepareGroup(int g, int firstSampleId, int64_t start) {
+    GroupRecord group;
+    group.group.id = g;
+    group.group.name = "Batch " + std::to_string(g);
+    group.group.method = 1;
+    group.group.calibration = g;
+    group.samples = BuildSamples(m_options, g, firstSampleId, start);
+    integrateGroup(group);
+    const int64_t processed = group.samples.back().acquired + 20 * 60;
+    m_dataset.audit.push_back({processed, kAnalystAccount, "Group processed",
+                               "Batch " + std::to_string(g), "",
+                               "MRM Panel " + std::to_string(m_compounds.size()), ""});
+    calibrateGroup(group, processed + 60);
+    quantifyGroup(group, processed + 120);
+    m_groups.push_back(std::move(group));
+    return processed;
+}
+
+void Generator::sign(int64_t when) {
+    dataset::Signature& s = m_dataset.signature;
+    s.present = true;
+    s.isSigned = true;
+    s.user = kApproverAccount;
+    s.domain = "QUANLAB";
+    s.fullName = kApprover;
+    s.reason = "Approved for release";
+    s.time = when;
+    m_dataset.audit.push_back(
+        {when, kApproverAccount, "File signed", "Demo dataset", "", "Signed", s.reason});
 }
 
 void Generator::integrateGroup(GroupRecord& group) {
@@ -245,20 +264,20 @@ void Generator::integrateGroup(GroupRecord& group) {
         for (size_t c = 0; c < m_compounds.size(); ++c) {
             const CompoundModel& compound = m_compounds[c];
             double start, end;
-            IntegrationRange(compound, FoundRetention(m_options, compound, group.id, s.id), start,
-                             end);
+            IntegrationRange(compound, FoundRetention(m_options, compound, group.group.id, s.id),
+                             start, end);
             record.rangeStart.push_back(start);
             record.rangeEnd.push_back(end);
             const int peakTraces = compound.qualifierTraces ? m_options.traces : 1;
             for (int t = 0; t < peakTraces; ++t) {
-                const auto y = SynthesiseTrace(m_options, compound, s, group.id, t);
+                const auto y = SynthesiseTrace(m_options, compound, s, group.group.id, t);
                 const auto peak = numerics::IntegratePeak(compound.times, y, start, end);
                 // A peak counts as detected at three times the noise.
                 if (!peak || peak->area <= 0 || peak->height < 3 * compound.noise) {
                     continue;
                 }
                 PeakRecord p;
-                p.compound = static_cast<int>(c);
+                p.compound = compound.id;
                 p.trace = t;
                 p.area = JsonStreamWriter::RoundFixed(peak->area, 2);
                 p.height = JsonStreamWriter::RoundFixed(peak->height, 2);
@@ -270,315 +289,273 @@ void Generator::integrateGroup(GroupRecord& group) {
     }
 }
 
+std::vector<numerics::CalibrationPoint> fitPoints(const dataset::CalibrationCompound& c) {
+    std::vector<numerics::CalibrationPoint> points;
+    for (const auto& p : c.points) {
+        points.push_back({p.x, p.y, p.excluded});
+    }
+    return points;
+}
+
+// The point deviating most from the fit when that is beyond 20 %, else -1.
+int worstPoint(const std::vector<numerics::Residual>& residuals) {
+    int worst = -1;
+    for (size_t i = 0; i < residuals.size(); ++i) {
+        const auto& d = residuals[i].deviationPercent;
+        if (d && std::fabs(*d) > 20 &&
+            (worst < 0 || std::fabs(*d) > std::fabs(*residuals[worst].deviationPercent))) {
+            worst = static_cast<int>(i);
+        }
+    }
+    return worst;
+}
+
+// The compound's calibration from the group's standards.
+dataset::CalibrationCompound calibrationOf(const std::vector<CompoundModel>& compounds,
+                                           const CompoundModel& compound,
+                                           const GroupRecord& group) {
+    dataset::CalibrationCompound cal;
+    cal.id = compound.id;
+    cal.name = compound.name;
+    cal.fit = compound.fit;
+    cal.heightResponse = compound.heightResponse;
+    for (size_t i = 0; i < group.samples.size(); ++i) {
+        const SampleModel& s = group.samples[i];
+        double response;
+        if (s.kind == SampleKind::Standard &&
+            calibrationResponse(compounds, group.results[i], compound, response)) {
+            cal.points.push_back({AmountOf(compound, s),
+                                  JsonStreamWriter::RoundSignificant(response, 10), s.level, s.id});
+        }
+    }
+    return cal;
+}
+
 void Generator::calibrateGroup(GroupRecord& group, int64_t when) {
-    for (size_t c = 0; c < m_compounds.size(); ++c) {
-        const CompoundModel& compound = m_compounds[c];
+    group.calibration.id = group.group.id;
+    group.calibration.title = "Batch " + std::to_string(group.group.id) + " calibration";
+    for (const CompoundModel& compound : m_compounds) {
         if (compound.internalStandard) {
             continue;
         }
-        CalibrationRecord cal;
-        cal.compound = static_cast<int>(c);
-        for (size_t i = 0; i < group.samples.size(); ++i) {
-            const SampleModel& s = group.samples[i];
-            double response;
-            if (s.kind != SampleKind::Standard ||
-                !calibrationResponse(m_compounds, group.results[i], cal.compound, response)) {
-                continue;
-            }
-            cal.points.push_back(
-                {AmountOf(compound, s), JsonStreamWriter::RoundSignificant(response, 10)});
-            cal.sampleIds.push_back(s.id);
-            cal.levels.push_back(s.level);
-        }
-        cal.fit = numerics::FitCalibration(cal.points, compound.fit);
+        dataset::CalibrationCompound cal = calibrationOf(m_compounds, compound, group);
+        numerics::CalibrationFit fit = numerics::FitCalibration(fitPoints(cal), compound.fit);
         // The worst standard beyond 20 % is left out when enough remain.
-        const auto residuals = numerics::CalibrationResiduals(cal.fit, cal.points);
-        int worst = -1;
-        for (size_t i = 0; i < residuals.size(); ++i) {
-            const auto& d = residuals[i].deviationPercent;
-            if (d && std::fabs(*d) > 20 &&
-                (worst < 0 || std::fabs(*d) > std::fabs(*residuals[worst].deviationPercent))) {
-                worst = static_cast<int>(i);
-            }
-        }
-        if (worst >= 0 && cal.fit.degreesOfFreedom >= 2) {
+        const auto residuals = numerics::CalibrationResiduals(fit, fitPoints(cal));
+        const int worst = worstPoint(residuals);
+        if (worst >= 0 && fit.degreesOfFreedom >= 2) {
+            const auto& deviation = residuals[worst].deviationPercent;
             cal.points[worst].excluded = true;
-            cal.fit = numerics::FitCalibration(cal.points, compound.fit);
-            m_audit.push_back(
-                {when, kAnalystAccount, "Calibration point excluded",
-                 compound.name + " " + cal.levels[worst] + ", Batch " + std::to_string(group.id),
-                 "Included", "Excluded",
-                 "Deviation " + fixedText(*residuals[worst].deviationPercent, 1) +
-                     "% exceeds 20%"});
+            fit = numerics::FitCalibration(fitPoints(cal), compound.fit);
+            m_dataset.audit.push_back({when, kAnalystAccount, "Calibration point excluded",
+                                       compound.name + " " + cal.points[worst].level + ", Batch " +
+                                           std::to_string(group.group.id),
+                                       "Included", "Excluded",
+                                       "Deviation " + fixedText(*deviation, 1) + "% exceeds 20%"});
         }
-        group.calibrations.push_back(std::move(cal));
+        group.calibration.compounds.push_back(std::move(cal));
+        group.fits.push_back(fit);
     }
+}
+
+// The concentration read off the group's calibration of the peak's compound.
+std::optional<double> concentrationOf(const std::vector<CompoundModel>& compounds,
+                                      const GroupRecord& group, const SampleRecord& record,
+                                      const CompoundModel& compound) {
+    const auto& cals = group.calibration.compounds;
+    const auto cal =
+        std::find_if(cals.begin(), cals.end(), [&](const auto& c) { return c.id == compound.id; });
+    double response;
+    if (cal == cals.end() || !calibrationResponse(compounds, record, compound, response)) {
+        return std::nullopt;
+    }
+    return group.fits[static_cast<size_t>(cal - cals.begin())].Concentration(response);
 }
 
 void Generator::quantifyGroup(GroupRecord& group, int64_t when) {
     for (size_t i = 0; i < group.samples.size(); ++i) {
         SampleRecord& record = group.results[i];
         for (PeakRecord& p : record.peaks) {
-            const CompoundModel& compound = m_compounds[p.compound];
+            const CompoundModel& compound = compoundOf(m_compounds, p.compound);
             if (compound.internalStandard) {
                 p.conc = kInternalStandardAmount;
                 continue;
             }
-            const auto cal =
-                std::find_if(group.calibrations.begin(), group.calibrations.end(),
-                             [&](const CalibrationRecord& r) { return r.compound == p.compound; });
-            double response;
-            std::optional<double> conc;
-            if (cal != group.calibrations.end() &&
-                calibrationResponse(m_compounds, record, p.compound, response)) {
-                conc = cal->fit.Concentration(response);
-            }
+            const auto conc = concentrationOf(m_compounds, group, record, compound);
             p.conc = conc ? JsonStreamWriter::RoundSignificant(*conc, 6) : 0.0;
         }
-        const SampleModel& s = group.samples[i];
-        for (const PeakRecord& p : record.peaks) {
-            Random random = Random::ForKeys(m_options.seed, kManualKey, group.id, s.id,
-                                            static_cast<uint64_t>(p.compound));
-            if (p.trace == 0 && s.kind == SampleKind::Unknown && random.Below(25) == 0) {
-                m_audit.push_back({when, kAnalystAccount, "Peak integrated manually",
-                                   s.rawFile + " / " + m_compounds[p.compound].name,
-                                   fixedText(p.area * random.Uniform(0.82, 0.95), 2),
-                                   fixedText(p.area, 2),
-                                   "Baseline set at the valley of a shoulder"});
-            }
+        auditManualIntegrations(group, i, when);
+    }
+}
+
+// Some peaks of unknowns were integrated by hand, and the audit trail says so.
+void Generator::auditManualIntegrations(const GroupRecord& group, size_t index, int64_t when) {
+    const SampleModel& s = group.samples[index];
+    for (const PeakRecord& p : group.results[index].peaks) {
+        const uint64_t compound = static_cast<uint64_t>(p.compound - kFirstCompoundId);
+        Random random = Random::ForKeys(m_options.seed, kManualKey, group.group.id, s.id, compound);
+        if (p.trace == 0 && s.kind == SampleKind::Unknown && random.Below(25) == 0) {
+            m_dataset.audit.push_back({when, kAnalystAccount, "Peak integrated manually",
+                                       s.rawFile + " / " + compoundOf(m_compounds, p.compound).name,
+                                       fixedText(p.area * random.Uniform(0.82, 0.95), 2),
+                                       fixedText(p.area, 2),
+                                       "Baseline set at the valley of a shoulder"});
         }
     }
 }
 
+void writeSignature(JsonStreamWriter& w, const dataset::Signature& s) {
+    RecordStream<dataset::Signature> r(w, fields::kSignature, s);
+    r.Through("time");
+    w.String(dataset::FormatUtcTime(s.time));
+}
+
 void Generator::Write(JsonStreamWriter& w) const {
-    w.BeginObject();
-    w.Key("format");
+    RecordStream<dataset::Dataset> file(w, fields::kFile, m_dataset);
+    file.Through("format");
     w.String("quanreport-dataset");
-    w.Key("version");
+    file.Through("version");
     w.Int(1);
-    writeDataset(w);
-    w.Key("methods");
+    file.Through("dataset");
+    writeHeader(w);
+    file.Through("signature");
+    writeSignature(w, m_dataset.signature);
+    file.Through("methods");
     w.BeginArray();
     writeMethod(w);
     w.EndArray();
-    w.Key("calibrations");
+    file.Through("calibrations");
     w.BeginArray();
     for (const auto& g : m_groups) {
         writeCalibration(w, g);
     }
     w.EndArray();
-    w.Key("groups");
+    file.Through("groups");
     w.BeginArray();
     for (const auto& g : m_groups) {
         writeGroup(w, g);
     }
     w.EndArray();
-    writeAudit(w);
-    w.EndObject();
-}
-
-void Generator::writeDataset(JsonStreamWriter& w) const {
-    auto event = [&](const char* key, int64_t t, const char* name) {
-        w.Key(key);
-        w.BeginObject(true);
-        w.Key("signed");
-        w.Bool(true);
-        w.Key("dateTime");
-        w.String(displayDate(t) + " " + displayTime(t, false));
-        w.Key("name");
-        w.String(name);
-        w.EndObject();
-    };
-    w.Key("dataset");
-    w.BeginObject();
-    w.Key("created");
-    w.String(isoTime(m_created));
-    w.Key("modified");
-    w.String(isoTime(m_audit.back().time));
-    event("accepted", m_accepted, kApprover);
-    event("reviewed", m_reviewed, kReviewer);
-    w.EndObject();
-    w.Key("signature");
-    w.BeginObject();
-    w.Key("signed");
-    w.Bool(true);
-    w.Key("user");
-    w.String(kApproverAccount);
-    w.Key("domain");
-    w.String("QUANLAB");
-    w.Key("fullName");
-    w.String(kApprover);
-    w.Key("reason");
-    w.String("Approved for release");
-    w.Key("time");
-    w.String(isoTime(m_signed));
-    w.EndObject();
-}
-
-void Generator::writeSpectrum(JsonStreamWriter& w, const std::vector<double>& mz,
-                              const std::vector<double>& intensity) const {
-    w.BeginObject();
-    w.Key("mz");
-    w.BeginArray(true);
-    for (double m : mz) {
-        w.Fixed(m, 1);
+    file.Through("audit");
+    w.BeginArray();
+    for (const auto& entry : m_dataset.audit) {
+        WriteRecord(w, fields::kAudit, entry, true);
     }
     w.EndArray();
-    w.Key("intensities");
+}
+
+void Generator::writeHeader(JsonStreamWriter& w) const {
+    RecordStream<dataset::Dataset> header(w, fields::kDataset, m_dataset);
+    header.Through("accepted");
+    WriteRecord(w, fields::kEvent, m_dataset.accepted, true);
+    header.Through("reviewed");
+    WriteRecord(w, fields::kEvent, m_dataset.reviewed, true);
+}
+
+void writeNumbers(JsonStreamWriter& w, const std::vector<double>& values, int decimals) {
     w.BeginArray(true);
-    for (double v : intensity) {
-        w.Fixed(v, 0);
+    for (double v : values) {
+        w.Fixed(v, decimals);
     }
     w.EndArray();
-    w.EndObject();
+}
+
+void writeSpectrum(JsonStreamWriter& w, const dataset::Spectrum& s) {
+    RecordStream<dataset::Spectrum> r(w, fields::kSpectrum, s);
+    r.Through("mz");
+    writeNumbers(w, s.mz, 1);
+    r.Through("intensities");
+    writeNumbers(w, s.intensities, 0);
 }
 
 void Generator::writeMethod(JsonStreamWriter& w) const {
-    w.BeginObject();
-    w.Key("id");
-    w.Int(1);
-    w.Key("name");
-    w.String("MRM Panel " + std::to_string(m_compounds.size()));
-    w.Key("created");
-    w.String(isoTime(kRunStart - 30 * 86400));
-    w.Key("modified");
-    w.String(isoTime(kRunStart - 2 * 86400));
-    w.Key("compounds");
+    dataset::Method method;
+    method.id = 1;
+    method.name = "MRM Panel " + std::to_string(m_compounds.size());
+    method.created = kRunStart - 30 * 86400;
+    method.modified = kRunStart - 2 * 86400;
+    RecordStream<dataset::Method> r(w, fields::kMethod, method);
+    r.Through("compounds");
     w.BeginArray();
     for (const CompoundModel& c : m_compounds) {
-        w.BeginObject();
-        w.Key("id");
-        w.Int(c.id);
-        w.Key("name");
-        w.String(c.name);
-        if (!c.cas.empty()) {
-            w.Key("cas");
-            w.String(c.cas);
-        }
-        w.Key("type");
-        w.String(c.internalStandard ? "Internal Standard" : "Analyte");
-        w.Key("trace");
-        w.String("m/z " + transitionText(c, 0));
-        if (c.istd >= 0) {
-            w.Key("istd");
-            w.BeginArray(true);
-            w.Int(m_compounds[c.istd].id);
-            w.EndArray();
-        }
-        w.Key("units");
-        w.String("ng/mL");
-        if (c.internalStandard) {
-            w.Key("alwaysPrint");
-            w.Bool(true);
-        } else {
-            w.Key("totalsGroup");
-            w.String(c.id % 2 ? "Panel A" : "Panel B");
-            w.Key("totalsEntry");
-            w.Bool(true);
-            w.Key("totalsGroupEntry");
-            w.Bool(true);
-            w.Key("reportLimit");
-            w.Significant(c.scale, 6);
-        }
-        w.Key("referenceSpectrum");
-        writeSpectrum(w, c.referenceMz, c.referenceIntensity);
-        w.EndObject();
+        writeCompound(w, c);
     }
     w.EndArray();
+}
+
+// Not along the compound's table: the demo files have the units before the totals.
+void Generator::writeCompound(JsonStreamWriter& w, const CompoundModel& c) const {
+    w.BeginObject();
+    w.Key("id");
+    w.Int(c.id);
+    w.Key("name");
+    w.String(c.name);
+    if (!c.cas.empty()) {
+        w.Key("cas");
+        w.String(c.cas);
+    }
+    w.Key("type");
+    w.String(c.internalStandard ? "Internal Standard" : "Analyte");
+    w.Key("trace");
+    w.String("m/z " + transitionText(c, 0));
+    if (c.istd >= 0) {
+        w.Key("istd");
+        w.BeginArray(true);
+        w.Int(m_compounds[c.istd].id);
+        w.EndArray();
+    }
+    w.Key("units");
+    w.String("ng/mL");
+    if (c.internalStandard) {
+        w.Key("alwaysPrint");
+        w.Bool(true);
+    } else {
+        w.Key("totalsGroup");
+        w.String(c.id % 2 ? "Panel A" : "Panel B");
+        w.Key("totalsEntry");
+        w.Bool(true);
+        w.Key("totalsGroupEntry");
+        w.Bool(true);
+        w.Key("reportLimit");
+        w.Significant(c.scale, 6);
+    }
+    w.Key("referenceSpectrum");
+    writeSpectrum(w, c.reference);
     w.EndObject();
 }
 
-const char* fitText(numerics::FitType t) {
-    return t == numerics::FitType::Quadratic ? "quadratic" : "linear";
-}
-
-const char* originText(numerics::OriginMode m) {
-    switch (m) {
-    case numerics::OriginMode::Include:
-        return "include";
-    case numerics::OriginMode::Force:
-        return "force";
-    default:
-        return "exclude";
-    }
-}
-
-const char* weightingText(numerics::Weighting w) {
-    switch (w) {
-    case numerics::Weighting::InverseX:
-        return "1/x";
-    case numerics::Weighting::InverseXSquared:
-        return "1/x^2";
-    default:
-        return "none";
-    }
+void writePoint(JsonStreamWriter& w, const dataset::CalibrationPoint& p) {
+    RecordStream<dataset::CalibrationPoint> r(w, fields::kCalibrationPoint, p, true);
+    r.Through("x");
+    w.Significant(p.x, 10);
+    r.Through("y");
+    w.Significant(p.y, 10);
 }
 
 void Generator::writeCalibration(JsonStreamWriter& w, const GroupRecord& group) const {
-    w.BeginObject();
-    w.Key("id");
-    w.Int(group.id);
-    w.Key("title");
-    w.String("Batch " + std::to_string(group.id) + " calibration");
-    w.Key("compounds");
+    RecordStream<dataset::Calibration> r(w, fields::kCalibration, group.calibration);
+    r.Through("compounds");
     w.BeginArray();
-    for (const CalibrationRecord& cal : group.calibrations) {
-        const CompoundModel& c = m_compounds[cal.compound];
-        w.BeginObject();
-        w.Key("id");
-        w.Int(c.id);
-        w.Key("name");
-        w.String(c.name);
-        w.Key("fit");
-        w.String(fitText(c.fit.type));
-        w.Key("origin");
-        w.String(originText(c.fit.origin));
-        w.Key("weighting");
-        w.String(weightingText(c.fit.weighting));
-        w.Key("response");
-        w.String(c.heightResponse ? "height" : "area");
-        w.Key("points");
+    for (const dataset::CalibrationCompound& c : group.calibration.compounds) {
+        RecordStream<dataset::CalibrationCompound> cr(w, fields::kCalibrationCompound, c);
+        cr.Through("points");
         w.BeginArray();
-        for (size_t i = 0; i < cal.points.size(); ++i) {
-            w.BeginObject(true);
-            w.Key("x");
-            w.Significant(cal.points[i].concentration, 10);
-            w.Key("y");
-            w.Significant(cal.points[i].response, 10);
-            w.Key("level");
-            w.String(cal.levels[i]);
-            w.Key("sample");
-            w.Int(cal.sampleIds[i]);
-            if (cal.points[i].excluded) {
-                w.Key("excluded");
-                w.Bool(true);
-            }
-            w.EndObject();
+        for (const auto& p : c.points) {
+            writePoint(w, p);
         }
         w.EndArray();
-        w.EndObject();
     }
     w.EndArray();
-    w.EndObject();
 }
 
 void Generator::writeGroup(JsonStreamWriter& w, const GroupRecord& group) const {
-    w.BeginObject();
-    w.Key("id");
-    w.Int(group.id);
-    w.Key("name");
-    w.String("Batch " + std::to_string(group.id));
-    w.Key("method");
-    w.Int(1);
-    w.Key("calibration");
-    w.Int(group.id);
-    w.Key("samples");
+    RecordStream<dataset::Group> r(w, fields::kGroup, group.group);
+    r.Through("samples");
     w.BeginArray();
     for (size_t i = 0; i < group.samples.size(); ++i) {
         writeSample(w, group, i);
     }
     w.EndArray();
-    w.EndObject();
 }
 
 void Generator::writeInfo(JsonStreamWriter& w, const GroupRecord& group,
@@ -588,7 +565,7 @@ void Generator::writeInfo(JsonStreamWriter& w, const GroupRecord& group,
         {"time", displayTime(s.acquired, true)},
         {"vial", "1:" + std::string(1, static_cast<char>('A' + (s.runNumber - 1) / 12 % 8)) + "," +
                      std::to_string((s.runNumber - 1) % 12 + 1)},
-        {"job", "Batch " + std::to_string(group.id)},
+        {"job", "Batch " + std::to_string(group.group.id)},
         {"task", "Quantitation"},
         {"user", kAnalystAccount},
         {"lab", "Bioanalysis Laboratory 2"},
@@ -599,7 +576,6 @@ void Generator::writeInfo(JsonStreamWriter& w, const GroupRecord& group,
         {"msMethodName", "MRM_Panel_" + std::to_string(m_compounds.size())},
         {"tuneMethodName", "Tune_ESI_pos"},
     };
-    w.Key("info");
     w.BeginObject();
     for (const auto& [key, value] : fields) {
         w.Key(key);
@@ -609,13 +585,14 @@ void Generator::writeInfo(JsonStreamWriter& w, const GroupRecord& group,
 }
 
 std::string Generator::experimentRecord(const GroupRecord& group, const SampleModel& s) const {
-    Random random = Random::ForKeys(m_options.seed, 202, group.id, s.id);
+    Random random = Random::ForKeys(m_options.seed, 202, group.group.id, s.id);
     std::string r = "Acquisition record of " + s.rawFile + "\n";
     r += "-- HEADER --\nUser Name: " + std::string(kAnalystAccount) + "\nOperator: " + kAnalyst +
          "\nSample ID: " + s.sampleId + "\nDescription: " + s.description +
          "\nAcquired Date: " + displayDate(s.acquired) +
          "\nAcquired Time: " + displayTime(s.acquired, true) +
-         "\nInstrument: TQ-MS 04\nJob: Batch " + std::to_string(group.id) + "\n-- END HEADER --\n";
+         "\nInstrument: TQ-MS 04\nJob: Batch " + std::to_string(group.group.id) +
+         "\n-- END HEADER --\n";
     r += "-- CALIBRATION --\nMass Calibration File: Cal_ESIpos_20251128\nCalibration Date: "
          "28-Nov-2025\nRMS Residual (Da): 0.012\n-- END CALIBRATION --\n";
     r += "-- TUNE --\nCapillary (kV): 3.00\nSource Temperature (C): 150\nDesolvation "
@@ -647,69 +624,90 @@ std::string Generator::experimentRecord(const GroupRecord& group, const SampleMo
     return r;
 }
 
+// The sample's own fields; its information, peaks and chromatograms are
+// written as they are made.
+dataset::Sample sampleRecord(const SampleModel& s) {
+    dataset::Sample record;
+    record.id = s.id;
+    record.rawFile = s.rawFile;
+    record.sampleId = s.sampleId;
+    record.description = s.description;
+    record.type = s.typeCode;
+    record.qualityReference = s.qualityReference;
+    record.level = s.level;
+    return record;
+}
+
 void Generator::writeSample(JsonStreamWriter& w, const GroupRecord& group, size_t index) const {
     const SampleModel& s = group.samples[index];
-    const SampleRecord& record = group.results[index];
-    w.BeginObject();
-    w.Key("id");
-    w.Int(s.id);
-    w.Key("rawFile");
-    w.String(s.rawFile);
-    w.Key("sampleId");
-    w.String(s.sampleId);
-    w.Key("description");
-    w.String(s.description);
-    w.Key("type");
-    w.Int(s.typeCode);
-    if (!s.qualityReference.empty()) {
-        w.Key("qualityReference");
-        w.String(s.qualityReference);
-    }
-    if (!s.level.empty()) {
-        w.Key("level");
-        w.String(s.level);
-    }
+    dataset::Sample record = sampleRecord(s);
+    record.experiment = experimentRecord(group, s);
+    RecordStream<dataset::Sample> r(w, fields::kSample, record);
+    r.Through("info");
     writeInfo(w, group, s);
-    w.Key("experiment");
-    w.String(experimentRecord(group, s));
-    w.Key("peaks");
+    r.Through("peaks");
     w.BeginArray();
-    for (const PeakRecord& p : record.peaks) {
-        const CompoundModel& c = m_compounds[p.compound];
-        w.BeginObject();
-        w.Key("compound");
-        w.Int(c.id);
-        w.Key("trace");
-        w.Int(p.trace);
-        w.Key("area");
-        w.Fixed(p.area, 2);
-        w.Key("height");
-        w.Fixed(p.height, 2);
-        w.Key("rt");
-        w.Fixed(p.rt, 4);
-        w.Key("conc");
-        w.Significant(p.conc, 6);
-        if (s.hasExpected || c.internalStandard) {
-            w.Key("expectedConc");
-            w.Significant(AmountOf(c, s), 10);
-        }
-        w.Key("response");
-        w.String(c.heightResponse ? "height" : "area");
-        if (p.trace == 0) {
-            const Spectrum found = SynthesiseFoundSpectrum(m_options, c, group.id, s.id, p.height);
-            double forward, reverse;
-            SpectrumFit(c, found, forward, reverse);
-            w.Key("picsForward");
-            w.Fixed(forward, 0);
-            w.Key("picsReverse");
-            w.Fixed(reverse, 0);
-            w.Key("picsSpectrum");
-            writeSpectrum(w, found.mz, found.intensity);
-        }
-        w.EndObject();
+    for (const PeakRecord& p : group.results[index].peaks) {
+        writePeak(w, group, s, p);
     }
     w.EndArray();
-    w.Key("chromatograms");
+    r.Through("chromatograms");
+    writeChromatograms(w, group, index);
+}
+
+// The peak as the file has it.
+dataset::Peak peakOf(const PeakRecord& record, const CompoundModel& c, const SampleModel& s) {
+    dataset::Peak p;
+    p.compound = record.compound;
+    p.trace = record.trace;
+    p.area = record.area;
+    p.height = record.height;
+    p.rt = record.rt;
+    p.conc = record.conc;
+    if (s.hasExpected || c.internalStandard) {
+        p.expectedConc = AmountOf(c, s);
+    }
+    p.rah = c.heightResponse ? 1 : 0;
+    return p;
+}
+
+void Generator::writePeak(JsonStreamWriter& w, const GroupRecord& group, const SampleModel& s,
+                          const PeakRecord& record) const {
+    const CompoundModel& c = compoundOf(m_compounds, record.compound);
+    const dataset::Peak p = peakOf(record, c, s);
+    RecordStream<dataset::Peak> r(w, fields::kPeak, p);
+    r.Through("area");
+    w.Fixed(p.area, 2);
+    r.Through("height");
+    w.Fixed(p.height, 2);
+    r.Through("rt");
+    w.Fixed(p.rt, 4);
+    r.Through("conc");
+    w.Significant(p.conc, 6);
+    if (r.Through("expectedConc", p.expectedConc.has_value())) {
+        w.Significant(*p.expectedConc, 10);
+    }
+    if (p.trace != 0) {
+        return;
+    }
+    const dataset::Spectrum found =
+        SynthesiseFoundSpectrum(m_options, c, group.group.id, s.id, p.height);
+    double forward, reverse;
+    SpectrumFit(c, found, forward, reverse);
+    r.Through("picsForward");
+    w.Fixed(forward, 0);
+    r.Through("picsReverse");
+    w.Fixed(reverse, 0);
+    r.Through("picsSpectrum");
+    writeSpectrum(w, found);
+}
+
+// Not along the chromatogram's table: the demo files have the integration
+// range before the points.
+void Generator::writeChromatograms(JsonStreamWriter& w, const GroupRecord& group,
+                                   size_t index) const {
+    const SampleModel& s = group.samples[index];
+    const SampleRecord& record = group.results[index];
     w.BeginArray();
     for (size_t ci = 0; ci < m_compounds.size(); ++ci) {
         const CompoundModel& c = m_compounds[ci];
@@ -731,46 +729,15 @@ void Generator::writeSample(JsonStreamWriter& w, const GroupRecord& group, size_
             w.Fixed(record.rangeEnd[ci], 4);
             w.EndObject();
             w.Key("times");
-            w.BeginArray(true);
-            for (double time : c.times) {
-                w.Fixed(time, c.timeDecimals);
-            }
-            w.EndArray();
+            writeNumbers(w, c.times, c.timeDecimals);
             w.Key("intensities");
             w.BeginArray(true);
-            for (double v : SynthesiseTrace(m_options, c, s, group.id, t)) {
+            for (double v : SynthesiseTrace(m_options, c, s, group.group.id, t)) {
                 w.Int(static_cast<int64_t>(v));
             }
             w.EndArray();
             w.EndObject();
         }
-    }
-    w.EndArray();
-    w.EndObject();
-}
-
-void Generator::writeAudit(JsonStreamWriter& w) const {
-    w.Key("audit");
-    w.BeginArray();
-    for (const AuditRecord& a : m_audit) {
-        w.BeginObject(true);
-        w.Key("time");
-        w.String(isoTime(a.time));
-        w.Key("user");
-        w.String(a.user);
-        w.Key("action");
-        w.String(a.action);
-        const std::pair<const char*, const std::string*> optional[] = {{"item", &a.item},
-                                                                       {"oldValue", &a.oldValue},
-                                                                       {"newValue", &a.newValue},
-                                                                       {"reason", &a.reason}};
-        for (const auto& [key, value] : optional) {
-            if (!value->empty()) {
-                w.Key(key);
-                w.String(*value);
-            }
-        }
-        w.EndObject();
     }
     w.EndArray();
 }

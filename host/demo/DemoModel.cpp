@@ -98,17 +98,17 @@ void buildReferenceSpectrum(Random& random, CompoundModel& c) {
     mz.push_back(c.precursorMz);
     std::sort(mz.begin(), mz.end());
     mz.erase(std::unique(mz.begin(), mz.end()), mz.end());
-    c.referenceMz = mz;
-    c.referenceIntensity.clear();
+    c.reference.mz = mz;
+    c.reference.intensities.clear();
     for (double m : mz) {
         const bool product =
             std::find(c.transitionsMz.begin(), c.transitionsMz.end(), m) != c.transitionsMz.end();
-        c.referenceIntensity.push_back(product ? random.Uniform(400, 900)
-                                               : random.Uniform(15, 350));
+        c.reference.intensities.push_back(product ? random.Uniform(400, 900)
+                                                  : random.Uniform(15, 350));
     }
     // The quantitation product ion is the base peak.
     const auto base = std::find(mz.begin(), mz.end(), c.transitionsMz[0]) - mz.begin();
-    c.referenceIntensity[base] = 1000;
+    c.reference.intensities[base] = 1000;
 }
 
 } // namespace
@@ -119,7 +119,7 @@ std::vector<CompoundModel> BuildCompounds(const GeneratorOptions& options) {
     for (int e = 0; e < options.compounds; ++e) {
         Random random = Random::ForKeys(options.seed, kCompoundKey, static_cast<uint64_t>(e));
         CompoundModel& c = compounds[e];
-        c.id = 101 + e;
+        c.id = kFirstCompoundId + e;
         c.internalStandard = e < standards;
         const int analyte = e - standards;
         // An internal standard is the labelled form of the analyte it serves first.
@@ -362,15 +362,16 @@ std::vector<double> SynthesiseTrace(const GeneratorOptions& options, const Compo
     return y;
 }
 
-Spectrum SynthesiseFoundSpectrum(const GeneratorOptions& options, const CompoundModel& compound,
-                                 int group, int sampleId, double height) {
+dataset::Spectrum SynthesiseFoundSpectrum(const GeneratorOptions& options,
+                                          const CompoundModel& compound, int group, int sampleId,
+                                          double height) {
     Random random = Random::ForKeys(options.seed, kSpectrumKey, group, sampleId, compound.id);
     const double relative = std::clamp(0.03 + 6.0 / std::sqrt(std::max(height, 1.0)), 0.03, 0.6);
     std::vector<std::pair<double, double>> peaks;
-    for (size_t i = 0; i < compound.referenceMz.size(); ++i) {
-        peaks.push_back(
-            {compound.referenceMz[i],
-             std::max(0.0, compound.referenceIntensity[i] * (1 + random.Normal(0, relative)))});
+    const dataset::Spectrum& reference = compound.reference;
+    for (size_t i = 0; i < reference.mz.size(); ++i) {
+        peaks.push_back({reference.mz[i], std::max(0.0, reference.intensities[i] *
+                                                            (1 + random.Normal(0, relative)))});
     }
     const int interferences = static_cast<int>(random.Below(4));
     for (int i = 0; i < interferences; ++i) {
@@ -382,32 +383,33 @@ Spectrum SynthesiseFoundSpectrum(const GeneratorOptions& options, const Compound
     for (const auto& p : peaks) {
         top = std::max(top, p.second);
     }
-    Spectrum s;
+    dataset::Spectrum s;
     for (const auto& p : peaks) {
         s.mz.push_back(p.first);
-        s.intensity.push_back(top > 0 ? std::nearbyint(p.second / top * 1000) : 0);
+        s.intensities.push_back(top > 0 ? std::nearbyint(p.second / top * 1000) : 0);
     }
     return s;
 }
 
 namespace {
 
-double intensityAt(const std::vector<double>& mz, const std::vector<double>& intensity, double m) {
+double intensityAt(const dataset::Spectrum& s, double m) {
     double sum = 0;
-    for (size_t i = 0; i < mz.size(); ++i) {
-        if (mz[i] == m) {
-            sum += intensity[i];
+    for (size_t i = 0; i < s.mz.size(); ++i) {
+        if (s.mz[i] == m) {
+            sum += s.intensities[i];
         }
     }
     return sum;
 }
 
 // Cosine similarity × 1000 over the given m/z values.
-double cosineFit(const std::vector<double>& over, const CompoundModel& c, const Spectrum& found) {
+double cosineFit(const std::vector<double>& over, const CompoundModel& c,
+                 const dataset::Spectrum& found) {
     double dot = 0, ref = 0, obs = 0;
     for (double m : over) {
-        const double a = intensityAt(c.referenceMz, c.referenceIntensity, m);
-        const double b = intensityAt(found.mz, found.intensity, m);
+        const double a = intensityAt(c.reference, m);
+        const double b = intensityAt(found, m);
         dot += a * b;
         ref += a * a;
         obs += b * b;
@@ -417,16 +419,16 @@ double cosineFit(const std::vector<double>& over, const CompoundModel& c, const 
 
 } // namespace
 
-void SpectrumFit(const CompoundModel& compound, const Spectrum& found, double& forward,
+void SpectrumFit(const CompoundModel& compound, const dataset::Spectrum& found, double& forward,
                  double& reverse) {
-    std::vector<double> all = compound.referenceMz;
+    std::vector<double> all = compound.reference.mz;
     all.insert(all.end(), found.mz.begin(), found.mz.end());
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     // Forward compares everything found; reverse only the reference's ions,
     // so interferences lower the forward fit alone.
     forward = std::min(1000.0, cosineFit(all, compound, found));
-    reverse = std::min(1000.0, cosineFit(compound.referenceMz, compound, found));
+    reverse = std::min(1000.0, cosineFit(compound.reference.mz, compound, found));
 }
 
 } // namespace qr::demo

@@ -5,6 +5,7 @@
 // and comes out the same.
 #pragma once
 
+#include "host/dataset/DatasetModel.h"
 #include "host/demo/DatasetGenerator.h"
 #include "host/numerics/Calibration.h"
 
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace qr::demo {
+
+// Compound IDs count from here in method order.
+constexpr int kFirstCompoundId = 101;
 
 struct CompoundModel {
     int id = 0;
@@ -36,8 +40,7 @@ struct CompoundModel {
     double precursorMz = 0;
     std::vector<double> times; // acquisition window, as written
     int timeDecimals = 4;
-    std::vector<double> referenceMz; // reference spectrum
-    std::vector<double> referenceIntensity;
+    dataset::Spectrum reference;
 };
 
 enum class SampleKind { Standard, QC, Blank, Solvent, Matrix, Unknown };
@@ -80,16 +83,12 @@ void IntegrationRange(const CompoundModel& compound, double rt, double& start, d
 std::vector<double> SynthesiseTrace(const GeneratorOptions& options, const CompoundModel& compound,
                                     const SampleModel& sample, int group, int trace);
 
-struct Spectrum {
-    std::vector<double> mz;
-    std::vector<double> intensity;
-};
-
 // The spectrum found at the peak: the reference with noise that grows as
 // the peak gets smaller, and a few interferences; fit values 0 to 1000.
-Spectrum SynthesiseFoundSpectrum(const GeneratorOptions& options, const CompoundModel& compound,
-                                 int group, int sampleId, double height);
-void SpectrumFit(const CompoundModel& compound, const Spectrum& found, double& forward,
+dataset::Spectrum SynthesiseFoundSpectrum(const GeneratorOptions& options,
+                                          const CompoundModel& compound, int group, int sampleId,
+                                          double height);
+void SpectrumFit(const CompoundModel& compound, const dataset::Spectrum& found, double& forward,
                  double& reverse);
 
 } // namespace qr::demo

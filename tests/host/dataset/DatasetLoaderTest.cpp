@@ -1,5 +1,6 @@
 #include "host/dataset/DatasetLoader.h"
 
+#include "host/dataset/DatasetWriter.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,48 @@ TEST(DatasetLoader, SavedFileLoadsBackTheSame) {
     ASSERT_TRUE(second) << second.error;
     EXPECT_EQ(DatasetToJson(*first.dataset), DatasetToJson(*second.dataset));
     EXPECT_EQ(second.dataset->groups[0].samples[0].chromatograms[0].times[1], 3.1);
+}
+
+namespace {
+
+// The JSON paths of the keys of `file` that `saved` lacks at the same place.
+void missingKeys(const JsonValue& file, const JsonValue& saved, const std::string& path,
+                 std::vector<std::string>& missing) {
+    if (file.type == JsonValue::Type::Object) {
+        for (const JsonMember& member : file.Members()) {
+            const JsonValue* copy = saved.Find(member.name);
+            if (copy == nullptr) {
+                missing.push_back(path + "." + member.name);
+            } else {
+                missingKeys(member.value, *copy, path + "." + member.name, missing);
+            }
+        }
+    } else if (file.type == JsonValue::Type::Array) {
+        for (size_t i = 0; i < file.Items().size() && i < saved.Items().size(); ++i) {
+            missingKeys(file.Items()[i], saved.Items()[i], path + "[" + std::to_string(i) + "]",
+                        missing);
+        }
+    }
+}
+
+} // namespace
+
+// A field the writer left out would load back as its default on both sides
+// of a round trip; here every key of a file must be in its saved copy. The
+// demo file has the keys small.json lacks (a reviewed event, point samples).
+TEST(DatasetLoader, SavedFileHasEveryKeyOfTheFile) {
+    const std::string files[] = {std::string(QR_DATASET_TEST_DATA "/small.json"),
+                                 qr::test::SourceDir() + "/examples/demo.json"};
+    for (const std::string& path : files) {
+        const LoadResult loaded = LoadDataset(path);
+        ASSERT_TRUE(loaded) << loaded.error;
+        const JsonParseResult file = ParseJsonText(qr::test::ReadFile(path));
+        const JsonParseResult saved = ParseJsonText(DatasetToJson(*loaded.dataset));
+        ASSERT_TRUE(file.ok && saved.ok) << path;
+        std::vector<std::string> missing;
+        missingKeys(file.root, saved.root, "$", missing);
+        EXPECT_TRUE(missing.empty()) << path << ": " << missing.front();
+    }
 }
 
 TEST(DatasetLoader, MissingFileNamesTheFile) {

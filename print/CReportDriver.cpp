@@ -217,6 +217,8 @@ int CReportDriver::printSection(SectionType type, CDC* dc, CPrintInfo* info, int
                                 CSummaryOutput* summary) {
     CReportSection* section = m_pSections[index(type)].get();
     if (!section) {
+        // A type without its class yet: the page started for it, under the
+        // page header, is all it prints.
         return y;
     }
     return section->Print({type, dc, info, y, this, summary, m_pSelection.get()});

@@ -3,16 +3,20 @@
 #include "platform/app/CDocument.h"
 #include "platform/app/CWinApp.h"
 #include "platform/gdi/CDC.h"
+#include "platform/spool/JobControl.h"
 #include "print/CWorkspacePrint.h"
 
 IMPLEMENT_DYNCREATE(CViewPrintPreview, CView)
 
 namespace {
 
-// The framework's prompt when a document cannot be started; the reason the
-// device gives follows it.
-CString failedToStartText() {
-    CString text("Failed to start the print job.");
+constexpr const char* kFailedToStartText = "Failed to start the print job.";
+constexpr const char* kFailedToPrintText = "Failed to print the document.";
+
+// A prompt for a document that failed, followed by the reason the device
+// gives.
+CString withDeviceReason(const char* prompt) {
+    CString text(prompt);
     const std::string& reason = qr::gdi::LastDeviceErrorMessage();
     if (!reason.empty()) {
         text += " ";
@@ -69,11 +73,8 @@ bool CViewPrintPreview::DoPrintJob() {
         return false;
     }
     const CString docName = CWorkspacePrint::GetDocName(GetDocumentTitle());
-    if (CWorkspacePrint::s_sbSoftCopy) {
-        if (!CWorkspacePrint::IsFileOpen(docName)) {
-            return false;
-        }
-        CWorkspacePrint::CreatePDF(docName);
+    if (CWorkspacePrint::s_sbSoftCopy && !CWorkspacePrint::IsFileOpen(docName)) {
+        return false;
     }
     DOCINFO docInfo{};
     docInfo.cbSize = 20;
@@ -88,18 +89,29 @@ bool CViewPrintPreview::DoPrintJob() {
     OnBeginPrinting(&dc, &info);
 
     const bool abandoned = info.m_rectDraw == CRect(-1, -1, -1, -1);
+    // The PDF printer is armed only now, right before the document starts,
+    // so the job-control lock is held no longer than it must be.
+    const bool armed =
+        abandoned || !CWorkspacePrint::s_sbSoftCopy || CWorkspacePrint::CreatePDF(docName) != 0;
     bool started = false;
-    if (!abandoned && !info.m_bDocObject) {
+    if (!abandoned && armed && !info.m_bDocObject) {
         started = dc.StartDoc(&docInfo) != SP_ERROR;
     }
-    if (!abandoned && (started || info.m_bDocObject)) {
+    // Whatever happened, no armed value outlives the start of the document.
+    qr::spool::DisarmJobControl();
+    CString failure;
+    if (!abandoned && armed && !started && !info.m_bDocObject) {
+        failure = withDeviceReason(kFailedToStartText);
+    }
+    if (started || (!abandoned && info.m_bDocObject)) {
         if (info.m_bDocObject) {
             OnPrepareDC(&dc, &info);
             OnPrint(&dc, &info);
-        } else if (printPages(dc, info)) {
-            dc.EndDoc();
-        } else {
+        } else if (!printPages(dc, info)) {
+            failure = withDeviceReason(kFailedToPrintText);
             dc.AbortDoc();
+        } else if (dc.EndDoc() < 0) {
+            failure = withDeviceReason(kFailedToPrintText);
         }
     }
 
@@ -108,10 +120,10 @@ bool CViewPrintPreview::DoPrintJob() {
     }
     OnEndPrinting(&dc, &info);
     dc.Detach();
-    if (!abandoned && !started && !info.m_bDocObject) {
-        AfxMessageBox(failedToStartText());
+    if (!failure.IsEmpty()) {
+        AfxMessageBox(failure);
     }
-    return true;
+    return armed;
 }
 
 bool CViewPrintPreview::printPages(CDC& dc, CPrintInfo& info) {

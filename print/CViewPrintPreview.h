@@ -22,7 +22,8 @@ public:
 
     // One print job on this view: false when printing was not prepared or
     // the PDF file may not be written, true otherwise (also when the job was
-    // abandoned or the document failed to start).
+    // abandoned or the document failed). A document that fails to start, to
+    // print a page or to finish says so with the device's reason.
     bool DoPrintJob();
     // A frame with a view of the template over the main window, running print
     // preview; null when there is no template or the frame cannot be made.

@@ -1,6 +1,7 @@
 #include "print/CWorkspacePrint.h"
 
 #include "format/CFormatInfo.h"
+#include "format/CReportFormat.h"
 #include "host/app/ApplicationServices.h"
 #include "host/dataset/CQuanDataManager.h"
 #include "platform/app/CDocument.h"
@@ -8,6 +9,7 @@
 #include "platform/os/FileChecks.h"
 #include "platform/os/Process.h"
 #include "platform/os/Registry.h"
+#include "platform/spool/JobControl.h"
 #include "platform/spool/Spooler.h"
 #include "print/CReportDriver.h"
 #include "print/CSolvaneDialog.h"
@@ -343,6 +345,8 @@ void CWorkspacePrint::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
         info->m_pPD->m_pd.nToPage = static_cast<WORD>(pages);
         info->SetMinPage(1);
         info->SetMaxPage(static_cast<UINT>(pages));
+    } else if (info->m_rectDraw == CRect(-1, -1, -1, -1)) {
+        AfxMessageBox(noRoomText(*dc), MB_OK);
     }
 }
 
@@ -406,6 +410,23 @@ void CWorkspacePrint::GeneratePDFFileName(CString name, CString& out) {
     out += ".pdf";
 }
 
+CString CWorkspacePrint::noRoomText(CDC& dc) {
+    const CFormatInfo* formatInfo = GetReportInfo().GetFormatInfo();
+    const CReportFormat* format = formatInfo ? formatInfo->GetReportFormat() : nullptr;
+    CString text("The report cannot be printed: the margins of its format");
+    if (format) {
+        text.AppendFormat(" (left %.2f in, right %.2f in, top %.2f in, bottom %.2f in)",
+                          format->m_nReportLeftMargin / 100.0, format->m_nReportRightMargin / 100.0,
+                          format->m_nReportTopMargin / 100.0,
+                          format->m_nReportBottomMargin / 100.0);
+    }
+    const CSize page = dc.GetWindowExt();
+    text.AppendFormat(" leave no room on the page, whose printable area is %.2f x %.2f in.",
+                      page.cx / static_cast<double>(dc.GetDeviceCaps(LOGPIXELSX)),
+                      page.cy / static_cast<double>(dc.GetDeviceCaps(LOGPIXELSY)));
+    return text;
+}
+
 CString CWorkspacePrint::pdfFolder() {
     return qr::hostapp::Services().FormatStore().GetFolder(0);
 }
@@ -419,7 +440,8 @@ int CWorkspacePrint::IsFileOpen(CString name) {
     }
     const bool shared = IsPathShared(folder);
     const CString path = pdfPath(folder, pdf);
-    const DWORD error = qr::os::OpenExistingForWrite(path.str());
+    std::string reason;
+    const DWORD error = qr::os::OpenExistingForWrite(path.str(), reason);
     switch (error) {
     case ERROR_SUCCESS:
         if (shared) {
@@ -433,11 +455,14 @@ int CWorkspacePrint::IsFileOpen(CString name) {
         return 1;
     case ERROR_SHARING_VIOLATION:
     case ERROR_ACCESS_DENIED:
+    case ERROR_PATH_NOT_FOUND:
         if (!m_bBatchprint) {
             CString text(SystemErrorText(error));
-            if (error == ERROR_ACCESS_DENIED) {
+            if (error != ERROR_SHARING_VIOLATION) {
                 text.Format("Cannot create/overwrite pdf file: %s", SystemErrorText(error));
             }
+            text += " ";
+            text += reason.c_str();
             AfxMessageBox(text, MB_OK);
         }
         return 0;
@@ -449,19 +474,21 @@ int CWorkspacePrint::IsFileOpen(CString name) {
 int CWorkspacePrint::CreatePDF(CString name) {
     CString pdf;
     GeneratePDFFileName(name, pdf);
-    const CString application = GetApplicationDir();
     const CString folder = pdfFolder();
-    const CString target = folder.IsEmpty() ? CString() : pdfPath(folder, pdf);
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, qr::spool::kJobControlKey, 0, KEY_SET_VALUE, &key) !=
-        ERROR_SUCCESS) {
-        return 0;
+    if (folder.IsEmpty()) {
+        return 0; // as IsFileOpen: no folder, no job
     }
-    const bool written = RegSetValueEx(key, application, 0, REG_SZ,
-                                       reinterpret_cast<const BYTE*>(target.GetString()),
-                                       static_cast<DWORD>(target.GetLength() + 1)) == ERROR_SUCCESS;
-    const bool closed = RegCloseKey(key) == ERROR_SUCCESS;
-    return written && closed ? 1 : 0;
+    const CString target = pdfPath(folder, pdf);
+    // Armed, the printer takes this path as the document starts, and no
+    // other job can set or take the value in between.
+    std::string error;
+    if (qr::spool::ArmJobControl(GetApplicationDir().str(), target.str(), error)) {
+        return 1;
+    }
+    CString text;
+    text.Format("Cannot create/overwrite pdf file: %s: %s", target.GetString(), error.c_str());
+    AfxMessageBox(text, MB_OK);
+    return 0;
 }
 
 bool CWorkspacePrint::IsPathShared(const char* folder) {

@@ -44,7 +44,12 @@ public:
     static int GetPrinterDevice(char* printerName, void** devNames, void** devMode);
     static CString GetDefaultWorkspacePrinter();
 
-    // PDF output.
+    // PDF output. IsFileOpen: 1 when the PDF may be written, else 0 after a
+    // message with the file and the reason (none in batch printing).
+    // CreatePDF arms the "Adobe PDF" printer for this thread's next document
+    // (qr::spool::ArmJobControl): other jobs wait until that document starts
+    // or qr::spool::DisarmJobControl is called. 0 after a message when the
+    // printer cannot be armed.
     static void GeneratePDFFileName(CString name, CString& out);
     static int IsFileOpen(CString name);
     static int CreatePDF(CString name);
@@ -67,6 +72,9 @@ private:
     // The folder PDF files go to: the format store's first file, cut at its
     // last path separator; "" when the store names no file.
     static CString pdfFolder();
+    // Why a job whose margins leave no room prints nothing: the margins and
+    // the printable area of the page.
+    static CString noRoomText(CDC& dc);
 
     static CQuanReportInfo s_request;
     static CSingleDocTemplate* s_pPreviewTemplate;

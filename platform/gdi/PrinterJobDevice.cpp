@@ -95,9 +95,9 @@ bool PrinterJobDevice::fail(DWORD code, const std::string& message) {
     return false;
 }
 
-bool PrinterJobDevice::failFromFile(const std::string& what, const std::string& error, int err) {
+bool PrinterJobDevice::failFromFile(const std::string& what, const std::string& file, int err) {
     discard();
-    return fail(ErrorFromErrno(err), what + ": " + error);
+    return fail(ErrorFromErrno(err), what + " " + file + ": " + std::strerror(err));
 }
 
 std::string PrinterJobDevice::pngPath(int page) const {
@@ -150,7 +150,7 @@ int PrinterJobDevice::StartDocument(const DOCINFO* info) {
     std::string error;
     const std::string probe = m_settings.kind == OutputKind::Pdf ? m_path : pngPath(1);
     if (!m_file.Open(probe, error)) {
-        fail(ErrorFromErrno(m_file.LastErrno()), "cannot print to " + probe + ": " + error);
+        failFromFile("cannot print to", probe, m_file.LastErrno());
         return SP_ERROR;
     }
     if (m_settings.kind == OutputKind::Png) {
@@ -231,7 +231,7 @@ int PrinterJobDevice::EndPage() {
     qr::os::AtomicFile file;
     if (!file.Open(path, error) || !file.Write(png.data(), png.size(), error) ||
         !file.Commit(error)) {
-        failFromFile("cannot write page " + std::to_string(m_pages), error, file.LastErrno());
+        failFromFile("cannot write", path, file.LastErrno());
         return SP_ERROR;
     }
     m_written.push_back(path);
@@ -265,7 +265,7 @@ int PrinterJobDevice::EndDocument() {
     }
     MendPdfDates(m_pdfBytes);
     if (!m_file.Write(m_pdfBytes.data(), m_pdfBytes.size(), error) || !m_file.Commit(error)) {
-        failFromFile("cannot write " + m_path, error, m_file.LastErrno());
+        failFromFile("cannot write", m_path, m_file.LastErrno());
         return SP_ERROR;
     }
     m_pdfBytes.clear();

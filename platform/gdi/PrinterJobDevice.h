@@ -32,7 +32,8 @@ public:
 
 private:
     bool fail(DWORD code, const std::string& message);
-    bool failFromFile(const std::string& what, const std::string& error, int err);
+    // Drops the document; the message is "WHAT FILE: the reason for err".
+    bool failFromFile(const std::string& what, const std::string& file, int err);
     std::string pngPath(int page) const;
     void discard();
 

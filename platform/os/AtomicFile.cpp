@@ -1,6 +1,8 @@
 #include "platform/os/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -9,6 +11,31 @@
 #include <utility>
 
 namespace qr::os {
+
+namespace {
+
+// ".XXXXXX", what mkostemp adds to the temporary file's name.
+constexpr size_t kTempSuffixLength = 7;
+
+// The longest file name the folder takes.
+size_t longestName(const std::string& folder) {
+    const long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return most > static_cast<long>(kTempSuffixLength) ? static_cast<size_t>(most) : NAME_MAX;
+}
+
+// The mode the new file gets: the replaced file's, so a private file stays
+// private; for a new file the usual permissions rather than mkstemp's 0600.
+mode_t replacedMode(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        return info.st_mode & 07777;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_errno(other.m_errno), m_path(std::move(other.m_path)),
@@ -40,16 +67,23 @@ bool AtomicFile::fail(const char* what, std::string& error) {
 bool AtomicFile::Open(const std::string& path, std::string& error) {
     Abort();
     m_path = path;
-    m_tempPath = path + ".XXXXXX";
+    const std::string folder = ParentFolder(path);
+    const size_t longest = longestName(folder);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (name.size() > longest) {
+        errno = ENAMETOOLONG;
+        return fail("Cannot write", error);
+    }
+    // The temporary name adds its suffix to the file's name; a long name is
+    // cut so that the temporary one still fits the folder's limit.
+    m_tempPath = path.substr(0, path.size() - name.size()) +
+                 name.substr(0, std::min(name.size(), longest - kTempSuffixLength)) + ".XXXXXX";
     m_fd = mkostemp(m_tempPath.data(), O_CLOEXEC);
     if (m_fd < 0) {
         m_tempPath.clear();
         return fail("Cannot write", error);
     }
-    // A new file gets the usual permissions rather than mkstemp's 0600.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(m_fd, 0666 & ~mask);
+    fchmod(m_fd, replacedMode(path));
     return true;
 }
 

@@ -20,8 +20,11 @@ public:
     // Removes the temporary file unless Commit succeeded.
     ~AtomicFile();
 
-    // Creates the temporary file next to `path`. On failure returns false and
-    // sets error to a sentence naming the folder and the reason.
+    // Creates the temporary file next to `path`, with the mode of the file it
+    // will replace (a new file: 0666 less the umask). Its name fits the
+    // folder's limit on name length whenever `path`'s own name does; a name
+    // over the limit fails here with ENAMETOOLONG. On failure returns false and
+    // sets error to a sentence naming the file and the reason.
     bool Open(const std::string& path, std::string& error);
     bool Write(const void* data, size_t size, std::string& error);
     // Flushes and renames; the target keeps its old content when this fails.

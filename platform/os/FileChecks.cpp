@@ -3,7 +3,9 @@
 #include "platform/os/AtomicFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -66,6 +68,16 @@ bool locked(int fd) {
     return false;
 }
 
+// The path, and where it leads when it is a symbolic link.
+std::string named(const std::string& path) {
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (n <= 0) {
+        return path;
+    }
+    return path + " (a link to " + std::string(target, static_cast<size_t>(n)) + ")";
+}
+
 bool isUnder(const std::string& folder, std::string base) {
     while (base.size() > 1 && base.back() == '/') {
         base.pop_back();
@@ -77,34 +89,62 @@ bool isUnder(const std::string& folder, std::string base) {
 } // namespace
 
 DWORD OpenExistingForWrite(const std::string& path) {
+    std::string reason;
+    return OpenExistingForWrite(path, reason);
+}
+
+DWORD OpenExistingForWrite(const std::string& path, std::string& reason) {
     const std::string folder = ParentFolder(path);
     struct stat folderInfo {};
     if (::stat(folder.c_str(), &folderInfo) != 0) {
-        return result(accessError(errno));
+        const int error = errno;
+        reason = folder + ": " + std::strerror(error);
+        return result(accessError(error));
     }
     if (!S_ISDIR(folderInfo.st_mode)) {
+        reason = folder + " is not a folder";
         return result(ERROR_PATH_NOT_FOUND);
     }
     // Writing replaces the file through a temporary file in its folder, so
     // the folder must take new files as well.
-    if (::access(folder.c_str(), W_OK | X_OK) != 0 || !hasWriteBit(folderInfo) ||
-        readOnlyFileSystem(folder)) {
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        reason = "the folder " + folder + ": " + std::strerror(errno);
+        return result(ERROR_ACCESS_DENIED);
+    }
+    if (!hasWriteBit(folderInfo) || readOnlyFileSystem(folder)) {
+        reason = "the folder " + folder + " is read-only";
         return result(ERROR_ACCESS_DENIED);
     }
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        return result(errno == ENOENT ? ERROR_FILE_NOT_FOUND : accessError(errno));
+        const int error = errno;
+        reason = named(path) + ": " + std::strerror(error);
+        return result(error == ENOENT ? ERROR_FILE_NOT_FOUND : accessError(error));
     }
-    if (S_ISDIR(info.st_mode) || !hasWriteBit(info)) {
+    // Anything but a regular file (a folder, a FIFO, a device) would be
+    // replaced by the PDF, or would block the job.
+    if (!S_ISREG(info.st_mode)) {
+        reason = named(path) + (S_ISDIR(info.st_mode) ? " is a folder" : " is not a regular file");
+        return result(ERROR_ACCESS_DENIED);
+    }
+    if (!hasWriteBit(info)) {
+        reason = named(path) + " is read-only";
         return result(ERROR_ACCESS_DENIED);
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return result(errno == ETXTBSY ? ERROR_SHARING_VIOLATION : accessError(errno));
+        const int error = errno;
+        reason = named(path) + ": " + std::strerror(error);
+        return result(error == ETXTBSY ? ERROR_SHARING_VIOLATION : accessError(error));
     }
     const bool busy = locked(fd);
     ::close(fd);
-    return result(busy ? ERROR_SHARING_VIOLATION : ERROR_SUCCESS);
+    if (busy) {
+        reason = named(path) + " is locked by another program";
+        return result(ERROR_SHARING_VIOLATION);
+    }
+    reason.clear();
+    return result(ERROR_SUCCESS);
 }
 
 bool IsNetworkFileSystem(unsigned long magic) {

@@ -22,8 +22,13 @@ namespace qr::os {
 // treated as read-only, as the framework treats its read-only attribute.
 // A lock is an fcntl lock (open-file-description or classic record lock)
 // or a flock lock, shared or exclusive, held through another open file.
-// The code is also stored as the last error.
+// Anything but a regular file (a folder, a FIFO, a device) may not be
+// written. The code is also stored as the last error.
 DWORD OpenExistingForWrite(const std::string& path);
+// The same, with what stands in the way as a phrase that names the file or
+// folder ("/r/a.pdf is locked by another program", "/r/a.pdf: File name too
+// long"); "" on success. ERROR_FILE_NOT_FOUND has one as well.
+DWORD OpenExistingForWrite(const std::string& path, std::string& reason);
 
 // File system magic numbers (statfs f_type) of network file systems.
 constexpr unsigned long kCifsMagic = 0xFF534D42;

@@ -21,6 +21,9 @@ namespace {
 
 QrRegistryKey g_currentUser{"", KEY_ALL_ACCESS};
 
+// Why this thread's last write of the registry file failed.
+thread_local std::string t_writeError;
+
 // Open handles, so a closed or foreign pointer is refused instead of used.
 std::mutex g_handlesMutex;
 std::unordered_set<const QrRegistryKey*> g_handles;
@@ -57,7 +60,8 @@ void load(RegistryStore& store) {
 }
 
 LONG writeError(int error) {
-    return error == ENOSPC ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED;
+    return error == ENOSPC || error == EFBIG || error == EDQUOT ? ERROR_DISK_FULL
+                                                                : ERROR_ACCESS_DENIED;
 }
 
 // Runs one change under the registry lock on a fresh read of the file, so a
@@ -65,14 +69,16 @@ LONG writeError(int error) {
 // The change returns an error code and whether it changed anything.
 LONG modify(const std::function<LONG(RegistryStore&, bool&)>& change) {
     const std::string file = qr::os::RegistryFile();
-    std::string error;
+    std::string& error = t_writeError;
+    error.clear();
     qr::os::FileLock lock;
     if (!lock.Acquire(file + ".lock", error)) {
         return ERROR_ACCESS_DENIED;
     }
     std::string text;
     RegistryStore store;
-    if (qr::os::ReadWholeFile(file, text, error)) {
+    std::string unread; // a missing or unreadable file is an empty registry
+    if (qr::os::ReadWholeFile(file, text, unread)) {
         store.Parse(text);
     }
     bool changed = false;
@@ -83,7 +89,8 @@ LONG modify(const std::function<LONG(RegistryStore&, bool&)>& change) {
     if (store.SkippedLines() > 0) {
         // Keep the damaged original beside the new file: the lines that did
         // not parse are not carried over, but they are not thrown away either.
-        qr::os::WriteFileAtomically(file + ".corrupt", text, error);
+        std::string unsaved;
+        qr::os::WriteFileAtomically(file + ".corrupt", text, unsaved);
     }
     qr::os::AtomicFile out;
     const std::string content = store.Serialize();
@@ -100,6 +107,10 @@ const HKEY HKEY_CURRENT_USER = &g_currentUser;
 
 std::string qr::os::RegistryFile() {
     return ConfigFile("registry.txt");
+}
+
+const std::string& qr::os::LastRegistryWriteError() {
+    return t_writeError;
 }
 
 LONG RegOpenKeyEx(HKEY root, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {

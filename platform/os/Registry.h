@@ -53,4 +53,8 @@ LONG RegCloseKey(HKEY key);
 namespace qr::os {
 // The file that holds the keys and values (see docs/configuration.md).
 std::string RegistryFile();
+// Why the calling thread's last change of the registry failed to reach the
+// file: the file and the reason ("Cannot write /c/registry.txt: No space left
+// on device"); "" when it reached the file or failed before writing.
+const std::string& LastRegistryWriteError();
 } // namespace qr::os

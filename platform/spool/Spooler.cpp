@@ -1,10 +1,8 @@
 #include "platform/spool/Spooler.h"
 
 #include "platform/gdi/Devices.h"
-#include "platform/os/Process.h"
-#include "platform/os/Registry.h"
+#include "platform/spool/JobControl.h"
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <strings.h>
@@ -111,33 +109,6 @@ void mergeDevMode(DEVMODE& settings, const DEVMODE& input) {
     }
 }
 
-// The Adobe PDF printer's file for this program's next job, taken from the
-// job-control value (and the value deleted); "" when there is none.
-std::string takeJobControlPath() {
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, kJobControlKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) !=
-        ERROR_SUCCESS) {
-        return "";
-    }
-    const std::string valueName = qr::os::ExecutablePath();
-    std::string path;
-    DWORD type = 0;
-    DWORD size = 0;
-    if (RegQueryValueEx(key, valueName.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        type == REG_SZ) {
-        std::vector<BYTE> data(size + 1, 0);
-        if (RegQueryValueEx(key, valueName.c_str(), nullptr, &type, data.data(), &size) ==
-            ERROR_SUCCESS) {
-            path = reinterpret_cast<const char*>(data.data());
-        }
-        RegDeleteValue(key, valueName.c_str()); // used once, even when empty
-    }
-    RegCloseKey(key);
-    // The value is written with the framework's separator.
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
 std::string joinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) {
         return name;
@@ -160,10 +131,10 @@ qr::gdi::PrinterJobSettings jobSettings(const Printer& printer, const DEVMODE* d
     const bool adobe = printer.name == kAdobePdfPrinter;
     const std::string folder = printer.folder;
     const bool png = printer.kind == PrinterKind::Png;
-    settings.resolveOutput = [adobe, folder, png](const DOCINFO& info, std::string& path, DWORD&,
-                                                  std::string&) {
-        if (path.empty() && adobe) {
-            path = takeJobControlPath();
+    settings.resolveOutput = [adobe, folder, png](const DOCINFO& info, std::string& path,
+                                                  DWORD& code, std::string& message) {
+        if (path.empty() && adobe && !TakeJobControlPath(path, code, message)) {
+            return false;
         }
         if (path.empty()) {
             const std::string name = SafeFileName(info.lpszDocName ? info.lpszDocName : "");

@@ -28,20 +28,68 @@ CliProgram::CliProgram() {
     std::filesystem::create_directories(m_root.file("config"));
 }
 
-RunResult CliProgram::Run(const std::vector<std::string>& args, const std::string& input) const {
-    WriteFile(m_root.file(".stdin"), input);
-    std::string command = "cd " + ShellQuote(m_root.path()) +
-                          " && QUANREPORT_CONFIG_DIR=" + ShellQuote(m_root.file("config")) + " " +
+std::string CliProgram::invocation(const std::vector<std::string>& args) const {
+    std::string command = "QUANREPORT_CONFIG_DIR=" + ShellQuote(m_root.file("config")) + " " +
                           ShellQuote(QR_QUANREPORT);
     for (const std::string& arg : args) {
         command.append(" ").append(ShellQuote(arg));
     }
-    command += " <.stdin >.stdout 2>.stderr";
+    return command;
+}
+
+RunResult CliProgram::collect(const std::string& shellCommand) const {
     RunResult result;
-    RunCommand(command, &result.exitCode);
+    RunCommand("cd " + ShellQuote(m_root.path()) + " && " + shellCommand, &result.exitCode);
     result.out = ReadFile(m_root.file(".stdout"));
     result.err = ReadFile(m_root.file(".stderr"));
     return result;
+}
+
+RunResult CliProgram::Run(const std::vector<std::string>& args, const std::string& input) const {
+    WriteFile(m_root.file(".stdin"), input);
+    return collect(invocation(args) + " <.stdin >.stdout 2>.stderr");
+}
+
+RunResult CliProgram::RunWithFileSizeLimit(const std::vector<std::string>& args, int blocks) const {
+    WriteFile(m_root.file(".stdin"), "");
+    // An ignored SIGXFSZ stays ignored in the program, whose writes past the
+    // limit then fail with EFBIG.
+    return collect("(trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; " + invocation(args) +
+                   " <.stdin >.stdout 2>.stderr)");
+}
+
+namespace {
+
+// What the names of a job's output files end in.
+std::string jobTag(size_t job) {
+    return std::string("-").append(std::to_string(job));
+}
+
+} // namespace
+
+std::vector<RunResult> CliProgram::RunTogether(const std::vector<std::vector<std::string>>& jobs,
+                                               int timeoutSeconds) const {
+    std::string script;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const std::string tag = jobTag(i);
+        std::string command = invocation(jobs[i]);
+        // The program goes after the environment, behind the time limit.
+        command.insert(command.find(' ') + 1, "timeout " + std::to_string(timeoutSeconds) + " ");
+        script += "(" + command + " </dev/null >.stdout" + tag + " 2>.stderr" + tag +
+                  "; echo $? >.exit" + tag + ") & ";
+    }
+    RunCommand("cd " + ShellQuote(m_root.path()) + " && { " + script + "wait; }");
+    std::vector<RunResult> results;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const std::string tag = jobTag(i);
+        RunResult result;
+        result.out = ReadFile(m_root.file(".stdout" + tag));
+        result.err = ReadFile(m_root.file(".stderr" + tag));
+        const std::string code = ReadFile(m_root.file(".exit" + tag));
+        result.exitCode = code.empty() ? -1 : std::stoi(code);
+        results.push_back(result);
+    }
+    return results;
 }
 
 std::string PdfPageText(const std::string& pdf, int page) {

@@ -24,6 +24,14 @@ public:
     // Runs quanreport with the arguments (each quoted for the shell) and
     // standard input, in the work folder.
     RunResult Run(const std::vector<std::string>& args, const std::string& input = "") const;
+    // Runs as Run does (with no input), with every file the program writes
+    // limited to `blocks` of 512 bytes: a write past that fails as on a
+    // full disk (EFBIG).
+    RunResult RunWithFileSizeLimit(const std::vector<std::string>& args, int blocks) const;
+    // Runs the jobs at the same time, each stopped after timeoutSeconds, and
+    // gives their results in the order of the jobs.
+    std::vector<RunResult> RunTogether(const std::vector<std::vector<std::string>>& jobs,
+                                       int timeoutSeconds = 60) const;
 
     const std::string& Work() const { return m_root.path(); }
     std::string WorkFile(const std::string& name) const { return m_root.file(name); }
@@ -31,6 +39,12 @@ public:
     static std::string Demo() { return SourceDir() + "/examples/demo.json"; }
 
 private:
+    // "QUANREPORT_CONFIG_DIR=... quanreport ARGS", each argument quoted.
+    std::string invocation(const std::vector<std::string>& args) const;
+    // Runs the shell command in the work folder; it leaves the program's
+    // output in .stdout and .stderr there.
+    RunResult collect(const std::string& shellCommand) const;
+
     TempDir m_root;
 };
 

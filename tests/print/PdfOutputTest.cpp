@@ -9,6 +9,8 @@
 #include "tests/print/PrintFixture.h"
 
 #include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +34,13 @@ void setHideFileExt(DWORD hide) {
     RegSetValueEx(key, "HideFileExt", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&hide),
                   sizeof hide);
     RegCloseKey(key);
+}
+
+// Why the job-control value cannot be written when its key is gone.
+std::string noKeyText() {
+    return "cannot open the registry key HKEY_CURRENT_USER\\" +
+           std::string(qr::spool::kJobControlKey) + " in " + qr::os::RegistryFile() +
+           ": there is no such key";
 }
 
 CString pdfName(const char* docName) {
@@ -106,7 +115,8 @@ TEST_F(PdfOutput, TheTargetFileIsCheckedBeforeAnythingPrints) {
     chmod(existing.c_str(), 0444);
     EXPECT_EQ(CWorkspacePrint::IsFileOpen("results.dat"), 0);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "Cannot create/overwrite pdf file: Access is denied.");
+    EXPECT_EQ(Messages()[0],
+              "Cannot create/overwrite pdf file: Access is denied. " + existing + " is read-only");
     CWorkspacePrint::SetBatchPrintFlag(true);
     EXPECT_EQ(CWorkspacePrint::IsFileOpen("results.dat"), 0);
     EXPECT_EQ(Messages().size(), 1u) << "batch printing shows no message";
@@ -118,7 +128,8 @@ TEST_F(PdfOutput, TheTargetFileIsCheckedBeforeAnythingPrints) {
         EXPECT_EQ(CWorkspacePrint::IsFileOpen("results.dat"), 0);
     }
     ASSERT_EQ(Messages().size(), 2u);
-    EXPECT_EQ(Messages()[1], SystemErrorText(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(Messages()[1], std::string(SystemErrorText(ERROR_SHARING_VIOLATION)) + " " +
+                                 existing + " is locked by another program");
 
     qr::os::SetSharedFolders({m_output.path()});
     CWorkspacePrint::SetBatchPrintFlag(true);
@@ -129,6 +140,13 @@ TEST_F(PdfOutput, TheTargetFileIsCheckedBeforeAnythingPrints) {
     EXPECT_EQ(Messages()[2], existing + " cannot be overwritten");
     CWorkspacePrint::SetBatchPrintFlag(false);
     EXPECT_EQ(qr::test::ReadFile(existing), "old");
+
+    qr::hostapp::Services().FormatStore().SetFile(0, CString(m_output.file("gone/quanreport.fmt")));
+    EXPECT_EQ(CWorkspacePrint::IsFileOpen("results.dat"), 0);
+    ASSERT_EQ(Messages().size(), 4u);
+    EXPECT_EQ(Messages()[3],
+              "Cannot create/overwrite pdf file: The system cannot find the path specified. " +
+                  m_output.file("gone") + ": No such file or directory");
 }
 
 TEST_F(PdfOutput, NoFormatStoreFileCancelsSilently) {
@@ -156,4 +174,38 @@ TEST_F(PdfOutput, CreatePdfArmsThePrinterInsideThePdfFolder) {
 
     RegDeleteKey(HKEY_CURRENT_USER, qr::spool::kJobControlKey);
     EXPECT_EQ(CWorkspacePrint::CreatePDF("results.dat"), 0) << "the key is opened, never created";
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"Cannot create/overwrite pdf file: " +
+                                       m_output.file("results.pdf") + ": " + noKeyText()});
+}
+
+TEST_F(PdfOutput, AJobWhosePdfCannotBeAskedForPrintsNothingAnywhereAndSaysWhy) {
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"no key", [] { RegDeleteKey(HKEY_CURRENT_USER, qr::spool::kJobControlKey); }},
+        {"a damaged registry file",
+         [] {
+             qr::test::WriteFile(qr::os::RegistryFile(),
+                                 "[SOFTWARE\\Adobe\\Acrobat Distiller\\PrinterJobControl\n"
+                                 "\x01\x02 garbage\n");
+         }},
+    };
+    const qr::test::TempDir workingFolder;
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(workingFolder.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.messages.clear();
+        c.spoil();
+        CQuanReportInfo request = Request();
+        CWorkspacePrint::DoPrinting(request, true, false, true);
+        EXPECT_TRUE(PdfFiles().empty());
+        EXPECT_TRUE(std::filesystem::is_empty(workingFolder.path())) << "no stray PDF";
+        EXPECT_EQ(Messages(),
+                  std::vector<std::string>{"Cannot create/overwrite pdf file: " +
+                                           m_output.file("demo.pdf") + ": " + noKeyText()});
+    }
+    std::filesystem::current_path(saved);
 }

@@ -163,12 +163,31 @@ TEST_F(PrintJob, PageNumbersOverTheJobPerSectionOrNone) {
     }
 }
 
-TEST_F(PrintJob, MarginsWithoutRoomPrintNothingAndSayNothing) {
-    m_format.m_nReportLeftMargin = 500;
-    m_format.m_nReportRightMargin = 500;
-    print(Request());
-    EXPECT_TRUE(PdfFiles().empty());
-    EXPECT_TRUE(Messages().empty());
+TEST_F(PrintJob, MarginsWithoutRoomPrintNothingAndSayWhy) {
+    const struct {
+        int left, right, top, bottom;
+        const char* margins;
+    } cases[] = {
+        {500, 500, 0, 0, "(left 5.00 in, right 5.00 in, top 0.00 in, bottom 0.00 in)"},
+        {0, 0, 600, 560, "(left 0.00 in, right 0.00 in, top 6.00 in, bottom 5.60 in)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.margins);
+        m_messages.messages.clear();
+        m_format.m_nReportLeftMargin = c.left;
+        m_format.m_nReportRightMargin = c.right;
+        m_format.m_nReportTopMargin = c.top;
+        m_format.m_nReportBottomMargin = c.bottom;
+        print(Request());
+        EXPECT_TRUE(PdfFiles().empty());
+        // A4 less the printer's unprintable quarter inch along each edge.
+        EXPECT_EQ(Messages(), std::vector<std::string>{
+                                  std::string("The report cannot be printed: the margins of its "
+                                              "format ") +
+                                  c.margins +
+                                  " leave no room on the page, whose printable area is 7.76 x "
+                                  "11.19 in."});
+    }
 }
 
 TEST_F(PrintJob, ViewPrintPrintsTheExperimentSectionAlone) {

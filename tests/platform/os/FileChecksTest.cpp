@@ -66,7 +66,7 @@ private:
     bool m_locked = false;
 };
 
-TEST(FileChecks, ExistenceAndPermissions) {
+TEST(FileChecks, ExistenceAndPermissionsEachWithTheFileAndTheReason) {
     qr::test::TempDir dir;
     qr::test::WriteFile(dir.file("writable.pdf"), "x");
     qr::test::WriteFile(dir.file("readonly.pdf"), "x");
@@ -75,28 +75,55 @@ TEST(FileChecks, ExistenceAndPermissions) {
     qr::test::WriteFile(dir.file("locked-folder/inside.pdf"), "x");
     chmod(dir.file("locked-folder").c_str(), 0555);
     mkdir(dir.file("sub").c_str(), 0755);
+    symlink(dir.file("sub").c_str(), dir.file("to-folder.pdf").c_str());
+    symlink(dir.file("readonly.pdf").c_str(), dir.file("to-readonly.pdf").c_str());
+    mkfifo(dir.file("fifo.pdf").c_str(), 0644);
+    mkfifo(dir.file("read-fifo.pdf").c_str(), 0644);
+    // Someone reads this one: opening it for writing would succeed.
+    const int reader = open(dir.file("read-fifo.pdf").c_str(), O_RDONLY | O_NONBLOCK);
+    const std::string longName = dir.file(std::string(256, 'n') + ".pdf");
 
     struct Case {
         std::string path;
         DWORD expected;
+        std::string reason; // a part of it
     };
     const Case cases[] = {
-        {dir.file("writable.pdf"), ERROR_SUCCESS},
-        {dir.file("new.pdf"), ERROR_FILE_NOT_FOUND},
-        {dir.file("missing/new.pdf"), ERROR_PATH_NOT_FOUND},
-        {dir.file("writable.pdf/new.pdf"), ERROR_PATH_NOT_FOUND},
+        {dir.file("writable.pdf"), ERROR_SUCCESS, ""},
+        {dir.file("new.pdf"), ERROR_FILE_NOT_FOUND, "No such file"},
+        {dir.file("missing/new.pdf"), ERROR_PATH_NOT_FOUND, dir.file("missing: No such file")},
+        {dir.file("writable.pdf/new.pdf"), ERROR_PATH_NOT_FOUND,
+         dir.file("writable.pdf is not a folder")},
         // Read-only by its mode: refused for root as well as for a user.
-        {dir.file("readonly.pdf"), ERROR_ACCESS_DENIED},
+        {dir.file("readonly.pdf"), ERROR_ACCESS_DENIED, dir.file("readonly.pdf is read-only")},
         // A folder that takes no new files: the file could not be replaced.
-        {dir.file("locked-folder/inside.pdf"), ERROR_ACCESS_DENIED},
-        {dir.file("locked-folder/new.pdf"), ERROR_ACCESS_DENIED},
-        {dir.file("sub"), ERROR_ACCESS_DENIED},
+        {dir.file("locked-folder/inside.pdf"), ERROR_ACCESS_DENIED,
+         "the folder " + dir.file("locked-folder")},
+        {dir.file("locked-folder/new.pdf"), ERROR_ACCESS_DENIED,
+         "the folder " + dir.file("locked-folder")},
+        {dir.file("sub"), ERROR_ACCESS_DENIED, dir.file("sub is a folder")},
+        {dir.file("to-folder.pdf"), ERROR_ACCESS_DENIED,
+         dir.file("to-folder.pdf (a link to ") + dir.file("sub) is a folder")},
+        {dir.file("to-readonly.pdf"), ERROR_ACCESS_DENIED,
+         dir.file("to-readonly.pdf (a link to ") + dir.file("readonly.pdf) is read-only")},
+        {dir.file("fifo.pdf"), ERROR_ACCESS_DENIED, dir.file("fifo.pdf is not a regular file")},
+        {dir.file("read-fifo.pdf"), ERROR_ACCESS_DENIED,
+         dir.file("read-fifo.pdf is not a regular file")},
+        {longName, ERROR_ACCESS_DENIED, longName + ": File name too long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(OpenExistingForWrite(c.path), c.expected);
+        std::string reason = "not set";
+        EXPECT_EQ(OpenExistingForWrite(c.path, reason), c.expected);
         EXPECT_EQ(GetLastError(), c.expected);
+        EXPECT_EQ(OpenExistingForWrite(c.path), c.expected);
+        if (c.reason.empty()) {
+            EXPECT_EQ(reason, "");
+        } else {
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        }
     }
+    close(reader);
     chmod(dir.file("locked-folder").c_str(), 0755);
 }
 
@@ -111,7 +138,9 @@ TEST(FileChecks, FileLockedByAnotherProcessIsASharingViolation) {
         {
             LockingChild child(path, kind);
             ASSERT_TRUE(child.locked());
-            EXPECT_EQ(OpenExistingForWrite(path), ERROR_SHARING_VIOLATION);
+            std::string reason;
+            EXPECT_EQ(OpenExistingForWrite(path, reason), ERROR_SHARING_VIOLATION);
+            EXPECT_EQ(reason, path + " is locked by another program");
         }
         EXPECT_EQ(OpenExistingForWrite(path), ERROR_SUCCESS); // the lock went with the child
     }

@@ -77,6 +77,17 @@ void walkRangeText(const char* text, Emit&& emit) {
     }
 }
 
+std::vector<UINT> parseRange(const char* text) {
+    const int count = CQuanReportInfo::ParseRangeText(text, nullptr, 0);
+    std::vector<UINT> numbers(static_cast<size_t>(count));
+    CQuanReportInfo::ParseRangeText(text, numbers.data(), count);
+    return numbers;
+}
+
+size_t sizeOf(const std::shared_ptr<const std::vector<UINT>>& list) {
+    return list ? list->size() : 0;
+}
+
 CString joinTable(const CUIntArray& list) {
     CString text;
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
@@ -152,11 +163,8 @@ CString CQuanReportInfo::ConvertRangeToString(int first, int last) {
 void CQuanReportInfo::ConvertStringToArray(const char* text, CUIntArray& list) {
     ClassicLocale locale;
     list.RemoveAll();
-    const int count = ParseRangeText(text, nullptr, 0);
-    std::vector<UINT> numbers(static_cast<size_t>(count));
-    const int written = ParseRangeText(text, numbers.data(), count);
-    for (int i = 0; i < written; ++i) {
-        list.Add(numbers[static_cast<size_t>(i)]);
+    for (UINT n : parseRange(text)) {
+        list.Add(n);
     }
 }
 
@@ -231,23 +239,21 @@ bool CQuanReportInfo::SetCompoundsFromTable(CUIntArray* list) {
 void CQuanReportInfo::SetPrintSeparate(bool separate) {
     m_nSeparateCursor = 0;
     m_bPrintSeparate = separate;
-    m_strSeparateList.Empty();
+    m_separateSamples.reset();
 }
 
 int CQuanReportInfo::GetNextPrintSample() {
     if (m_nSeparateCursor == 0) {
-        m_strSeparateList = m_strSamples;
+        m_separateSamples = std::make_shared<const std::vector<UINT>>(parseRange(m_strSamples));
     }
-    CUIntArray list;
-    ConvertStringToArray(m_strSeparateList, list);
-    if (m_nSeparateCursor >= list.GetSize()) {
+    const auto cursor = static_cast<size_t>(m_nSeparateCursor);
+    if (cursor >= sizeOf(m_separateSamples)) {
         return 0;
     }
-    return static_cast<int>(list[m_nSeparateCursor++]);
+    ++m_nSeparateCursor;
+    return static_cast<int>((*m_separateSamples)[cursor]);
 }
 
 bool CQuanReportInfo::GetPrintSamplesRemain() const {
-    CUIntArray list;
-    ConvertStringToArray(m_strSeparateList, list);
-    return m_nSeparateCursor != list.GetSize();
+    return static_cast<size_t>(m_nSeparateCursor) != sizeOf(m_separateSamples);
 }

@@ -6,6 +6,9 @@
 #include "platform/core/CArray.h"
 #include "platform/core/CString.h"
 
+#include <memory>
+#include <vector>
+
 class CQuanDataManager;
 class CFormatInfo;
 
@@ -59,7 +62,7 @@ public:
     // The next sample of a separate-samples job; 0 once none is left.
     int GetNextPrintSample();
     bool GetPrintSamplesRemain() const;
-    void ClearPrintSeparate() { m_strSeparateList.Empty(); }
+    void ClearPrintSeparate() { m_separateSamples.reset(); }
     // How many samples GetNextPrintSample has handed out.
     int GetSeparateCursor() const { return m_nSeparateCursor; }
 
@@ -76,6 +79,9 @@ private:
     bool m_bReportAll = false;
     bool m_bPrintSeparate = false;
     int m_nSeparateCursor = 0;
-    CString m_strSeparateList;
+    // The samples of a separate-samples job, read once from the sample text
+    // when its cursor starts (a pass per sample would otherwise read the
+    // whole text again) and shared by copies of the request.
+    std::shared_ptr<const std::vector<UINT>> m_separateSamples;
     bool m_bCalculateUsingTLOD = true;
 };

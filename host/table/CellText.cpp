@@ -1,7 +1,10 @@
 #include "host/table/CellText.h"
 
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/Devices.h"
+#include "platform/gdi/FontEngine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -12,38 +15,64 @@
 namespace qr::table {
 namespace {
 
-int textWidth(const CDC& dc, std::string_view text) {
-    if (text.empty()) {
-        return 0;
+// A text measured in one pass: the width of any piece of it between
+// character boundaries, in logical units, as the piece measures alone.
+class MeasuredText {
+public:
+    MeasuredText(const CDC& dc, std::string_view text) : m_dc(dc) {
+        qr::gdi::TextPrefixWidths(dc.m_hAttribDC, text, m_widths);
     }
-    return dc.GetTextExtent(text.data(), static_cast<int>(text.size())).cx;
-}
 
-// The longest prefix of text that fits width (binary search: widths grow
-// with the prefix length).
-size_t fittingPrefix(const CDC& dc, std::string_view text, int width) {
-    size_t low = 0;
-    size_t high = text.size();
-    while (low < high) {
-        const size_t middle = (low + high + 1) / 2;
-        if (textWidth(dc, text.substr(0, middle)) <= width) {
-            low = middle;
-        } else {
-            high = middle - 1;
+    size_t Size() const { return m_widths.size() - 1; }
+    int DeviceWidth(size_t begin, size_t end) const { return m_widths[end] - m_widths[begin]; }
+    int Width(size_t begin, size_t end) const { return Logical(DeviceWidth(begin, end)); }
+    int Logical(int deviceWidth) const {
+        CSize size(deviceWidth, 0);
+        m_dc.DPtoLP(&size);
+        return size.cx;
+    }
+
+    // The end of the longest piece from begin to at most end that fits
+    // width; begin when not even its first character does. Widths grow with
+    // the piece, so the scan stops one character past the piece.
+    size_t FittingEnd(size_t begin, size_t end, int width) const {
+        size_t fitting = begin;
+        for (size_t i = begin + 1; i <= end; ++i) {
+            if (m_widths[i] == qr::gdi::kInsideCharacter) {
+                continue;
+            }
+            if (Width(begin, i) > width) {
+                break;
+            }
+            fitting = i;
         }
+        return fitting;
     }
-    return low;
-}
 
-// text cut so that it and the ellipsis fit width; as much of the ellipsis
-// as fits when nothing of the text does.
-std::string withEllipsis(const CDC& dc, std::string_view text, int width) {
-    const int ellipsisWidth = textWidth(dc, kEllipsis);
-    if (ellipsisWidth > width) {
-        return std::string(
-            std::string_view(kEllipsis).substr(0, fittingPrefix(dc, kEllipsis, width)));
+    size_t CharacterEnd(size_t begin) const {
+        size_t end = begin + 1;
+        while (end < Size() && m_widths[end] == qr::gdi::kInsideCharacter) {
+            ++end;
+        }
+        return end;
     }
-    std::string_view kept = text.substr(0, fittingPrefix(dc, text, width - ellipsisWidth));
+
+private:
+    const CDC& m_dc;
+    std::vector<int> m_widths;
+};
+
+// text, measured as measured, cut so that it and the ellipsis fit width; as
+// much of the ellipsis as fits when nothing of the text does.
+std::string withEllipsis(const CDC& dc, std::string_view text, const MeasuredText& measured,
+                         int width) {
+    const MeasuredText ellipsis(dc, kEllipsis);
+    const int ellipsisWidth = ellipsis.Width(0, ellipsis.Size());
+    if (ellipsisWidth > width) {
+        return std::string(kEllipsis, ellipsis.FittingEnd(0, ellipsis.Size(), width));
+    }
+    std::string_view kept =
+        text.substr(0, measured.FittingEnd(0, text.size(), width - ellipsisWidth));
     while (!kept.empty() && kept.back() == ' ') {
         kept.remove_suffix(1);
     }
@@ -60,49 +89,98 @@ std::string oneLine(const std::string& text) {
     return out;
 }
 
-std::vector<std::string> splitWords(std::string_view paragraph) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < paragraph.size()) {
-        while (i < paragraph.size() && (paragraph[i] == ' ' || paragraph[i] == '\t')) {
-            ++i;
-        }
-        const size_t start = i;
-        while (i < paragraph.size() && paragraph[i] != ' ' && paragraph[i] != '\t') {
-            ++i;
-        }
-        if (i > start) {
-            words.emplace_back(paragraph.substr(start, i - start));
-        }
-    }
-    return words;
+bool isBlank(char ch) {
+    return ch == ' ' || ch == '\t';
 }
 
-// Greedy wrapping of one paragraph; words wider than the cell are broken.
-void wrapParagraph(const CDC& dc, std::string_view paragraph, int width,
-                   std::vector<std::string>& lines) {
-    std::string line;
-    for (std::string word : splitWords(paragraph)) {
-        if (!line.empty() && textWidth(dc, line + " " + word) <= width) {
-            line += " " + word;
-            continue;
+// Greedy wrapping of each paragraph: blanks and tabs part words, a line
+// holds the words that fit joined by one blank, and a word wider than the
+// cell is broken between characters. It stops at `limit` lines, so the work
+// after the one measuring pass is bounded by the lines kept.
+class Wrapper {
+public:
+    Wrapper(const CDC& dc, std::string_view text, int width, size_t limit)
+        : m_text(text), m_measured(dc, text), m_blankWidth(MeasuredText(dc, " ").DeviceWidth(0, 1)),
+          m_width(width), m_limit(limit) {}
+
+    std::vector<std::string> Wrap() && {
+        size_t start = 0;
+        while (start <= m_text.size() && !full()) {
+            size_t end = std::min(m_text.find_first_of("\r\n", start), m_text.size());
+            wrapParagraph(start, end);
+            if (end + 1 < m_text.size() && m_text[end] == '\r' && m_text[end + 1] == '\n') {
+                ++end;
+            }
+            start = end + 1;
         }
-        if (!line.empty()) {
-            lines.push_back(line);
-            line.clear();
+        return std::move(m_lines);
+    }
+
+private:
+    bool full() const { return m_lines.size() >= m_limit; }
+
+    void push(std::string_view line) {
+        if (!full()) {
+            m_lines.emplace_back(line);
         }
-        while (textWidth(dc, word) > width) {
-            const size_t piece = std::max<size_t>(1, fittingPrefix(dc, word, width));
-            if (piece >= word.size()) {
+    }
+
+    void wrapParagraph(size_t begin, size_t end) {
+        m_line.clear();
+        m_lineWidth = 0;
+        size_t i = begin;
+        while (!full()) {
+            while (i < end && isBlank(m_text[i])) {
+                ++i;
+            }
+            if (i == end) {
                 break;
             }
-            lines.push_back(word.substr(0, piece));
-            word.erase(0, piece);
+            const size_t word = i;
+            while (i < end && !isBlank(m_text[i])) {
+                ++i;
+            }
+            addWord(word, i);
         }
-        line = word;
+        push(m_line);
     }
-    lines.push_back(line);
-}
+
+    void addWord(size_t begin, size_t end) {
+        const int wordWidth = m_measured.DeviceWidth(begin, end);
+        const int joinedWidth = m_lineWidth + m_blankWidth + wordWidth;
+        if (!m_line.empty() && m_measured.Logical(joinedWidth) <= m_width) {
+            m_line += ' ';
+            m_line += m_text.substr(begin, end - begin);
+            m_lineWidth = joinedWidth;
+            return;
+        }
+        if (!m_line.empty()) {
+            push(m_line);
+        }
+        while (m_measured.Width(begin, end) > m_width && !full()) {
+            size_t piece = m_measured.FittingEnd(begin, end, m_width);
+            if (piece == begin) {
+                piece = m_measured.CharacterEnd(begin);
+            }
+            if (piece >= end) {
+                break;
+            }
+            push(m_text.substr(begin, piece - begin));
+            begin = piece;
+        }
+        m_line = m_text.substr(begin, end - begin);
+        m_lineWidth = m_measured.DeviceWidth(begin, end);
+    }
+
+    std::string_view m_text;
+    MeasuredText m_measured;
+    int m_blankWidth;
+    int m_width;
+    size_t m_limit;
+    std::vector<std::string> m_lines;
+    std::string m_line;  // the paragraph's line being filled
+    int m_lineWidth = 0; // its width in device units
+};
 
 using NumberBuffer = char[128];
 
@@ -133,30 +211,19 @@ std::vector<std::string> FitCellText(const CDC& dc, const std::string& text, int
     width = std::max(width, 0);
     if (!multiLine || maxLines <= 1) {
         const std::string line = oneLine(text);
-        if (textWidth(dc, line) <= width) {
+        const MeasuredText measured(dc, line);
+        if (measured.Width(0, line.size()) <= width) {
             return {line};
         }
-        return {withEllipsis(dc, line, width)};
+        return {withEllipsis(dc, line, measured, width)};
     }
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        wrapParagraph(dc, std::string_view(text).substr(start, end - start), width, lines);
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
-            text[end + 1] == '\n') {
-            ++end;
-        }
-        start = end + 1;
-    }
-    if (static_cast<int>(lines.size()) > maxLines) {
+    const auto kept = static_cast<size_t>(maxLines);
+    std::vector<std::string> lines = Wrapper(dc, text, width, kept + 1).Wrap();
+    if (lines.size() > kept) {
         // The ellipsis says that more text follows, even when the line fits.
-        const std::string last = lines[static_cast<size_t>(maxLines - 1)];
-        lines.resize(static_cast<size_t>(maxLines));
-        lines.back() = withEllipsis(dc, last, width);
+        lines.resize(kept);
+        const MeasuredText measured(dc, lines.back());
+        lines.back() = withEllipsis(dc, lines.back(), measured, width);
     }
     return lines;
 }

@@ -20,9 +20,10 @@ inline constexpr const char* kEllipsis = "...";
 // The lines that show text in a cell `width` device units wide, in the
 // font selected into dc; every line measures at most width. With multiLine,
 // text wraps at blanks and line breaks, a word wider than the cell breaks
-// between characters, and text beyond maxLines lines is cut with an
-// ellipsis on the last line. Without it, line breaks read as blanks and the
-// one line is cut with an ellipsis. Always at least one line (maybe empty).
+// between characters (whole UTF-8 characters), and text beyond maxLines
+// lines is cut with an ellipsis on the last line. Without it, line breaks
+// read as blanks and the one line is cut with an ellipsis. Always at least
+// one line (maybe empty).
 std::vector<std::string> FitCellText(const CDC& dc, const std::string& text, int width,
                                      bool multiLine, int maxLines);
 

@@ -472,6 +472,14 @@ SIZE DeviceContext::TextExtent(std::string_view text) const {
     return SIZE{ToLogicalX(font.Width(text)), ToLogicalY(font.Height())};
 }
 
+void DeviceContext::TextPrefixWidths(std::string_view text, std::vector<int>& widths) const {
+    if (!hasFont()) {
+        widths.assign(text.size() + 1, 0);
+        return;
+    }
+    CurrentFont().PrefixWidths(text, widths);
+}
+
 TEXTMETRIC DeviceContext::Metrics() const {
     if (!hasFont()) {
         return TEXTMETRIC{};

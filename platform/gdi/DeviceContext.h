@@ -108,6 +108,9 @@ public:
                         int tabOrigin, bool draw);
     int DrawText(std::string_view text, RECT* rect, UINT format);
     SIZE TextExtent(std::string_view text) const;
+    // The current font's SizedFont::PrefixWidths (device units); all 0
+    // without a font, as TextExtent then measures.
+    void TextPrefixWidths(std::string_view text, std::vector<int>& widths) const;
     TEXTMETRIC Metrics() const;
 
     // --- lines and shapes (logical units)

@@ -89,6 +89,16 @@ PageFormat JobPageFormat(HDC dc) {
     return static_cast<PrinterJobDevice*>(dc)->Format();
 }
 
+bool TextPrefixWidths(HDC dc, std::string_view text, std::vector<int>& widths) {
+    if (!dc) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        widths.assign(text.size() + 1, 0);
+        return false;
+    }
+    dc->TextPrefixWidths(text, widths);
+    return true;
+}
+
 HDC CreateImageDC(int widthUnits, int heightUnits, int dpi, double pixelsPerInch) {
     if (widthUnits <= 0 || heightUnits <= 0 || dpi <= 0 || pixelsPerInch <= 0) {
         SetLastError(ERROR_INVALID_PARAMETER);

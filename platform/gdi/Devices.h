@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qr::gdi {
@@ -72,6 +73,16 @@ bool SaveImagePng(HDC image, const std::string& path, std::string& error);
 bool RenderPageToPng(const RecordedPage& page, const std::string& path, double pixelsPerInch,
                      std::string& error);
 bool RenderPageToSvg(const RecordedPage& page, const std::string& path, std::string& error);
+
+// The width of text up to each of its byte offsets, 0 to text.size(), in
+// device units, from one pass over the text with the font selected into dc:
+// the characters and advances GetTextExtentPoint32 measures. An offset
+// inside a character of several bytes gets kInsideCharacter (FontEngine.h).
+// A piece between two character boundaries measures alone the difference of
+// its ends' widths (DPtoLP turns it into logical units as
+// GetTextExtentPoint32 does), unless the piece alone reads as UTF-8 and the
+// whole text does not. False, with every width 0, for a null dc.
+bool TextPrefixWidths(HDC dc, std::string_view text, std::vector<int>& widths);
 
 // The spooler's start (qr::spool::Start) installs the factory that turns
 // printer names into devices (CDC::CreateDC calls it for every driver but

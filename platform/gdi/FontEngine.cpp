@@ -68,6 +68,12 @@ bool isMultiByteUtf8(std::string_view text) {
     return multi;
 }
 
+std::uint32_t windows1252(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    const std::uint32_t high = c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : 0;
+    return high ? high : c;
+}
+
 std::uint32_t decodeUtf8(std::string_view text, size_t i, size_t n) {
     const auto c = static_cast<unsigned char>(text[i]);
     std::uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
@@ -264,6 +270,25 @@ int SizedFont::Width(std::string_view text) const {
     return width;
 }
 
+void SizedFont::PrefixWidths(std::string_view text, std::vector<int>& widths) const {
+    widths.assign(text.size() + 1, kInsideCharacter);
+    widths[0] = 0;
+    int width = 0;
+    if (!isMultiByteUtf8(text)) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            width += Glyph(windows1252(text[i])).advance;
+            widths[i + 1] = width;
+        }
+        return;
+    }
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = utf8Length(text, i);
+        width += Glyph(decodeUtf8(text, i, n)).advance;
+        i += n;
+        widths[i] = width;
+    }
+}
+
 const FontFace* ResolveFontFace(const LOGFONT& font, std::string& error) {
     const bool bold = font.lfWeight >= FW_SEMIBOLD;
     const bool italic = font.lfItalic != 0;
@@ -314,9 +339,7 @@ void DecodeText(std::string_view text, std::vector<std::uint32_t>& codePoints) {
         return;
     }
     for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        const std::uint32_t high = c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : 0;
-        codePoints.push_back(high ? high : c);
+        codePoints.push_back(windows1252(ch));
     }
 }
 

@@ -19,6 +19,9 @@
 
 namespace qr::gdi {
 
+// A prefix width for a byte offset inside a character of several bytes.
+inline constexpr int kInsideCharacter = -1;
+
 // One font file: Liberation Sans Bold, Liberation Mono Regular, ...
 class FontFace {
 public:
@@ -93,6 +96,10 @@ public:
     const GlyphInfo& Glyph(std::uint32_t codePoint) const;
     // Width of text (bytes as DecodeText reads them), device units.
     int Width(std::string_view text) const;
+    // Width of text up to each byte offset, from 0 to text.size(), in one
+    // pass; the last is Width(text). Offsets inside a character of several
+    // bytes (as DecodeText reads the whole text) get kInsideCharacter.
+    void PrefixWidths(std::string_view text, std::vector<int>& widths) const;
 
 private:
     const FontFace& m_face;

@@ -1,6 +1,8 @@
 #include "print/CQuanReportInfo.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,6 +45,57 @@ TEST(RangeText, TextToList) {
         list.Add(99); // the conversion empties the list first
         CQuanReportInfo::ConvertStringToArray(c.text, list);
         EXPECT_EQ(toVector(list), c.expected) << '"' << c.text << '"';
+    }
+}
+
+// Numbers wrap around as unsigned entries, ranges run down as well as up,
+// and a list longer than the cap stops at it.
+TEST(RangeText, EdgesOfNumbersAndRanges) {
+    struct Case {
+        const char* text;
+        INT_PTR count;
+        std::vector<UINT> first; // up to six
+        UINT last;
+    } cases[] = {
+        {"4294967297", 1, {1u}, 1u},
+        {"4294967295", 1, {4294967295u}, 4294967295u},
+        {"2147483648-2147483650", 3, {2147483648u, 2147483649u, 2147483650u}, 2147483650u},
+        {"99999999999999999999", 1, {1661992959u}, 1661992959u},
+        {"0-2", 3, {0u, 1u, 2u}, 2u},
+        {"1-0", 2, {1u, 0u}, 0u},
+        {"12-10", 3, {12u, 11u, 10u}, 10u},
+        {"007", 1, {7u}, 7u},
+        {"3-1,1-3", 6, {3u, 2u, 1u, 1u, 2u, 3u}, 3u},
+        {"2,2,2", 3, {2u, 2u, 2u}, 2u},
+        {"1-3-", 3, {1u, 2u, 3u}, 3u},
+        {"1--2", 2, {1u, 2u}, 2u},
+        {"--1", 1, {1u}, 1u},
+        {"5-,-7", 2, {5u, 7u}, 7u},
+        {"1-2,-,3", 3, {1u, 2u, 3u}, 3u},
+        {"x1-y3", 3, {1u, 2u, 3u}, 3u},
+        {"1\n2", 1, {12u}, 12u},
+        {"-", 0, {}, 0u},
+        {",", 0, {}, 0u},
+        {"1,", 1, {1u}, 1u},
+        {",1", 1, {1u}, 1u},
+        {"1048570-1048580,1-9",
+         20,
+         {1048570u, 1048571u, 1048572u, 1048573u, 1048574u, 1048575u},
+         9u},
+        {"1-3,1-1048576", 1 << 20, {1u, 2u, 3u, 1u, 2u, 3u}, 1048573u},
+    };
+    for (const Case& c : cases) {
+        CUIntArray list;
+        CQuanReportInfo::ConvertStringToArray(c.text, list);
+        ASSERT_EQ(list.GetSize(), c.count) << '"' << c.text << '"';
+        EXPECT_EQ(CQuanReportInfo::ParseRangeText(c.text, nullptr, 0), c.count) << c.text;
+        const std::vector<UINT> all = toVector(list);
+        EXPECT_EQ(std::vector<UINT>(all.begin(), all.begin() + std::min<INT_PTR>(c.count, 6)),
+                  c.first)
+            << c.text;
+        if (c.count > 0) {
+            EXPECT_EQ(all.back(), c.last) << c.text;
+        }
     }
 }
 
@@ -122,4 +175,31 @@ TEST(CQuanReportInfo, SeparateSamplesWalkTheSelectionCapturedAtTheFirstCall) {
     EXPECT_EQ(info.GetNextPrintSample(), 7);
     info.ClearPrintSeparate();
     EXPECT_TRUE(info.GetPrintSeparate());
+}
+
+// A separate-samples job hands out the parsed selection one sample a pass,
+// repeated and capped entries too, reading the text only once: a long
+// selection of repeated samples walks through in one go.
+TEST(CQuanReportInfo, SeparateSamplesHandOutTheWholeSelectionInOrder) {
+    std::string repeated;
+    for (int i = 0; i < 60000; ++i) {
+        repeated += i > 0 ? ",2" : "2";
+    }
+    for (const std::string& text :
+         {std::string("3-1,1-3,2,2"), std::string("1-3,1-1048576"), repeated}) {
+        CUIntArray expected;
+        CQuanReportInfo::ConvertStringToArray(text.c_str(), expected);
+        CQuanReportInfo info;
+        info.SetSamples(text.c_str());
+        info.SetPrintSeparate(true);
+        std::vector<UINT> handedOut;
+        do {
+            handedOut.push_back(static_cast<UINT>(info.GetNextPrintSample()));
+            CQuanReportInfo pass(info); // the print loop goes on with a copy
+            info = pass;
+        } while (info.GetPrintSamplesRemain());
+        EXPECT_EQ(handedOut, toVector(expected)) << text.substr(0, 20);
+        EXPECT_EQ(info.GetNextPrintSample(), 0);
+        EXPECT_EQ(info.GetSeparateCursor(), expected.GetSize());
+    }
 }

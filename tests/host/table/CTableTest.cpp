@@ -349,6 +349,75 @@ TEST(CTable, LongTextStaysInsideItsCell) {
     }
 }
 
+// The texts a table drew, in drawing order, printed onto a recording of page.
+std::vector<std::string> drawnTexts(CTable& table, TablePage& page) {
+    HDC recording = qr::gdi::CreateRecordingDC(page.image());
+    CDC dc;
+    dc.Attach(recording);
+    dc.m_bPrinting = TRUE;
+    table.OnPrint(&dc, &page.info());
+    const std::string dump = qr::gdi::Dump(qr::gdi::CloseRecordedPage(recording));
+    dc.Detach();
+    ::DeleteDC(recording);
+    std::vector<std::string> texts;
+    for (size_t at = dump.find(" text=\""); at != std::string::npos;
+         at = dump.find(" text=\"", at + 1)) {
+        const size_t begin = at + 7;
+        texts.push_back(dump.substr(begin, dump.find("\"\n", begin) - begin));
+    }
+    return texts;
+}
+
+// A compound name of a million characters (no blank to break at) prints in
+// its cell and heading, wrapped to the line limits or cut, like any long name.
+TEST(CTable, AMillionCharacterNamePrintsWrappedOrCut) {
+    std::string name;
+    while (name.size() < 1000000) {
+        name += "Carbamazepine-10,11-epoxide-";
+    }
+    name.resize(1000000);
+    // A short text that also goes past the limits prints as high.
+    const std::string shortName = "Carbamazepine-10,11-epoxide-Carbamazepine-10,11-epoxide";
+    for (const bool multiLine : {true, false}) {
+        TablePage page(400, 1000);
+        long heights[2] = {};
+        std::vector<std::string> texts[2];
+        for (int i = 0; i < 2; ++i) {
+            CTable table;
+            CColumns columns;
+            columns.Add(MakeColumn(i == 0 ? CString(name) : CString(shortName), 1, 60));
+            columns.Add(MakeColumn("Area", 2, 60));
+            table.SetColumns(columns);
+            table.SetCellMultiLine(multiLine);
+            fill(table, 1);
+            table.SetCellText(1, 1, i == 0 ? CString(name) : CString(shortName));
+            heights[i] = table.OnPrint(&page.dc(), &page.info());
+            EXPECT_EQ(table.GetPrintRow(), 2);
+            table.SetPrintRow(1);
+            table.SetPrintColumn(1);
+            texts[i] = drawnTexts(table, page);
+        }
+        EXPECT_EQ(heights[0], heights[1]) << (multiLine ? "wrapped" : "cut");
+        // Headings (3 lines, cut), "Area", then the cell's lines and "r1c2".
+        const std::vector<std::string>& drawn = texts[0];
+        const size_t cellLines = multiLine ? 6 : 1;
+        ASSERT_EQ(drawn.size(), 3 + 1 + cellLines + 1);
+        EXPECT_EQ(drawn[3], "Area");
+        EXPECT_EQ(drawn.back(), "r1c2");
+        for (const size_t first : {size_t{0}, size_t{4}}) {
+            const size_t count = first == 0 ? 3 : cellLines;
+            std::string shown;
+            for (size_t k = first; k < first + count; ++k) {
+                shown += drawn[k];
+            }
+            ASSERT_TRUE(shown.ends_with("...")) << shown;
+            shown.resize(shown.size() - 3);
+            EXPECT_TRUE(name.starts_with(shown)) << shown;
+            EXPECT_GT(shown.size(), 3 * count) << shown;
+        }
+    }
+}
+
 // A table longer than a page prints in pieces, each under its own headings.
 TEST(CTable, LongTablePiecesEachCarryTheHeadings) {
     const Heights heights = measure(true);

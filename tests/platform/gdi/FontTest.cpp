@@ -2,6 +2,8 @@
 #include "tests/platform/gdi/GdiTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -119,6 +121,59 @@ TEST(Fonts, TextDecodesAsUtf8OrWindows1252) {
     }
     EXPECT_EQ(qr::gdi::PrefixBytes("\xC2\xB5g", 1), 2u);
     EXPECT_EQ(qr::gdi::PrefixBytes("\xB5g", 1), 1u);
+}
+
+// One pass gives the width of every prefix: each equals the prefix measured
+// alone, offsets inside a character of several bytes are marked, and text
+// that is not UTF-8 is one character a byte.
+TEST(Fonts, PrefixWidthsAreTheExtentsOfEveryPrefix) {
+    CDC dc;
+    ASSERT_TRUE(dc.Attach(qr::test::MakePdfJob("/dev/null", 300)));
+    CFont font;
+    const LOGFONT lf = MakeLogFont(-40, "Arial");
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    CFont* old = dc.SelectObject(&font);
+    struct Case {
+        std::string text;
+        std::vector<size_t> inside; // offsets within a character
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"Carbamazepine-10,11-epoxide", {}},
+        {"\xB5g/L \x80", {}},                       // Windows-1252
+        {"17\xCE\xB1-OH \xE2\x80\xA6", {3, 9, 10}}, // UTF-8
+    };
+    for (const Case& c : cases) {
+        std::vector<int> widths;
+        ASSERT_TRUE(qr::gdi::TextPrefixWidths(dc.m_hAttribDC, c.text, widths));
+        ASSERT_EQ(widths.size(), c.text.size() + 1) << c.text;
+        std::vector<size_t> inside;
+        for (size_t i = 0; i < widths.size(); ++i) {
+            if (widths[i] == qr::gdi::kInsideCharacter) {
+                inside.push_back(i);
+                continue;
+            }
+            EXPECT_EQ(widths[i], dc.GetTextExtent(c.text.data(), static_cast<int>(i)).cx)
+                << c.text << " up to " << i;
+        }
+        EXPECT_EQ(inside, c.inside) << c.text;
+    }
+    // Broken UTF-8 reads as single bytes, though its first three bytes alone
+    // would read as UTF-8.
+    const std::string broken = "r\xC2\xB5\xC2";
+    std::vector<int> widths;
+    ASSERT_TRUE(qr::gdi::TextPrefixWidths(dc.m_hAttribDC, broken, widths));
+    ASSERT_EQ(widths.size(), 5u);
+    for (size_t i = 0; i < broken.size(); ++i) {
+        EXPECT_EQ(widths[i + 1] - widths[i], dc.GetTextExtent(broken.substr(i, 1).c_str()).cx);
+    }
+    dc.SelectObject(old);
+    ::DeleteDC(dc.Detach());
+
+    SetLastError(0);
+    EXPECT_FALSE(qr::gdi::TextPrefixWidths(nullptr, "ab", widths));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(widths, (std::vector<int>{0, 0, 0}));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "print/CSolvaneDialog.h"
 #include "resources/PrintDialogResources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -402,8 +403,11 @@ void CWorkspacePrint::GeneratePDFFileName(CString name, CString& out) {
         RegCloseKey(key);
     }
     if (hide == 0) {
+        // The extension is the last name's: the dots of a folder in the
+        // title ("../x") are not one.
+        const int slash = std::max(out.ReverseFind('/'), out.ReverseFind('\\'));
         const int dot = out.ReverseFind('.');
-        if (dot >= 0) {
+        if (dot > slash) {
             out = out.Left(dot);
         }
     }

@@ -242,19 +242,11 @@ std::string SafeFileName(const std::string& documentName) {
             name += c;
         }
     }
-    // No "..": a name made only of dots, or holding two in a row, could
-    // climb out of the folder on some file systems. Each pair, from the left,
-    // becomes one "_".
-    std::string undotted;
-    undotted.reserve(name.size());
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '.' && i + 1 < name.size() && name[i + 1] == '.') {
-            undotted += '_';
-            ++i;
-        } else {
-            undotted += name[i];
-        }
-    }
+    // With its separators gone the name is one path component, which climbs
+    // out of the folder only when it is made of dots alone ("..", "."); dots
+    // inside it ("x..pdf") stay, and so does its extension.
+    const bool dotsOnly = !name.empty() && name.find_first_not_of('.') == std::string::npos;
+    const std::string undotted = dotsOnly ? std::string("_") : name;
     name = trim(undotted);
     while (!name.empty() && name.front() == '.') {
         name.erase(0, 1);

@@ -59,9 +59,14 @@ TEST_F(PdfOutput, FileNamesWithExtensionsShownAndHidden) {
         const char* docName;
         const char* expected;
     } cases[] = {
-        {0, "results.dat", "results.pdf"},         {1, "results.dat", "results.dat.pdf"},
-        {0, "data_1_2-5_3", "data_1_2-5_3.pdf"},   {0, "my.data_1_1_4", "my.pdf"},
+        {0, "results.dat", "results.pdf"},
+        {1, "results.dat", "results.dat.pdf"},
+        {0, "data_1_2-5_3", "data_1_2-5_3.pdf"},
+        {0, "my.data_1_1_4", "my.pdf"},
         {1, "my.data_1_1_4", "my.data_1_1_4.pdf"},
+        {0, "../x", "../x.pdf"},
+        {0, "x..json", "x..pdf"},
+        {0, "run.1/x", "run.1/x.pdf"},
     };
     for (const Case& c : cases) {
         setHideFileExt(c.hide);

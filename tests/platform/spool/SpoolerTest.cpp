@@ -106,7 +106,7 @@ TEST_F(Spooler, AdobePdfJobUsesTheJobControlPathOnceAndTurnsPageTwo) {
 
     // The next job has no value: the document name, made safe, in the folder.
     PrintPages(dc, "../results: 1/2", {DMORIENT_PORTRAIT});
-    EXPECT_TRUE(qr::test::FileExists(m_dir.file("__results_ 1_2.pdf")));
+    EXPECT_TRUE(qr::test::FileExists(m_dir.file("_results_ 1_2.pdf")));
 }
 
 TEST_F(Spooler, SafeFileNamesStayInTheFolder) {
@@ -114,7 +114,10 @@ TEST_F(Spooler, SafeFileNamesStayInTheFolder) {
         {"results.dat", "results.dat"},
         {"a/b\\c", "a_b_c"},
         {"..", "_"},
-        {"...hidden", "_.hidden"},
+        {".", "_"},
+        {"...hidden", "hidden"},
+        {"x..pdf", "x..pdf"},
+        {"../x.pdf", "_x.pdf"},
         {"x\ty\nz", "xyz"},
         {"", "Untitled"},
         {"  ", "Untitled"},

@@ -3,7 +3,6 @@
 #include "cli/CommandLine.h"
 #include "cli/FirstUseSetup.h"
 #include "cli/FormatCommands.h"
-#include "cli/OutputWatch.h"
 #include "cli/QuanReportApp.h"
 #include "cli/RangeCheck.h"
 #include "cli/TerminalDialogHost.h"
@@ -194,14 +193,16 @@ void setCurrentSamples(CQuanDataManager& manager, const PrintRequest& request) {
     qr::hostapp::Services().SetCurrentSamples(current);
 }
 
-void watchOutputs(OutputWatch& watch, const PrintRequest& request) {
-    if (request.pdf) {
-        watch.Watch(request.outputFolder, ".pdf");
+// A file the job wrote, named in the words of the output folder the user
+// gave (the printers name it by the folder's absolute path).
+std::string asGiven(const std::string& path, const PrintRequest& request) {
+    const std::filesystem::path file(path);
+    std::error_code code;
+    if (request.pdf &&
+        std::filesystem::equivalent(file.parent_path(), request.outputFolder, code)) {
+        return (std::filesystem::path(request.outputFolder) / file.filename()).string();
     }
-    // Every printer: the print dialog may choose any of them.
-    for (const qr::spool::Printer& p : qr::spool::ListPrinters()) {
-        watch.Watch(p.folder, p.kind == qr::spool::PrinterKind::Png ? ".png" : ".pdf");
-    }
+    return path;
 }
 
 CQuanReportInfo makeReportInfo(QuanReportApp& app, const PrintRequest& request) {
@@ -406,16 +407,14 @@ int RunPrint(const PrintRequest& request) {
         app.SetDialogHost(&dialogHost);
     }
 
-    OutputWatch watch;
-    watchOutputs(watch, request);
-    watch.Snapshot();
     CQuanReportInfo info = makeReportInfo(app, request);
     CWorkspacePrint::DoPrinting(info, request.pdf, request.viewPrint, request.batch);
     app.SetDialogHost(nullptr);
 
-    const std::vector<std::string> written = watch.WrittenFiles();
+    // The files the job's documents wrote, whatever their names.
+    const std::vector<std::string>& written = app.GetOutputFiles();
     for (const std::string& path : written) {
-        std::printf("%s\n", path.c_str());
+        std::printf("%s\n", asGiven(path, request).c_str());
     }
     std::fflush(stdout);
     if (!written.empty()) {

@@ -3,6 +3,7 @@
 #include "platform/app/CDocument.h"
 #include "platform/app/CWinApp.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/Devices.h"
 #include "platform/spool/JobControl.h"
 #include "print/CWorkspacePrint.h"
 
@@ -112,6 +113,10 @@ bool CViewPrintPreview::DoPrintJob() {
             dc.AbortDoc();
         } else if (dc.EndDoc() < 0) {
             failure = withDeviceReason(kFailedToPrintText);
+        } else if (CWinApp* app = AfxGetApp()) {
+            for (const std::string& path : qr::gdi::JobOutputFiles(dc.m_hDC)) {
+                app->AddOutputFile(path);
+            }
         }
     }
 

@@ -9,6 +9,7 @@
 #include "platform/core/GlobalMemory.h"
 
 #include <string>
+#include <vector>
 
 class CDC;
 class CDocTemplate;
@@ -72,6 +73,10 @@ public:
     int WaitCursorCount() const { return m_waitCursorCount; }
     // Tells the progress sink what a long job is doing (section, page, ...).
     void ReportProgress(const std::string& text);
+    // The files the application's print jobs wrote, in the order their
+    // documents ended; the print job adds each document's files.
+    void AddOutputFile(const std::string& path) { m_outputFiles.push_back(path); }
+    const std::vector<std::string>& GetOutputFiles() const { return m_outputFiles; }
 
     // Hosts; null restores the default. The caller keeps them alive.
     void SetMessageSink(qr::app::MessageSink* sink);
@@ -96,6 +101,7 @@ private:
     qr::app::DialogHost* m_dialogHost;
     qr::app::PreviewHost* m_previewHost;
     qr::app::ProgressSink* m_progressSink = nullptr;
+    std::vector<std::string> m_outputFiles;
 };
 
 CWinApp* AfxGetApp();

@@ -1,6 +1,5 @@
 // The program's parts on their own: the range check, the terminal sinks and
 // the watch that tells which files a job wrote.
-#include "cli/OutputWatch.h"
 #include "cli/RangeCheck.h"
 #include "cli/TerminalSinks.h"
 #include "platform/os/AtomicFile.h"
@@ -79,22 +78,4 @@ TEST(CliSinks, ProgressStaysOffWhenTheStreamIsNoTerminal) {
     progress.Busy(false);
     EXPECT_EQ(Written(file), "");
     std::fclose(file);
-}
-
-TEST(CliOutputWatch, NamesFilesThatAreNewOrReplacedOnly) {
-    const TempDir dir;
-    WriteFile(dir.file("old.pdf"), "untouched");
-    WriteFile(dir.file("replaced.pdf"), "before");
-    WriteFile(dir.file("notes.txt"), "other kind");
-    qr::cli::OutputWatch watch;
-    watch.Watch(dir.path(), ".pdf");
-    watch.Watch(dir.path() + "/missing", ".pdf");
-    watch.Snapshot();
-    std::string error;
-    ASSERT_TRUE(qr::os::WriteFileAtomically(dir.file("replaced.pdf"), "before", error)) << error;
-    ASSERT_TRUE(qr::os::WriteFileAtomically(dir.file("new.pdf"), "new", error)) << error;
-    WriteFile(dir.file("new.txt"), "not watched");
-    std::vector<std::string> written = watch.WrittenFiles();
-    std::sort(written.begin(), written.end()); // the clock may not tell the two apart
-    EXPECT_EQ(written, (std::vector<std::string>{dir.file("new.pdf"), dir.file("replaced.pdf")}));
 }

@@ -28,11 +28,22 @@ CliProgram::CliProgram() {
     std::filesystem::create_directories(m_root.file("config"));
 }
 
-RunResult CliProgram::Run(const std::vector<std::string>& args, const std::string& input) const {
-    WriteFile(m_root.file(".stdin"), input);
+std::string CliProgram::Command(const std::vector<std::string>& environment) const {
     std::string command = "cd " + ShellQuote(m_root.path()) +
-                          " && QUANREPORT_CONFIG_DIR=" + ShellQuote(m_root.file("config")) + " " +
-                          ShellQuote(QR_QUANREPORT);
+                          " && QUANREPORT_CONFIG_DIR=" + ShellQuote(m_root.file("config"));
+    for (const std::string& assignment : environment) {
+        // The shell takes an assignment only with its name unquoted.
+        const size_t equals = assignment.find('=');
+        command.append(" ").append(assignment, 0, equals + 1);
+        command.append(ShellQuote(assignment.substr(equals + 1)));
+    }
+    return command + " " + ShellQuote(QR_QUANREPORT);
+}
+
+RunResult CliProgram::Run(const std::vector<std::string>& args, const std::string& input,
+                          const std::vector<std::string>& environment) const {
+    WriteFile(m_root.file(".stdin"), input);
+    std::string command = Command(environment);
     for (const std::string& arg : args) {
         command.append(" ").append(ShellQuote(arg));
     }

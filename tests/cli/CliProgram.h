@@ -22,8 +22,12 @@ public:
     CliProgram();
 
     // Runs quanreport with the arguments (each quoted for the shell) and
-    // standard input, in the work folder.
-    RunResult Run(const std::vector<std::string>& args, const std::string& input = "") const;
+    // standard input, in the work folder; environment adds "NAME=value"s.
+    RunResult Run(const std::vector<std::string>& args, const std::string& input = "",
+                  const std::vector<std::string>& environment = {}) const;
+    // The shell command that starts quanreport in the work folder, without
+    // arguments.
+    std::string Command(const std::vector<std::string>& environment = {}) const;
 
     const std::string& Work() const { return m_root.path(); }
     std::string WorkFile(const std::string& name) const { return m_root.file(name); }

@@ -10,7 +10,7 @@ DEB_PACKAGES := build-essential cmake pkg-config libcairo2-dev libfreetype-dev \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test demo fuzz bench format check clean
+.PHONY: deps build test test-sanitize demo fuzz bench format check clean
 
 deps:
 	@missing=$$(for p in $(DEB_PACKAGES); do \
@@ -28,6 +28,22 @@ build: deps
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite with AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer, in a tree of its own; the first finding fails
+# its test. Leak reports need full stacks (fast_unwind_on_malloc=0) so that
+# fontconfig's start-up allocations, the one suppression (tests/lsan.supp),
+# are told apart from fontconfig objects our code fails to free.
+SANITIZE_DIR ?= build-sanitize
+SANITIZE_ENV := \
+	ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -DQR_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
 demo: build
 	$(BUILD_DIR)/cli/quanreport demo
@@ -50,4 +66,4 @@ check: deps
 	git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) build-fuzz $(SANITIZE_DIR)

@@ -20,6 +20,8 @@ struct OptionSpec {
     std::optional<std::string>* value; // an option with a value ...
     bool* flag;                        // ... or a flag
     const char* needs = nullptr;       // "file", "folder": an empty value is refused
+    // The value's own check: "" when it is good, otherwise what is wrong.
+    std::string (*check)(const std::string& value) = nullptr;
 };
 
 // Parses args (without the program and subcommand names). Options fill

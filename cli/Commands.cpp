@@ -6,8 +6,10 @@
 #include "cli/QuanReportApp.h"
 #include "cli/RangeCheck.h"
 #include "cli/TerminalDialogHost.h"
+#include "cli/TerminalSinks.h"
 #include "cli/TextCommand.h"
 #include "host/app/ApplicationServices.h"
+#include "platform/core/TerminalText.h"
 #include "platform/os/FileChecks.h"
 #include "platform/spool/Spooler.h"
 #include "print/CQuanReportInfo.h"
@@ -147,7 +149,7 @@ bool prepareConfiguration() {
     }
     std::vector<qr::spool::Printer> printers;
     if (!qr::spool::LoadPrinters(printers, error)) {
-        std::fprintf(stderr, "quanreport: warning: %s\n", error.c_str());
+        Warning(error);
     }
     return true;
 }
@@ -225,13 +227,13 @@ int parsePrint(const std::vector<std::string>& args) {
     std::optional<std::string> output, groups, samples, compounds, prefix;
     const std::vector<OptionSpec> specs = {
         {"-f", "--format", &request.format, nullptr, "file"},
-        {nullptr, "--prefix", &prefix, nullptr},
+        {nullptr, "--prefix", &prefix, nullptr, nullptr, CheckSectionPrefix},
         {"-p", "--printer", &request.printer, nullptr},
         {nullptr, "--pdf", nullptr, &request.pdf},
         {"-o", "--output", &output, nullptr, "folder"},
-        {"-g", "--groups", &groups, nullptr},
-        {"-s", "--samples", &samples, nullptr},
-        {"-c", "--compounds", &compounds, nullptr},
+        {"-g", "--groups", &groups, nullptr, nullptr, CheckRangeSyntax},
+        {"-s", "--samples", &samples, nullptr, nullptr, CheckRangeSyntax},
+        {"-c", "--compounds", &compounds, nullptr, nullptr, CheckRangeSyntax},
         {"-a", "--all", nullptr, &request.all},
         {nullptr, "--separate", nullptr, &request.separate},
         {nullptr, "--dialog", nullptr, &request.dialog},
@@ -263,7 +265,7 @@ int parsePreview(const std::vector<std::string>& args) {
     std::optional<std::string> format, prefix, png;
     const std::vector<OptionSpec> specs = {
         {"-f", "--format", &format, nullptr, "file"},
-        {nullptr, "--prefix", &prefix, nullptr},
+        {nullptr, "--prefix", &prefix, nullptr, nullptr, CheckSectionPrefix},
         {nullptr, "--png", &png, nullptr, "folder"},
     };
     std::vector<std::string> positionals;
@@ -297,8 +299,10 @@ int parseDemo(const std::vector<std::string>& args) {
 int parseFormat(const std::vector<std::string>& args) {
     std::optional<std::string> prefix;
     bool force = false;
-    const std::vector<OptionSpec> specs = {{nullptr, "--prefix", &prefix, nullptr},
-                                           {nullptr, "--force", nullptr, &force}};
+    const std::vector<OptionSpec> specs = {
+        {nullptr, "--prefix", &prefix, nullptr, nullptr, CheckSectionPrefix},
+        {nullptr, "--force", nullptr, &force},
+    };
     std::vector<std::string> positionals;
     if (const auto exit =
             StartCommand("format", kFormatUsage, args, specs, Operands::Own, positionals)) {
@@ -317,14 +321,18 @@ int parseFormat(const std::vector<std::string>& args) {
 } // namespace
 
 int UsageError(const char* command, const std::string& error) {
-    std::fprintf(stderr, "quanreport%s%s: %s (quanreport%s%s --help tells more)\n",
-                 *command ? " " : "", command, error.c_str(), *command ? " " : "", command);
+    const std::string program = *command ? std::string("quanreport ") + command : "quanreport";
+    PrintLine(stderr, program + ": " + error + " (" + program + " --help tells more)");
     return kExitUsage;
 }
 
 int FileError(const std::string& message) {
-    std::fprintf(stderr, "quanreport: %s\n", message.c_str());
+    PrintLine(stderr, "quanreport: " + message);
     return kExitNotPrinted;
+}
+
+void Warning(const std::string& message) {
+    PrintLine(stderr, "quanreport: warning: " + message);
 }
 
 std::optional<int> StartCommand(const char* command, const char* usage,
@@ -344,8 +352,15 @@ std::optional<int> StartCommand(const char* command, const char* usage,
         return UsageError(command, problem);
     }
     for (const OptionSpec& spec : specs) {
-        if (spec.needs && spec.value && spec.value->has_value() && (*spec.value)->empty()) {
+        if (!spec.value || !spec.value->has_value()) {
+            continue;
+        }
+        const std::string& value = **spec.value;
+        if (spec.needs && value.empty()) {
             return UsageError(command, optionName(spec) + " needs a " + spec.needs);
+        }
+        if (const std::string problem = spec.check ? spec.check(value) : ""; !problem.empty()) {
+            return UsageError(command, optionName(spec) + " \"" + value + "\": " + problem);
         }
     }
     return std::nullopt;
@@ -364,7 +379,7 @@ bool OpenInputs(QuanReportApp& app, const std::string& dataset,
             return false;
         }
         for (const std::string& warning : warnings) {
-            std::fprintf(stderr, "quanreport: warning: %s\n", warning.c_str());
+            Warning(warning);
         }
     }
     return true;
@@ -393,7 +408,7 @@ int RunPrint(const PrintRequest& request) {
     }
     CQuanDataManager& manager = app.Document()->DataManager();
     if (const std::string problem = checkRanges(request, LimitsOf(manager)); !problem.empty()) {
-        std::fprintf(stderr, "quanreport: %s\n", problem.c_str());
+        PrintLine(stderr, "quanreport: " + problem);
         return kExitUsage;
     }
     if (request.pdf) {
@@ -457,16 +472,18 @@ int RunPrinters() {
     }
     std::vector<qr::spool::Printer> printers;
     const bool ok = qr::spool::LoadPrinters(printers, error);
+    // Names and folders come from the printers file.
     size_t width = std::strlen("Printer");
     for (const qr::spool::Printer& p : printers) {
-        width = std::max(width, p.name.size());
+        width = std::max(width, qr::core::EscapeControls(p.name).size());
     }
     std::printf("  %-*s  Kind  Resolution  Output folder\n", static_cast<int>(width), "Printer");
     for (const qr::spool::Printer& p : printers) {
         std::printf("%c %-*s  %-4s  %4d dpi    %s%s\n", p.isDefault ? '*' : ' ',
-                    static_cast<int>(width), p.name.c_str(),
+                    static_cast<int>(width), qr::core::EscapeControls(p.name).c_str(),
                     p.kind == qr::spool::PrinterKind::Png ? "png" : "pdf", p.dpi,
-                    p.folder.empty() ? "(current folder)" : p.folder.c_str(),
+                    p.folder.empty() ? "(current folder)"
+                                     : qr::core::EscapeControls(p.folder).c_str(),
                     p.isDefault ? "  (default)" : "");
     }
     if (!ok) {

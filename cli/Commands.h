@@ -37,9 +37,12 @@ int RunDemo(const std::string& outputFolder);
 
 // Shared by the subcommands. A usage error prints "quanreport COMMAND: ERROR"
 // with a pointer to --help and returns kExitUsage; a file error prints
-// "quanreport: MESSAGE" and returns kExitNotPrinted.
+// "quanreport: MESSAGE" and returns kExitNotPrinted. Both write through
+// PrintLine (TerminalSinks.h), which writes out control characters.
 int UsageError(const char* command, const std::string& error);
 int FileError(const std::string& message);
+// "quanreport: warning: MESSAGE".
+void Warning(const std::string& message);
 
 struct OptionSpec;
 // What a subcommand takes besides its options.

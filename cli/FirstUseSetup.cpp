@@ -1,12 +1,10 @@
 #include "cli/FirstUseSetup.h"
 
+#include "cli/NewFile.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Registry.h"
 #include "platform/spool/Spooler.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace qr::cli {
@@ -29,25 +27,17 @@ std::string DefaultPrintersFileText() {
 
 namespace {
 
-// Writes the file only when there is none: the link is made from a complete
-// temporary file, and linking fails when a file of that name appeared
-// meanwhile, so a user's file is never replaced.
+// Writes the file only when there is none, so a user's file is never
+// replaced, not even one that appears meanwhile.
 bool createPrintersFile(std::string& error) {
     const std::string path = qr::spool::PrintersFile();
     if (access(path.c_str(), F_OK) == 0) {
         return true;
     }
-    const std::string temporary = path + ".new." + std::to_string(getpid());
-    if (!qr::os::WriteFileAtomically(temporary, DefaultPrintersFileText(), error)) {
-        return false;
-    }
-    const bool linked = link(temporary.c_str(), path.c_str()) == 0 || errno == EEXIST;
-    const int linkErrno = errno;
-    unlink(temporary.c_str());
-    if (!linked) {
-        error = "cannot create the printers file " + path + ": " + std::strerror(linkErrno);
-    }
-    return linked;
+    const auto write = [](const std::string& temporary, std::string& writeError) {
+        return qr::os::WriteFileAtomically(temporary, DefaultPrintersFileText(), writeError);
+    };
+    return CreateNewFile(path, "the printers file", write, error) != NewFileResult::Failed;
 }
 
 bool createJobControlKey(std::string& error) {

@@ -1,11 +1,14 @@
 #include "cli/FormatCommands.h"
 
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/NewFile.h"
 #include "format/CReportFormat.h"
 #include "format/ReportFormatDoc.h"
+#include "platform/core/TerminalText.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/stat.h>
 #include <vector>
 
 namespace qr::cli {
@@ -24,7 +27,10 @@ std::string valueOf(const CReportFormat& format, const FormatItem& it) {
             return format.*it.boolMember ? "TRUE" : "FALSE";
         }
         if (it.type == ValueType::String) {
-            return "\"" + (format.*it.stringMember).str() + "\"";
+            std::string quoted = "\"";
+            quoted += qr::core::EscapeControls((format.*it.stringMember).str());
+            quoted += '"';
+            return quoted;
         }
         return std::to_string(format.*it.intMember);
     case ItemKind::PageCount:
@@ -45,13 +51,6 @@ struct Row {
     std::string value;
     std::string fallback;
 };
-
-void printProblems(const CReportFormat& format, size_t from) {
-    const auto& problems = format.GetFileProblems();
-    for (size_t i = from; i < problems.size(); ++i) {
-        std::fprintf(stderr, "quanreport: warning: %s\n", problems[i].c_str());
-    }
-}
 
 } // namespace
 
@@ -83,39 +82,62 @@ std::string FormatSettingsTable(const CReportFormat& format, const std::string& 
     return text;
 }
 
-int WriteNewFormat(const std::string& file, const std::string& prefix, bool force) {
-    struct stat info {};
-    if (!force && stat(file.c_str(), &info) == 0) {
-        std::fprintf(stderr,
-                     "quanreport: %s already exists; give --force to replace it with a new "
-                     "report format\n",
-                     file.c_str());
-        return 1;
+std::string CheckSectionPrefix(const std::string& prefix) {
+    for (char c : prefix) {
+        if (c == '[' || c == ']' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            return "a section prefix cannot hold brackets, line breaks or other control "
+                   "characters";
+        }
     }
+    if (!prefix.empty() && (prefix.front() == ' ' || prefix.front() == '\t')) {
+        return "a section prefix cannot start with a blank";
+    }
+    return "";
+}
+
+int WriteNewFormat(const std::string& file, const std::string& prefix, bool force) {
     const CReportFormat format;
-    if (!format.SaveReportFormatToFile(file.c_str(), prefix.c_str())) {
+    const auto save = [&](const std::string& path, std::string& error) {
+        if (format.SaveReportFormatToFile(path.c_str(), prefix.c_str())) {
+            return true;
+        }
         const auto& problems = format.GetFileProblems();
-        std::fprintf(stderr, "quanreport: cannot write the report format file %s%s%s\n",
-                     file.c_str(), problems.empty() ? "" : ": ",
-                     problems.empty() ? "" : problems.front().c_str());
-        return 1;
+        error = "cannot write the report format file " + file;
+        if (!problems.empty()) {
+            error += ": " + problems.front();
+        }
+        return false;
+    };
+    std::string error;
+    NewFileResult result = NewFileResult::Created;
+    if (!force) {
+        result = CreateNewFile(file, "the report format file", save, error);
+    } else if (!save(file, error)) {
+        result = NewFileResult::Failed;
+    }
+    if (result == NewFileResult::Exists) {
+        return FileError(file + " already exists; give --force to replace it with a new report "
+                                "format");
+    }
+    if (result == NewFileResult::Failed) {
+        return FileError(error);
     }
     std::printf("%s\n", file.c_str());
-    return 0;
+    return kExitOk;
 }
 
 int ShowFormat(const std::string& file, const std::string& prefix) {
     CReportFormat format;
     if (!format.LoadReportFormatFromFile(file.c_str(), prefix.c_str())) {
         const auto& problems = format.GetFileProblems();
-        std::fprintf(stderr, "quanreport: cannot read the report format file %s%s%s\n",
-                     file.c_str(), problems.empty() ? "" : ": ",
-                     problems.empty() ? "" : problems.front().c_str());
-        return 1;
+        return FileError("cannot read the report format file " + file +
+                         (problems.empty() ? "" : ": " + problems.front()));
     }
-    printProblems(format, 0);
+    for (const std::string& problem : format.GetFileProblems()) {
+        Warning(problem);
+    }
     std::fputs(FormatSettingsTable(format, prefix).c_str(), stdout);
-    return 0;
+    return kExitOk;
 }
 
 } // namespace qr::cli

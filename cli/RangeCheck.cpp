@@ -5,9 +5,70 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace qr::cli {
+namespace {
+
+// The print request reads the numbers of range text as int.
+constexpr long long kLargestNumber = std::numeric_limits<int>::max();
+
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The character that starts at text[at], a UTF-8 sequence whole, and its
+// number counted from 1: everything before it is ASCII, or the check would
+// have stopped there.
+std::string characterAt(const std::string& text, size_t at) {
+    size_t end = at + 1;
+    while (end < text.size() && end < at + 4 && isContinuation(text[end])) {
+        ++end;
+    }
+    std::string shown = "'";
+    shown.append(text, at, end - at).append("' at character ").append(std::to_string(at + 1));
+    return shown;
+}
+
+} // namespace
+
+std::string CheckRangeSyntax(const std::string& text) {
+    enum class State { BeforeNumber, InNumber, AfterNumber };
+    State state = State::BeforeNumber;
+    bool inRange = false; // the number read or awaited is a range's second
+    size_t numberStart = 0;
+    long long value = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool digit = c >= '0' && c <= '9';
+        const bool blank = c == ' ' || c == '\t';
+        if (digit && state != State::AfterNumber) {
+            if (state == State::BeforeNumber) {
+                state = State::InNumber;
+                numberStart = i;
+                value = 0;
+            }
+            value = value * 10 + (c - '0');
+            if (value > kLargestNumber) {
+                std::string problem = "the number at character ";
+                return problem.append(std::to_string(numberStart + 1)).append(" is too large");
+            }
+        } else if (blank) {
+            state = state == State::InNumber ? State::AfterNumber : state;
+        } else if (state != State::BeforeNumber && (c == ',' || (c == '-' && !inRange))) {
+            state = State::BeforeNumber;
+            inRange = c == '-';
+        } else {
+            std::string problem = "unexpected ";
+            return problem.append(characterAt(text, i));
+        }
+    }
+    if (!text.empty() && state == State::BeforeNumber) {
+        return "a number is missing at the end";
+    }
+    return "";
+}
 
 RangeLimits LimitsOf(const CQuanDataManager& manager) {
     RangeLimits limits;

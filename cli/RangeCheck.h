@@ -1,5 +1,6 @@
-// Range text given on the command line is checked the way the report's print
-// dialog checks its edits, with the dialog's own messages.
+// Range text given on the command line is read strictly first, so a typing
+// slip is not read as some other range; then it is checked the way the
+// report's print dialog checks its edits, with the dialog's own messages.
 #pragma once
 
 #include <string>
@@ -18,6 +19,13 @@ struct RangeLimits {
 };
 
 RangeLimits LimitsOf(const CQuanDataManager& manager);
+
+// "" when the text is empty or strict range text: numbers and ranges
+// ("3-1" too) separated by commas, blanks allowed around each; otherwise what
+// is wrong and where ("unexpected 'a' at character 2", characters counted
+// from 1). The print request's own reading is lenient: it takes the digits
+// and skips everything else, so "1a" and "0x1" would select 1.
+std::string CheckRangeSyntax(const std::string& text);
 
 // "" when the text is empty or every number of it lies in [low, high];
 // otherwise the dialog's message: "This is not a valid print range" for a

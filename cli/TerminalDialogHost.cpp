@@ -1,8 +1,10 @@
 #include "cli/TerminalDialogHost.h"
 
+#include "cli/TerminalSinks.h"
 #include "platform/app/CDialog.h"
 #include "platform/app/CPrintDialog.h"
 #include "platform/app/Controls.h"
+#include "platform/core/TerminalText.h"
 #include "platform/spool/Spooler.h"
 #include "resources/PrintDialogResources.h"
 
@@ -82,8 +84,7 @@ const char* TerminalDialogHost::CommandSummary() {
 }
 
 void TerminalDialogHost::note(const std::string& text) const {
-    std::fprintf(m_out, "%s\n", text.c_str());
-    std::fflush(m_out);
+    PrintLine(m_out, text);
 }
 
 void TerminalDialogHost::show(CDialog& dialog) const {
@@ -98,7 +99,8 @@ void TerminalDialogHost::show(CDialog& dialog) const {
             list->GetLBText(i, name);
             const bool isDefault = name.CompareNoCase(fallback.c_str()) == 0;
             std::fprintf(m_out, "  %c %d  %s%s\n", i == list->GetCurSel() ? '*' : ' ', i + 1,
-                         name.GetString(), isDefault ? "  (default)" : "");
+                         qr::core::EscapeControls(name.str()).c_str(),
+                         isDefault ? "  (default)" : "");
         }
     }
     for (const CheckControl& check : kChecks) {
@@ -114,7 +116,7 @@ void TerminalDialogHost::show(CDialog& dialog) const {
             CString text;
             control->GetWindowText(text);
             std::fprintf(m_out, "%-17s %s%s\n", (std::string(edit.label) + ":").c_str(),
-                         text.IsEmpty() ? "(all)" : text.GetString(),
+                         text.IsEmpty() ? "(all)" : qr::core::EscapeControls(text.str()).c_str(),
                          control->IsWindowEnabled() ? "" : "  (disabled)");
         }
     }

@@ -1,6 +1,7 @@
 #include "cli/TerminalSinks.h"
 
 #include "platform/app/AppTypes.h"
+#include "platform/core/TerminalText.h"
 
 namespace qr::cli {
 
@@ -15,12 +16,16 @@ std::string OneLine(const std::string& text) {
     return line;
 }
 
+void PrintLine(std::FILE* out, const std::string& line) {
+    std::fprintf(out, "%s\n", qr::core::EscapeControls(line).c_str());
+    std::fflush(out);
+}
+
 int StderrLineSink::Show(const std::string& text, UINT type, UINT) {
     if (m_progress) {
         m_progress->Clear();
     }
-    std::fprintf(m_out, "quanreport: %s\n", OneLine(text).c_str());
-    std::fflush(m_out);
+    PrintLine(m_out, "quanreport: " + OneLine(text));
     return qr::app::DefaultButton(type);
 }
 
@@ -34,7 +39,7 @@ void TerminalProgressSink::Progress(const std::string& text) {
     if (!m_enabled) {
         return;
     }
-    const std::string line = OneLine(text) + " ...";
+    const std::string line = qr::core::EscapeControls(OneLine(text)) + " ...";
     // Blanks over the rest of a longer line shown before.
     const size_t pad = m_shown > line.size() ? m_shown - line.size() : 0;
     std::fprintf(m_out, "\r%s%*s", line.c_str(), static_cast<int>(pad), "");

@@ -1,6 +1,7 @@
 // How the program meets a person on a terminal: message boxes as one line on
 // standard error, and the progress of long jobs on the same line, redrawn in
-// place, only when standard error is a terminal.
+// place, only when standard error is a terminal. Text from files is shown
+// with its control characters written out.
 #pragma once
 
 #include "platform/app/Hosts.h"
@@ -27,6 +28,11 @@ private:
 
 // The message box text made one line: line breaks become blanks.
 std::string OneLine(const std::string& text);
+
+// Writes one line of the program's messages, its control characters written
+// out (qr::core::EscapeControls): every message goes to the terminal through
+// here, so text quoted from a file cannot drive it.
+void PrintLine(std::FILE* out, const std::string& line);
 
 // "\r<text> ..." while a job runs; the line is cleared when it ends.
 class TerminalProgressSink : public qr::app::ProgressSink {

@@ -2,7 +2,9 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/FormatCommands.h"
 #include "cli/QuanReportApp.h"
+#include "cli/RangeCheck.h"
 #include "outputs/CSummaryOutput.h"
 #include "platform/os/AtomicFile.h"
 #include "print/CQuanReportInfo.h"
@@ -52,8 +54,9 @@ int groupAt(const CQuanDataManager& manager, int position) {
     return id;
 }
 
-// "" when every ID of the range text is one of the allowed; else why not.
-// The IDs go to ids in the order given.
+// "" when every ID of the range text (checked by CheckRangeSyntax, so it
+// holds at least one) is one of the allowed; else why not. The IDs go to ids
+// in the order given.
 std::string checkIDs(const std::string& option, const std::string& text, const CUIntArray& allowed,
                      const char* what, const std::string& where, CUIntArray& ids) {
     ids.RemoveAll();
@@ -62,9 +65,6 @@ std::string checkIDs(const std::string& option, const std::string& text, const C
     }
     CQuanReportInfo::ConvertStringToArray(text.c_str(), ids);
     const std::string quoted = option + " \"" + text + "\": ";
-    if (ids.IsEmpty()) {
-        return quoted + "not a list of " + what + " IDs";
-    }
     for (UINT id : ids) {
         bool found = false;
         for (UINT candidate : allowed) {
@@ -153,10 +153,10 @@ int ParseTextCommand(const std::vector<std::string>& args) {
     const std::vector<OptionSpec> specs = {
         {nullptr, "--table", &table, nullptr},
         {"-f", "--format", &request.format, nullptr, "file"},
-        {nullptr, "--prefix", &prefix, nullptr},
+        {nullptr, "--prefix", &prefix, nullptr, nullptr, CheckSectionPrefix},
         {"-g", "--group", &group, nullptr},
-        {"-s", "--samples", &samples, nullptr},
-        {"-c", "--compounds", &compounds, nullptr},
+        {"-s", "--samples", &samples, nullptr, nullptr, CheckRangeSyntax},
+        {"-c", "--compounds", &compounds, nullptr, nullptr, CheckRangeSyntax},
         {"-o", "--output", &request.output, nullptr, "file"},
     };
     std::vector<std::string> positionals;

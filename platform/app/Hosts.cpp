@@ -2,6 +2,7 @@
 
 #include "platform/app/CDialog.h"
 #include "platform/app/Controls.h"
+#include "platform/core/TerminalText.h"
 #include "platform/gdi/Devices.h"
 
 #include <cstdio>
@@ -34,7 +35,8 @@ int StderrMessageSink::Show(const std::string& text, UINT type, UINT) {
             c = ' '; // one message, one line
         }
     }
-    std::cerr << "quanreport: " << kind << line << std::endl;
+    // Text quoted from files must not drive the terminal.
+    std::cerr << "quanreport: " << kind << qr::core::EscapeControls(line) << std::endl;
     return DefaultButton(type);
 }
 

@@ -1,8 +1,12 @@
 #include "platform/core/CTime.h"
 
+#include "platform/core/TerminalText.h"
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 // 100-ns intervals between 1601-01-01 and 1970-01-01.
@@ -21,15 +25,33 @@ std::tm breakDown(std::time_t t, bool utc) {
 
 namespace qr::core {
 
-std::time_t Now() {
-    if (const char* pinned = std::getenv("SOURCE_DATE_EPOCH"); pinned && *pinned) {
-        char* end = nullptr;
-        errno = 0;
-        const long long value = std::strtoll(pinned, &end, 10);
-        if (errno == 0 && end && *end == '\0' && value >= 0) {
-            return static_cast<std::time_t>(value);
-        }
+bool ParseSourceDateEpoch(const char* text, std::time_t& time) {
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < 0 || value > kLastPinnableTime) {
+        return false;
     }
+    time = static_cast<std::time_t>(value);
+    return true;
+}
+
+std::time_t Now() {
+    const char* pinned = std::getenv("SOURCE_DATE_EPOCH");
+    if (!pinned || !*pinned) {
+        return std::time(nullptr);
+    }
+    if (std::time_t time = 0; ParseSourceDateEpoch(pinned, time)) {
+        return time;
+    }
+    // Every page and date asks for the time; one warning is enough.
+    static std::once_flag warned;
+    std::call_once(warned, [pinned] {
+        std::fprintf(stderr,
+                     "quanreport: warning: SOURCE_DATE_EPOCH \"%s\" is not a number of seconds "
+                     "from 1970 to the end of 9999; the clock is not pinned\n",
+                     EscapeControls(pinned).c_str());
+    });
     return std::time(nullptr);
 }
 

@@ -8,7 +8,14 @@
 #include <ctime>
 
 namespace qr::core {
-// The current time; SOURCE_DATE_EPOCH, when set to a number, pins it.
+// 9999-12-31 23:59:59 UTC: dates beyond it have no four-digit year, which
+// PDF dates and the page header's "Printed:" need.
+constexpr std::time_t kLastPinnableTime = 253402300799;
+// SOURCE_DATE_EPOCH's value: a number of seconds from 0 to kLastPinnableTime.
+bool ParseSourceDateEpoch(const char* text, std::time_t& time);
+// The current time; SOURCE_DATE_EPOCH, when set, pins it. A value that is no
+// such number is refused with a warning on standard error (once) and the
+// system clock is used.
 std::time_t Now();
 // strftime with two additions: "%#c" is the long date and time
 // ("Tuesday, December 22, 2026 14:19:20") and "%z" the zone offset ("+0100").

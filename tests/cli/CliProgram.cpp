@@ -28,13 +28,24 @@ CliProgram::CliProgram() {
     std::filesystem::create_directories(m_root.file("config"));
 }
 
-std::string CliProgram::invocation(const std::vector<std::string>& args) const {
-    std::string command = "QUANREPORT_CONFIG_DIR=" + ShellQuote(m_root.file("config")) + " " +
-                          ShellQuote(QR_QUANREPORT);
+std::string CliProgram::invocation(const std::vector<std::string>& args,
+                                   const std::vector<std::string>& environment) const {
+    std::string command = "QUANREPORT_CONFIG_DIR=" + ShellQuote(m_root.file("config"));
+    for (const std::string& assignment : environment) {
+        // The shell takes an assignment only with its name unquoted.
+        const size_t equals = assignment.find('=');
+        command.append(" ").append(assignment, 0, equals + 1);
+        command.append(ShellQuote(assignment.substr(equals + 1)));
+    }
+    command.append(" ").append(ShellQuote(QR_QUANREPORT));
     for (const std::string& arg : args) {
         command.append(" ").append(ShellQuote(arg));
     }
     return command;
+}
+
+std::string CliProgram::Command(const std::vector<std::string>& environment) const {
+    return "cd " + ShellQuote(m_root.path()) + " && " + invocation({}, environment);
 }
 
 RunResult CliProgram::collect(const std::string& shellCommand) const {
@@ -45,9 +56,10 @@ RunResult CliProgram::collect(const std::string& shellCommand) const {
     return result;
 }
 
-RunResult CliProgram::Run(const std::vector<std::string>& args, const std::string& input) const {
+RunResult CliProgram::Run(const std::vector<std::string>& args, const std::string& input,
+                          const std::vector<std::string>& environment) const {
     WriteFile(m_root.file(".stdin"), input);
-    return collect(invocation(args) + " <.stdin >.stdout 2>.stderr");
+    return collect(invocation(args, environment) + " <.stdin >.stdout 2>.stderr");
 }
 
 RunResult CliProgram::RunWithFileSizeLimit(const std::vector<std::string>& args, int blocks) const {

@@ -22,8 +22,12 @@ public:
     CliProgram();
 
     // Runs quanreport with the arguments (each quoted for the shell) and
-    // standard input, in the work folder.
-    RunResult Run(const std::vector<std::string>& args, const std::string& input = "") const;
+    // standard input, in the work folder; environment adds "NAME=value"s.
+    RunResult Run(const std::vector<std::string>& args, const std::string& input = "",
+                  const std::vector<std::string>& environment = {}) const;
+    // The shell command that starts quanreport in the work folder, without
+    // arguments.
+    std::string Command(const std::vector<std::string>& environment = {}) const;
     // Runs as Run does (with no input), with every file the program writes
     // limited to `blocks` of 512 bytes: a write past that fails as on a
     // full disk (EFBIG).
@@ -40,7 +44,8 @@ public:
 
 private:
     // "QUANREPORT_CONFIG_DIR=... quanreport ARGS", each argument quoted.
-    std::string invocation(const std::vector<std::string>& args) const;
+    std::string invocation(const std::vector<std::string>& args,
+                           const std::vector<std::string>& environment = {}) const;
     // Runs the shell command in the work folder; it leaves the program's
     // output in .stdout and .stderr there.
     RunResult collect(const std::string& shellCommand) const;

@@ -85,8 +85,7 @@ TEST(CliUsage, RangesAreCheckedAsTheDialogChecksThemBeforeAnythingPrints) {
         {{"-s", "0"}, "-s \"0\": Please enter a range from 1 to 15"},
         {{"-s", "14-16"}, "-s \"14-16\": Please enter a range from 1 to 15"},
         {{"-c", "9"}, "-c \"9\": Please enter a range from 1 to 8"},
-        {{"-c", "abc"}, "-c \"abc\": This is not a valid print range"},
-        {{"-g", "x", "-s", "99"}, "-g \"x\": This is not a valid print range"},
+        {{"-g", "1", "-s", "99"}, "-s \"99\": Please enter a range from 1 to 15"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"print", CliProgram::Demo(), "--pdf", "-o", "."};
@@ -100,6 +99,38 @@ TEST(CliUsage, RangesAreCheckedAsTheDialogChecksThemBeforeAnythingPrints) {
     const RunResult ok =
         cli.Run({"print", CliProgram::Demo(), "--pdf", "-g", "2-1", "-s", "1 - 3", "-c", "8"});
     EXPECT_EQ(ok.exitCode, 0) << ok.err;
+}
+
+TEST(CliUsage, RangeTextIsReadStrictlyAndTheWrongCharacterNamed) {
+    const CliProgram cli;
+    const struct {
+        std::vector<std::string> range;
+        const char* message;
+    } cases[] = {
+        {{"-s", "1a"}, "-s \"1a\": unexpected 'a' at character 2"},
+        {{"-s", "0x1"}, "-s \"0x1\": unexpected 'x' at character 2"},
+        {{"-g", "\"1\""}, "-g \"\"1\"\": unexpected '\"' at character 1"},
+        {{"-c", "abc"}, "-c \"abc\": unexpected 'a' at character 1"},
+        {{"-g", "1-2-3"}, "-g \"1-2-3\": unexpected '-' at character 4"},
+        {{"-s", "1,,2"}, "-s \"1,,2\": unexpected ',' at character 3"},
+        {{"-s", "1 2"}, "-s \"1 2\": unexpected '2' at character 3"},
+        {{"-s", "1.5"}, "-s \"1.5\": unexpected '.' at character 2"},
+        {{"-s", "2,µ"}, "-s \"2,µ\": unexpected 'µ' at character 3"},
+        {{"-s", "5-"}, "-s \"5-\": a number is missing at the end"},
+        {{"-s", "3,"}, "-s \"3,\": a number is missing at the end"},
+        {{"-s", " "}, "-s \" \": a number is missing at the end"},
+        // Read with wrap-around this would be sample 1.
+        {{"-s", "4294967297"}, "-s \"4294967297\": the number at character 1 is too large"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"print", CliProgram::Demo(), "--pdf", "-o", "."};
+        args.insert(args.end(), c.range.begin(), c.range.end());
+        const RunResult r = cli.Run(args);
+        EXPECT_EQ(r.exitCode, 2) << c.message << ": " << r.err;
+        EXPECT_EQ(r.err, std::string("quanreport print: ") + c.message +
+                             " (quanreport print --help tells more)\n");
+        EXPECT_EQ(FilesIn(cli.Work()), std::vector<std::string>{"config"}) << c.message;
+    }
 }
 
 TEST(CliHelp, EveryCommandExplainsItself) {
@@ -266,6 +297,143 @@ TEST(CliFormat, NewRefusesToReplaceAFileUnlessForced) {
     const RunResult shown = cli.Run({"format", "show", "pre.ini", "--prefix", "Lab1"});
     EXPECT_NE(shown.out.find("[Lab1(General)]"), std::string::npos);
     EXPECT_EQ(shown.out.find("\n* "), std::string::npos) << "a new format differs nowhere";
+}
+
+TEST(CliFormat, NewCreatesTheFileOnceWhenTwoRunAtOnce) {
+    const CliProgram cli;
+    const std::string format = ReadFile(qr::test::SourceDir() + "/examples/default-format.ini");
+    // Each pair starts together; each run notes its exit code in a file.
+    const std::string run = cli.Command() + " format new \"f$i.ini\" >/dev/null";
+    const int pairs = 20;
+    qr::test::RunCommand("for i in $(seq " + std::to_string(pairs) + "); do (" + run +
+                         " 2>\"$i.a.err\"; echo $? >\"$i.a\") & (" + run +
+                         " 2>\"$i.b.err\"; echo $? >\"$i.b\") & wait; done");
+    for (int i = 1; i <= pairs; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string codes =
+            ReadFile(cli.WorkFile(n + ".a")) + ReadFile(cli.WorkFile(n + ".b"));
+        EXPECT_TRUE(codes == "0\n1\n" || codes == "1\n0\n") << "pair " << i << ": " << codes;
+        const std::string errors =
+            ReadFile(cli.WorkFile(n + ".a.err")) + ReadFile(cli.WorkFile(n + ".b.err"));
+        EXPECT_EQ(errors, "quanreport: f" + n +
+                              ".ini already exists; give --force to replace it with a new report "
+                              "format\n")
+            << "pair " << i;
+        EXPECT_EQ(ReadFile(cli.WorkFile("f" + n + ".ini")), format) << "pair " << i;
+    }
+    for (const std::string& name : FilesIn(cli.Work())) {
+        EXPECT_EQ(name.find(".new."), std::string::npos) << "left behind: " << name;
+    }
+}
+
+TEST(CliFormat, APrefixThatWouldBreakTheSectionLinesIsRefusedEverywhere) {
+    const CliProgram cli;
+    const std::string demo = CliProgram::Demo();
+    ASSERT_EQ(cli.Run({"format", "new", "lab.ini"}).exitCode, 0);
+    const struct {
+        const char* prefix;
+        const char* shown;
+        const char* problem;
+    } prefixes[] = {
+        {"A]\n[B", "A]\\n[B", "cannot hold brackets, line breaks or other control characters"},
+        {"[Lab", "[Lab", "cannot hold brackets"},
+        {"Lab\r", "Lab\\r", "cannot hold brackets, line breaks"},
+        {"Lab\x1b[1m", "Lab\\x1B[1m", "cannot hold brackets"},
+        {" Lab", " Lab", "cannot start with a blank"},
+    };
+    const struct {
+        std::vector<std::string> args;
+        const char* command;
+    } commands[] = {
+        {{"format", "new", "p.ini"}, "format"},
+        {{"format", "show", "lab.ini"}, "format"},
+        {{"print", demo, "--pdf", "-f", "lab.ini"}, "print"},
+        {{"preview", demo, "-f", "lab.ini"}, "preview"},
+        {{"text", demo, "--table", "sample-summary", "-f", "lab.ini"}, "text"},
+    };
+    for (const auto& p : prefixes) {
+        for (const auto& c : commands) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"--prefix", p.prefix});
+            const RunResult r = cli.Run(args);
+            SCOPED_TRACE(c.args.front() + " " + c.args[1] + " --prefix " + p.shown);
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_EQ(r.err.rfind(std::string("quanreport ") + c.command + ": --prefix \"" +
+                                      p.shown + "\": a section prefix ",
+                                  0),
+                      0u)
+                << r.err;
+            EXPECT_NE(r.err.find(p.problem), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(FilesIn(cli.Work()), (std::vector<std::string>{"config", "lab.ini"}));
+        }
+    }
+    // Blanks inside and after a prefix are part of the section names.
+    ASSERT_EQ(cli.Run({"format", "new", "blanks.ini", "--prefix", "Lab 1 "}).exitCode, 0);
+    EXPECT_EQ(ReadFile(cli.WorkFile("blanks.ini")).rfind("[Lab 1 (General)]", 0), 0u);
+}
+
+TEST(CliMessages, ControlCharactersFromFilesAndArgumentsNeverReachTheTerminal) {
+    const CliProgram cli;
+    WriteFile(cli.WorkFile("hostile.ini"), "[(General)]\n"
+                                           "ReportHeader=\x1b[31mred\n"
+                                           "ReportPageNumbers=\x1b]0;owned\x07yes\n"
+                                           "\x1b[2Jkey=1\n"
+                                           "\x1b[2Jkey=2\n");
+    WriteFile(cli.WorkFile("hostile.json"), "{\"dataset\": \"\x1b[31m\"}");
+    const std::string demo = CliProgram::Demo();
+    const struct {
+        std::vector<std::string> args;
+        const char* shown;
+    } cases[] = {
+        {{"format", "show", "hostile.ini"}, "ReportPageNumbers=\\x1B]0;owned\\x07yes is not"},
+        {{"format", "show", "hostile.ini"}, "key \\x1B[2Jkey appears again"},
+        {{"print", demo, "--pdf", "-f", "hostile.ini"}, "key \\x1B[2Jkey appears again"},
+        {{"print", "hostile.json", "--pdf"}, "hostile.json"},
+        {{"print", "gone\x1b[8m.json", "--pdf"}, "gone\\x1B[8m.json"},
+        {{"print", demo, "-p", "Lab\tPrinter\x9b"}, "unknown printer \"Lab\\tPrinter\\x9B\""},
+        {{"print", demo, "--bogus\x1b"}, "unknown option \"--bogus\\x1B\""},
+        {{"frob\x07"}, "unknown command \"frob\\x07\""},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = cli.Run(c.args);
+        SCOPED_TRACE(c.shown);
+        EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+        for (const char control : {'\x1b', '\x07', '\t', '\r'}) {
+            EXPECT_EQ(r.err.find(control), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(r.err.find('\x9b'), std::string::npos) << r.err;
+    }
+    // Lists of what files hold are shown the same way.
+    WriteFile(cli.ConfigFile("printers.ini"), "[Lab\x1b[5mLaser]\nKind=pdf\nFolder=/tmp/\x1b[8m\n");
+    const RunResult printers = cli.Run({"printers"});
+    EXPECT_NE(printers.out.find("Lab\\x1B[5mLaser"), std::string::npos) << printers.out;
+    EXPECT_NE(printers.out.find("/tmp/\\x1B[8m"), std::string::npos) << printers.out;
+    const RunResult shown = cli.Run({"format", "show", "hostile.ini"});
+    EXPECT_EQ((printers.out + shown.out).find('\x1b'), std::string::npos);
+}
+
+TEST(CliClock, ASourceDateEpochBeyond9999IsRefusedOnceAndTheClockUsed) {
+    const CliProgram cli;
+    for (const char* value : {"253402300800", "1e9", "-5"}) {
+        std::filesystem::remove_all(cli.WorkFile("out"));
+        std::filesystem::create_directory(cli.WorkFile("out"));
+        const RunResult r = cli.Run({"print", CliProgram::Demo(), "--pdf", "-o", "out"}, "",
+                                    {std::string("SOURCE_DATE_EPOCH=") + value});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, std::string("quanreport: warning: SOURCE_DATE_EPOCH \"") + value +
+                             "\" is not a number of seconds from 1970 to the end of 9999; the "
+                             "clock is not pinned\n");
+        const std::string pdf = cli.WorkFile("out/demo.pdf");
+        const std::string info = qr::test::RunCommand("pdfinfo " + qr::test::ShellQuote(pdf));
+        EXPECT_TRUE(std::regex_search(
+            info, std::regex(R"(CreationDate: +\w{3} \w{3} +\d+ [0-9:]{8} 2\d{3} UTC)")))
+            << info;
+        EXPECT_TRUE(std::regex_search(PdfPageText(pdf, 1),
+                                      std::regex(R"(Printed: +\w+day, \w+ \d{2}, 2\d{3} )")))
+            << PdfPageText(pdf, 1);
+    }
 }
 
 TEST(CliPrint, TheDefaultPrinterWritesUnderTheDocumentNameAndSaysWhere) {

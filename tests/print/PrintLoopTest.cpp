@@ -158,6 +158,12 @@ protected:
         m_app.SetDialogHost(nullptr);
         lastAll = dialog.m_bAll != FALSE;
         dialog.GetGroups(lastGroups);
+        // The dialog hands its device context and printer blocks to its caller.
+        if (dialog.m_pd.hDC) {
+            ::DeleteDC(dialog.m_pd.hDC);
+        }
+        GlobalFree(dialog.m_pd.hDevMode);
+        GlobalFree(dialog.m_pd.hDevNames);
         return closed;
     }
     bool lastAll = false;

@@ -350,8 +350,14 @@ TEST(CTable, LongTextStaysInsideItsCell) {
     }
 }
 
+// A text a table drew and where it starts.
+struct Placed {
+    std::string text;
+    int x = 0;
+};
+
 // The texts a table drew, in drawing order, printed onto a recording of page.
-std::vector<std::string> drawnTexts(CTable& table, TablePage& page) {
+std::vector<Placed> placedTexts(CTable& table, TablePage& page) {
     HDC recording = qr::gdi::CreateRecordingDC(page.image());
     CDC dc;
     dc.Attach(recording);
@@ -360,11 +366,21 @@ std::vector<std::string> drawnTexts(CTable& table, TablePage& page) {
     const std::string dump = qr::gdi::Dump(qr::gdi::CloseRecordedPage(recording));
     dc.Detach();
     ::DeleteDC(recording);
-    std::vector<std::string> texts;
+    std::vector<Placed> placed;
     for (size_t at = dump.find(" text=\""); at != std::string::npos;
          at = dump.find(" text=\"", at + 1)) {
         const size_t begin = at + 7;
-        texts.push_back(dump.substr(begin, dump.find("\"\n", begin) - begin));
+        const size_t x = dump.rfind(" x=", at) + 3;
+        placed.push_back({dump.substr(begin, dump.find("\"\n", begin) - begin),
+                          std::stoi(dump.substr(x, dump.find(' ', x) - x))});
+    }
+    return placed;
+}
+
+std::vector<std::string> drawnTexts(CTable& table, TablePage& page) {
+    std::vector<std::string> texts;
+    for (Placed& placed : placedTexts(table, page)) {
+        texts.push_back(std::move(placed.text));
     }
     return texts;
 }
@@ -657,36 +673,6 @@ TEST(CellText, CustomNumberFormatsAreUsedOnlyWhenSafe) {
         EXPECT_EQ(qr::table::FormatCellNumber(c.column, c.value).str(), c.expected)
             << c.column.GetFormat().str();
     }
-}
-
-} // namespace
-
-namespace {
-
-// A drawn text and where it starts.
-struct Placed {
-    std::string text;
-    int x = 0;
-};
-
-std::vector<Placed> placedTexts(CTable& table, TablePage& page) {
-    HDC recording = qr::gdi::CreateRecordingDC(page.image());
-    CDC dc;
-    dc.Attach(recording);
-    dc.m_bPrinting = TRUE;
-    table.OnPrint(&dc, &page.info());
-    const std::string dump = qr::gdi::Dump(qr::gdi::CloseRecordedPage(recording));
-    dc.Detach();
-    ::DeleteDC(recording);
-    std::vector<Placed> placed;
-    for (size_t at = dump.find(" text=\""); at != std::string::npos;
-         at = dump.find(" text=\"", at + 1)) {
-        const size_t begin = at + 7;
-        const size_t x = dump.rfind(" x=", at) + 3;
-        placed.push_back({dump.substr(begin, dump.find("\"\n", begin) - begin),
-                          std::stoi(dump.substr(x, dump.find(' ', x) - x))});
-    }
-    return placed;
 }
 
 const Placed* findPlaced(const std::vector<Placed>& placed, const std::string& text) {

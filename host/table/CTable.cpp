@@ -7,9 +7,9 @@
 #include "platform/gdi/DeviceGuards.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <span>
 #include <string>
 
@@ -453,7 +453,7 @@ void CTable::narrowToWidth(CDC& dc, CFont& bold, const Layout& layout,
     };
     const int available = fitted.key.available;
     if (!m_bCellMultiLine || printed.empty() ||
-        total(std::vector<int>(printed.size(), 0), INT_MAX) <= available) {
+        std::accumulate(printed.begin(), printed.end(), 0) <= available) {
         return;
     }
     std::vector<int> floors;

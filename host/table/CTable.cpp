@@ -479,7 +479,9 @@ void CTable::narrowToWidth(CDC& dc, CFont& bold, const Layout& layout,
 int CTable::wrapFloor(CDC& dc, CFont& bold, const Layout& layout, const FittedColumns& fitted,
                       int column) const {
     // The narrowest a fitted column wraps to without breaking a word of its
-    // heading, or a word of its cells up to an inch wide.
+    // heading, or a word of its cells up to an inch wide, and with room for
+    // its longest text in the lines a cell has (one spare for the ragged
+    // ends of wrapped lines), so that narrowing never cuts text.
     const int width = fitted.widths[static_cast<size_t>(column - 1)];
     const CColumn& shown = GetColumn(column);
     if (shown.GetWidth() > 0) {
@@ -487,13 +489,16 @@ int CTable::wrapFloor(CDC& dc, CFont& bold, const Layout& layout, const FittedCo
     }
     const int dpiX = fitted.key.dpiX;
     int words = 0;
+    int longest = 0;
     for (int r = 1; r <= GetNumberOfRows(); ++r) {
         const std::string& text = cellText(r, column).str();
         const bool oneWord = text.find_first_of(" \t\r\n") == std::string::npos;
         words = std::max(words, oneWord ? fitted.textWidth(r, column)
                                         : qr::table::WidestWordWidth(dc, text));
+        longest = std::max(longest, fitted.textWidth(r, column));
     }
-    words = std::min(words, MulDiv(kWholeWordTwips, dpiX, 1440));
+    words = std::max(std::min(words, MulDiv(kWholeWordTwips, dpiX, 1440)),
+                     longest / (m_nMaxCellLines - 1));
     {
         const qr::gdi::SelectedObject headingFont(dc, &bold);
         words = std::max(words, qr::table::WidestWordWidth(dc, shown.GetHeading().str()));

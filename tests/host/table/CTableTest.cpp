@@ -817,3 +817,29 @@ TEST(CTable, KeptWidthsFollowTheRowsContentAndOrder) {
     make(longer, {"i", "WWWWWWWWWWWWWWWW", "WWWWWWWW"});
     samePlaces(printed(table), printed(longer));
 }
+
+// Narrowing stops where a cell's text would no longer fit its lines, even
+// when the table splits into bands anyway: it wraps, it is never cut.
+TEST(CTable, NarrowingNeverCutsTheTextOfACell) {
+    const std::string description = "Extracted with 200 uL acetonitrile, evaporated under "
+                                    "nitrogen at 40 C, reconstituted in mobile phase A and "
+                                    "injected twice after a blank";
+    TablePage page(600, 1000);
+    CTable table;
+    CColumns columns;
+    columns.Add(MakeColumn("Description", 1, 0));
+    for (int c = 2; c <= 9; ++c) {
+        columns.Add(MakeColumn(CString(qr::test::Numbered("Fixed ", c)), c, 80));
+    }
+    table.SetColumns(columns);
+    table.AddRow();
+    table.SetCellText(1, 1, CString(description));
+    std::string shown;
+    for (const Placed& placed : placedTexts(table, page)) {
+        if (placed.x < 100 && placed.text != "Description") {
+            shown += (shown.empty() ? "" : " ") + placed.text;
+        }
+    }
+    EXPECT_EQ(shown, description);
+    EXPECT_LE(table.GetPrintColumn(), 9) << "the fixed columns still split off";
+}

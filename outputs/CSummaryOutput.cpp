@@ -4,6 +4,7 @@
 #include "format/CReportFormat.h"
 #include "host/dataset/CQuanDataManager.h"
 #include "host/quan/CSummaryTable.h"
+#include "platform/app/CPrintInfo.h"
 #include "platform/app/CWinApp.h"
 #include "platform/core/CTime.h"
 #include "platform/gdi/CDC.h"
@@ -185,6 +186,31 @@ long CSummaryOutput::printPiece(CDC* dc, CPrintInfo* info) {
     return m_pTable->OnPrint(dc, info);
 }
 
+long CSummaryOutput::printBands(CDC* dc, CPrintInfo* info, long firstRow, long lastRow,
+                                long lastColumn, long& bandStart) {
+    // A band whose rows are all printed is followed by the next band below
+    // it, a row's height apart, while one fits on the page.
+    const CRect rect = info->m_rectDraw;
+    long height = printPiece(dc, info);
+    const long gap = GetRowHeight(dc);
+    while (height > 0 && m_pTable->GetPrintRow() > lastRow &&
+           m_pTable->GetPrintColumn() <= lastColumn) {
+        const long next = m_pTable->GetPrintColumn();
+        info->m_rectDraw.top = rect.top + static_cast<int>(height + gap);
+        m_pTable->SetPrintRow(firstRow);
+        const long band = info->m_rectDraw.top < rect.bottom ? printPiece(dc, info) : 0;
+        if (band == 0) {
+            // Left for the next page, as if only the band before printed.
+            m_pTable->SetPrintRow(lastRow + 1);
+            break;
+        }
+        bandStart = next;
+        height += gap + band;
+    }
+    info->m_rectDraw = rect;
+    return height;
+}
+
 long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, bool summarySection, unsigned int id,
                                 bool& done) {
     done = false;
@@ -226,6 +252,9 @@ long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, bool summarySection, 
     if (firstColumn == 0) {
         firstColumn = 1;
     }
+    // A band split off the right of a wide table still names its rows,
+    // unless the range leaves the name column out.
+    m_pTable->SetRepeatFirstColumn(firstColumn == 1);
     if (s_bRestart) {
         m_pTable->SetPrintRow(firstRow);
         m_pTable->SetPrintColumn(firstColumn);
@@ -236,9 +265,9 @@ long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, bool summarySection, 
         lastColumn = m_pTable->GetNumberOfColumns();
     }
     m_pTable->SetPrintLastColumn(lastColumn);
-    const long bandStart = atLeastZero(m_pTable->GetPrintColumn());
+    long bandStart = atLeastZero(m_pTable->GetPrintColumn());
 
-    const long height = printPiece(dc, info);
+    const long height = printBands(dc, info, firstRow, lastRow, lastColumn, bandStart);
 
     const long row = atLeastZero(m_pTable->GetPrintRow());
     const long column = atLeastZero(m_pTable->GetPrintColumn());

@@ -85,6 +85,10 @@ private:
     // Columns, group and item of the piece about to print.
     void pointAt(bool summarySection, bool byCompound, unsigned int id);
     long printPiece(CDC* dc, CPrintInfo* info);
+    // printPiece, then the next bands below it while they fit; bandStart
+    // becomes the first column of the last band printed.
+    long printBands(CDC* dc, CPrintInfo* info, long firstRow, long lastRow, long lastColumn,
+                    long& bandStart);
     CString softCopyTitle(const char* title) const;
 
     CQuanDataManager* m_pDataManager;

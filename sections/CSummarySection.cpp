@@ -5,12 +5,14 @@
 #include "host/dataset/CSamplesAndCompounds.h"
 #include "host/quan/CQuanCalibrationCtrl.h"
 #include "host/quan/CSummaryTable.h"
+#include "host/table/CellText.h"
 #include "outputs/CSummaryOutput.h"
 #include "outputs/ColumnText.h"
 #include "platform/app/CPrintInfo.h"
 #include "platform/app/CWinApp.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 bool CSummarySection::s_bDescriptionPrinted = false;
@@ -32,6 +34,19 @@ void narrow(CUIntArray& members, const CSampleCompoundEntry* first, Next next, I
         }
     }
     members.Copy(kept);
+}
+
+// text as heading lines of at most width, wrapped at blanks (a word wider
+// than the line breaks between characters) when it is wider.
+std::vector<CString> headingLines(const CDC& dc, const CString& text, int width) {
+    if (dc.GetTextExtent(text).cx <= width) {
+        return {text};
+    }
+    std::vector<CString> lines;
+    for (const std::string& line : qr::table::FitCellText(dc, text.str(), width, true, INT_MAX)) {
+        lines.emplace_back(line);
+    }
+    return lines;
 }
 
 } // namespace
@@ -355,7 +370,9 @@ int CSummarySection::sampleHeading(int y) {
         anyShown = true;
         const CString field = SampleInfoFieldText(column, info);
         if (newLine) {
-            y = headingLine(y, field, true);
+            for (const CString& part : headingLines(*m_pDC, field, width)) {
+                y = headingLine(y, part, true);
+            }
             continue;
         }
         if (!line.IsEmpty() && m_pDC->GetTextExtent(line + field).cx > width) {
@@ -365,6 +382,12 @@ int CSummarySection::sampleHeading(int y) {
             line += line.IsEmpty() ? CString() : CString(", ");
             line += field;
         }
+        // A field wider than the line goes on over as many lines as it needs.
+        std::vector<CString> parts = headingLines(*m_pDC, line, width);
+        for (size_t part = 0; part + 1 < parts.size(); ++part) {
+            y = headingLine(y, parts[part], true);
+        }
+        line = parts.back();
     }
     if (!newLine) {
         y = headingLine(y, line, true);

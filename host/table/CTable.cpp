@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <span>
 #include <string>
 
@@ -21,6 +22,9 @@ constexpr int kCellPaddingYTwips = 30;
 constexpr double kLineSpacing = 1.2;
 // A column fitted to its content is at most this wide; longer text wraps.
 constexpr int kMaxFittedWidthTwips = 2 * 1440;
+// Narrowing columns to fit the width keeps words up to this wide whole;
+// longer words break between characters anyway.
+constexpr int kWholeWordTwips = 1440;
 constexpr int kScreenPixelsPerInch = 96;
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -92,6 +96,32 @@ int compareCells(const CString& aText, const std::optional<double>& aNumber, con
 
 } // namespace
 
+// The widths of the shown columns, fitted to the width available up to the
+// last column printed, kept for as long as the key holds. Text widths of the
+// cells of fitted columns, row after row, -1 for the other columns: fitting
+// the rows reuses them rather than measure again.
+struct CTable::FittedColumns {
+    struct Key {
+        unsigned long revision = 0;
+        int dpiX = 0;
+        int dpiY = 0;
+        int fontSize = 0;
+        int available = 0;
+        int lastColumn = 0;
+        int share = 0;
+        bool multiLine = false;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    Key key;
+    std::vector<int> widths; // per shown column
+    std::vector<int> textWidths;
+    int columns = 0;
+
+    int textWidth(int row, int column) const {
+        return textWidths[static_cast<size_t>((row - 1) * columns + column - 1)];
+    }
+};
+
 // Everything OnPrint measures before it draws, in device units.
 struct CTable::Layout {
     int padX = 0;
@@ -102,15 +132,10 @@ struct CTable::Layout {
     int rowHeadingWidth = 0;
     int thinLine = 0;        // grid lines and the line below the headings
     int rule = 0;            // above the headings and below the last row
-    std::vector<int> widths; // per shown column
-    // Text widths of the cells of fitted columns, row after row, -1 for the
-    // other columns: fitting the rows reuses them rather than measure again.
-    std::vector<int> textWidths;
-    int columns = 0;
+    std::vector<int> widths; // per shown column, as the piece prints them
+    const FittedColumns* fitted = nullptr;
 
-    int textWidth(int row, int column) const {
-        return textWidths[static_cast<size_t>((row - 1) * columns + column - 1)];
-    }
+    int textWidth(int row, int column) const { return fitted->textWidth(row, column); }
 };
 
 // A line of cell text as it prints, with its width.
@@ -137,9 +162,9 @@ struct CTable::PrintedRow {
 // One piece of the table: the band of columns from the print cursor, its
 // heading lines and the rows that fit below them, in device units.
 struct CTable::Piece {
-    CRect rect;          // the drawing rectangle
-    int firstColumn = 0; // the band
-    int lastColumn = 0;
+    CRect rect;                                     // the drawing rectangle
+    std::vector<int> columns;                       // the band, as printed
+    int lastColumn = 0;                             // the band's last column from the cursor
     std::vector<std::vector<PrintedLine>> headings; // per column of the band
     int headingHeight = 0;
     std::vector<PrintedRow> rows;
@@ -239,6 +264,14 @@ void CTable::ApplySort() {
     if (column == 0) {
         return;
     }
+    // Sorted rows stay sorted: a table printed page by page is asked again
+    // for every piece.
+    const auto sortedFor = std::make_tuple(m_contentRevision, m_lSortColumn, m_bSortAscending);
+    if (m_sortedFor == sortedFor) {
+        return;
+    }
+    m_sortedFor = sortedFor;
+    m_fitted.reset(); // its text widths follow the rows
     const size_t index = static_cast<size_t>(column - 1);
     std::stable_sort(m_rows.begin(), m_rows.end(), [&](const auto& a, const auto& b) {
         const Cell& x = a[index];
@@ -249,6 +282,10 @@ void CTable::ApplySort() {
         const int order = compareCells(x.text, x.number, y.text, y.number);
         return m_bSortAscending ? order < 0 : order > 0;
     });
+}
+
+void CTable::SetMaxColumnShare(int percent) {
+    m_nMaxColumnShare = std::clamp(percent, 10, 100);
 }
 
 void CTable::SetFontSize(int tenthsOfPoint) {
@@ -324,7 +361,9 @@ int CTable::AppendToString(CString& text, int parts, long row, long column) cons
     return lines;
 }
 
-CTable::Layout CTable::measure(CDC& dc, CFont& bold, int dpiX, int dpiY) const {
+CTable::Layout CTable::measure(CDC& dc, CFont& bold, int width, int lastColumn) const {
+    const int dpiX = dc.GetDeviceCaps(LOGPIXELSX);
+    const int dpiY = dc.GetDeviceCaps(LOGPIXELSY);
     Layout layout;
     layout.padX = MulDiv(kCellPaddingXTwips, dpiX, 1440);
     layout.padY = MulDiv(kCellPaddingYTwips, dpiY, 1440);
@@ -338,20 +377,43 @@ CTable::Layout CTable::measure(CDC& dc, CFont& bold, int dpiX, int dpiY) const {
         layout.rowHeadingWidth =
             dc.GetTextExtent(rowHeadingText(std::max(GetNumberOfRows(), 1))).cx + 2 * layout.padX;
     }
-    fitColumnWidths(dc, bold, layout);
+    layout.fitted = &fittedColumns(dc, bold, layout, width - layout.rowHeadingWidth, lastColumn);
+    layout.widths = layout.fitted->widths;
     return layout;
 }
 
-void CTable::fitColumnWidths(CDC& dc, CFont& bold, Layout& layout) const {
+const CTable::FittedColumns& CTable::fittedColumns(CDC& dc, CFont& bold, const Layout& layout,
+                                                   int available, int lastColumn) const {
+    const FittedColumns::Key key{m_contentRevision,
+                                 dc.GetDeviceCaps(LOGPIXELSX),
+                                 dc.GetDeviceCaps(LOGPIXELSY),
+                                 m_nFontSize,
+                                 available,
+                                 lastColumn,
+                                 m_nMaxColumnShare,
+                                 m_bCellMultiLine};
+    if (!m_fitted || !(m_fitted->key == key)) {
+        auto fitted = std::make_unique<FittedColumns>();
+        fitted->key = key;
+        fitColumnWidths(dc, bold, layout, *fitted);
+        narrowToWidth(dc, bold, layout, *fitted);
+        m_fitted = std::move(fitted);
+    }
+    return *m_fitted;
+}
+
+void CTable::fitColumnWidths(CDC& dc, CFont& bold, const Layout& layout,
+                             FittedColumns& fitted) const {
     // Configured widths are in screen pixels; a width of 0 fits the content.
-    const int dpiX = dc.GetDeviceCaps(LOGPIXELSX);
+    const int dpiX = fitted.key.dpiX;
     const int screenDpi = screenPixelsPerInch();
-    const int maxFitted = MulDiv(kMaxFittedWidthTwips, dpiX, 1440);
+    const int maxFitted = std::min(MulDiv(kMaxFittedWidthTwips, dpiX, 1440),
+                                   MulDiv(fitted.key.available, m_nMaxColumnShare, 100));
     const int rows = GetNumberOfRows();
     const int columns = GetNumberOfColumns();
-    layout.widths.assign(static_cast<size_t>(columns), 0);
-    layout.columns = columns;
-    layout.textWidths.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), -1);
+    fitted.widths.assign(static_cast<size_t>(columns), 0);
+    fitted.columns = columns;
+    fitted.textWidths.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), -1);
     for (int c = 1; c <= columns; ++c) {
         const CColumn& column = GetColumn(c);
         int width = 0;
@@ -362,7 +424,7 @@ void CTable::fitColumnWidths(CDC& dc, CFont& bold, Layout& layout) const {
             for (int r = 1; r <= rows; ++r) {
                 const CString& text = cellText(r, c);
                 const int measured = dc.GetTextExtent(text, text.GetLength()).cx;
-                layout.textWidths[static_cast<size_t>((r - 1) * columns + c - 1)] = measured;
+                fitted.textWidths[static_cast<size_t>((r - 1) * columns + c - 1)] = measured;
                 content = std::max(content, measured);
             }
             const qr::gdi::SelectedObject headingFont(dc, &bold);
@@ -370,11 +432,92 @@ void CTable::fitColumnWidths(CDC& dc, CFont& bold, Layout& layout) const {
             width = std::min(content + 2 * layout.padX, maxFitted);
         }
         width = std::max(width, MulDiv(column.GetMinimumWidth(), dpiX, screenDpi));
-        layout.widths[static_cast<size_t>(c - 1)] = std::max(width, 2 * layout.padX + 1);
+        fitted.widths[static_cast<size_t>(c - 1)] = std::max(width, 2 * layout.padX + 1);
     }
 }
 
-int CTable::fitBand(Layout& layout, int available, int firstColumn, int lastColumn) {
+void CTable::narrowToWidth(CDC& dc, CFont& bold, const Layout& layout,
+                           FittedColumns& fitted) const {
+    // Wrapping the widest fitted columns, down to one width level, comes
+    // before a band split: a split parts a row's values from its name.
+    const auto printed =
+        std::span<int>(fitted.widths)
+            .first(static_cast<size_t>(
+                std::clamp(fitted.key.lastColumn, 0, static_cast<int>(fitted.widths.size()))));
+    const auto total = [&](const std::vector<int>& floors, int level) {
+        int sum = 0;
+        for (size_t i = 0; i < printed.size(); ++i) {
+            sum += std::max(floors[i], std::min(printed[i], level));
+        }
+        return sum;
+    };
+    const int available = fitted.key.available;
+    if (!m_bCellMultiLine || printed.empty() ||
+        std::accumulate(printed.begin(), printed.end(), 0) <= available) {
+        return;
+    }
+    std::vector<int> floors;
+    for (size_t i = 0; i < printed.size(); ++i) {
+        floors.push_back(wrapFloor(dc, bold, layout, fitted, static_cast<int>(i) + 1));
+    }
+    // The highest level that fits; the floors when none does.
+    int low = 0;
+    int high = *std::max_element(printed.begin(), printed.end());
+    while (low < high) {
+        const int level = low + (high - low + 1) / 2;
+        if (total(floors, level) <= available) {
+            low = level;
+        } else {
+            high = level - 1;
+        }
+    }
+    for (size_t i = 0; i < printed.size(); ++i) {
+        printed[i] = std::max(floors[i], std::min(printed[i], low));
+    }
+}
+
+int CTable::wrapFloor(CDC& dc, CFont& bold, const Layout& layout, const FittedColumns& fitted,
+                      int column) const {
+    // The narrowest a fitted column wraps to without breaking a word of its
+    // heading, or a word of its cells up to an inch wide, and with room for
+    // its longest text in the lines a cell has (one spare for the ragged
+    // ends of wrapped lines), so that narrowing never cuts text.
+    const int width = fitted.widths[static_cast<size_t>(column - 1)];
+    const CColumn& shown = GetColumn(column);
+    if (shown.GetWidth() > 0) {
+        return width;
+    }
+    const int dpiX = fitted.key.dpiX;
+    int words = 0;
+    int longest = 0;
+    for (int r = 1; r <= GetNumberOfRows(); ++r) {
+        const std::string& text = cellText(r, column).str();
+        const bool oneWord = text.find_first_of(" \t\r\n") == std::string::npos;
+        words = std::max(words, oneWord ? fitted.textWidth(r, column)
+                                        : qr::table::WidestWordWidth(dc, text));
+        longest = std::max(longest, fitted.textWidth(r, column));
+    }
+    words = std::max(std::min(words, MulDiv(kWholeWordTwips, dpiX, 1440)),
+                     longest / (m_nMaxCellLines - 1));
+    {
+        const qr::gdi::SelectedObject headingFont(dc, &bold);
+        words = std::max(words, qr::table::WidestWordWidth(dc, shown.GetHeading().str()));
+    }
+    const int floor = std::max({words + 2 * layout.padX, 2 * layout.padX + 1,
+                                MulDiv(shown.GetMinimumWidth(), dpiX, screenPixelsPerInch())});
+    return std::min(floor, width);
+}
+
+void CTable::fitBand(Layout& layout, int available, int firstColumn, int lastColumn,
+                     Piece& piece) const {
+    // A band after the first starts with the column that names the rows,
+    // when that leaves room for a column of its own.
+    const int key = layout.widths[0];
+    if (m_bRepeatFirstColumn && firstColumn > 1 &&
+        key + layout.widths[static_cast<size_t>(firstColumn - 1)] <= available) {
+        piece.columns.push_back(1);
+        available -= key;
+    }
     // As many columns from the cursor as fit; at least one, cut to the width
     // when it alone is wider.
     int bandEnd = firstColumn;
@@ -387,7 +530,10 @@ int CTable::fitBand(Layout& layout, int available, int firstColumn, int lastColu
     if (used > available) {
         layout.widths[static_cast<size_t>(firstColumn - 1)] = std::max(available, 1);
     }
-    return bandEnd;
+    for (int c = firstColumn; c <= bandEnd; ++c) {
+        piece.columns.push_back(c);
+    }
+    piece.lastColumn = bandEnd;
 }
 
 void CTable::fitHeadings(CDC& dc, CFont& bold, Layout& layout, Piece& piece) const {
@@ -396,7 +542,7 @@ void CTable::fitHeadings(CDC& dc, CFont& bold, Layout& layout, Piece& piece) con
     dc.GetTextMetrics(&boldMetrics);
     layout.boldLineHeight = std::max<int>(boldMetrics.tmHeight, layout.lineHeight);
     size_t lineCount = 1;
-    for (int c = piece.firstColumn; c <= piece.lastColumn; ++c) {
+    for (const int c : piece.columns) {
         const int inner = layout.widths[static_cast<size_t>(c - 1)] - 2 * layout.padX;
         std::vector<PrintedLine>& lines = piece.headings.emplace_back();
         for (std::string& text : qr::table::FitCellText(dc, GetColumn(c).GetHeading().str(), inner,
@@ -409,15 +555,14 @@ void CTable::fitHeadings(CDC& dc, CFont& bold, Layout& layout, Piece& piece) con
     piece.headingHeight = static_cast<int>(lineCount) * layout.boldLineHeight + 2 * layout.padY;
 }
 
-CTable::PrintedRow CTable::fitRow(const CDC& dc, const Layout& layout, int row, int firstColumn,
-                                  int lastColumn) const {
+CTable::PrintedRow CTable::fitRow(const CDC& dc, const Layout& layout, int row,
+                                  std::span<const int> columns) const {
     PrintedRow printed;
     printed.row = row;
-    const size_t cells = static_cast<size_t>(lastColumn - firstColumn + 1);
-    printed.lines.reserve(cells); // a line a cell, mostly
-    printed.lineEnds.reserve(cells);
+    printed.lines.reserve(columns.size()); // a line a cell, mostly
+    printed.lineEnds.reserve(columns.size());
     size_t lineCount = 1;
-    for (int c = firstColumn; c <= lastColumn; ++c) {
+    for (const int c : columns) {
         const int inner = layout.widths[static_cast<size_t>(c - 1)] - 2 * layout.padX;
         const std::string& text = cellText(row, c).str();
         const size_t first = printed.lines.size();
@@ -451,7 +596,7 @@ void CTable::fitRows(const CDC& dc, const Layout& layout, int firstRow, int last
     const int pageHeight = dc.GetDeviceCaps(VERTRES);
     int y = rect.top + piece.headingHeight;
     for (int r = firstRow; r <= lastRow; ++r) {
-        PrintedRow row = fitRow(dc, layout, r, piece.firstColumn, piece.lastColumn);
+        PrintedRow row = fitRow(dc, layout, r, piece.columns);
         if (y + row.height > rect.bottom) {
             const bool neverFits = piece.headingHeight + row.height > pageHeight;
             if (!piece.rows.empty() || !neverFits || y >= rect.bottom) {
@@ -498,9 +643,10 @@ void CTable::drawHeadings(CDC& dc, CFont& bold, const Layout& layout, const Piec
     const qr::gdi::SelectedObject headingFont(dc, &bold);
     const CRect& rect = piece.rect;
     int x = rect.left + layout.rowHeadingWidth;
-    for (int c = piece.firstColumn; c <= piece.lastColumn; ++c) {
+    for (size_t i = 0; i < piece.columns.size(); ++i) {
+        const int c = piece.columns[i];
         const int width = layout.widths[static_cast<size_t>(c - 1)];
-        drawLines(dc, layout, piece.headings[static_cast<size_t>(c - piece.firstColumn)],
+        drawLines(dc, layout, piece.headings[i],
                   CRect(x, rect.top, x + width, rect.top + piece.headingHeight),
                   alignmentFlags(GetColumn(c).GetHeadingAlignment()), layout.boldLineHeight, true);
         x += width;
@@ -509,8 +655,6 @@ void CTable::drawHeadings(CDC& dc, CFont& bold, const Layout& layout, const Piec
 
 void CTable::drawRows(CDC& dc, const Layout& layout, const Piece& piece) const {
     const int left = piece.rect.left;
-    const int firstColumn = piece.firstColumn;
-    const int lastColumn = piece.lastColumn;
     int rowTop = piece.rect.top + piece.headingHeight;
     for (const PrintedRow& row : piece.rows) {
         if (m_bRowHeadings) {
@@ -521,10 +665,10 @@ void CTable::drawRows(CDC& dc, const Layout& layout, const Piece& piece) const {
                       DT_RIGHT, layout.lineHeight, false);
         }
         int x = left + layout.rowHeadingWidth;
-        for (int c = firstColumn; c <= lastColumn; ++c) {
+        for (size_t i = 0; i < piece.columns.size(); ++i) {
+            const int c = piece.columns[i];
             const int width = layout.widths[static_cast<size_t>(c - 1)];
-            drawLines(dc, layout, row.cell(static_cast<size_t>(c - firstColumn)),
-                      CRect(x, rowTop, x + width, rowTop + row.height),
+            drawLines(dc, layout, row.cell(i), CRect(x, rowTop, x + width, rowTop + row.height),
                       alignmentFlags(GetColumn(c).GetAlignment()), layout.lineHeight, false);
             x += width;
         }
@@ -553,7 +697,7 @@ void CTable::drawGrid(CDC& dc, const Layout& layout, const Piece& piece, int rig
             x += layout.rowHeadingWidth;
             line(x, rect.top, x, piece.bottom, layout.thinLine, kGrey);
         }
-        for (int c = piece.firstColumn; c <= piece.lastColumn; ++c) {
+        for (const int c : piece.columns) {
             x += layout.widths[static_cast<size_t>(c - 1)];
             line(x, rect.top, x, piece.bottom, layout.thinLine, kGrey);
         }
@@ -568,7 +712,7 @@ void CTable::drawPiece(CDC& dc, CFont& bold, const Layout& layout, const Piece& 
     // Heading fill, text, then the lines on top.
     const CRect& rect = piece.rect;
     int right = rect.left + layout.rowHeadingWidth;
-    for (int c = piece.firstColumn; c <= piece.lastColumn; ++c) {
+    for (const int c : piece.columns) {
         right += layout.widths[static_cast<size_t>(c - 1)];
     }
     dc.FillSolidRect(CRect(rect.left, rect.top, right, rect.top + piece.headingHeight),
@@ -614,12 +758,10 @@ long CTable::OnPrint(CDC* dc, CPrintInfo* info) {
         return 0;
     }
     const qr::gdi::SelectedObject normalFont(*dc, &normal);
-    Layout layout = measure(*dc, bold, dpiX, dpiY);
+    Layout layout = measure(*dc, bold, rect.Width(), lastColumn);
     Piece piece;
     piece.rect = rect;
-    piece.firstColumn = firstColumn;
-    piece.lastColumn =
-        fitBand(layout, rect.Width() - layout.rowHeadingWidth, firstColumn, lastColumn);
+    fitBand(layout, rect.Width() - layout.rowHeadingWidth, firstColumn, lastColumn, piece);
     fitHeadings(*dc, bold, layout, piece);
     fitRows(*dc, layout, firstRow, lastRow, piece);
     const bool rowsLeft = firstRow <= lastRow;

@@ -24,8 +24,10 @@
 #include "platform/app/CWnd.h"
 #include "platform/core/CString.h"
 
+#include <memory>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <vector>
 
 class CDC;
@@ -104,6 +106,15 @@ public:
     bool GetRowHeadings() const { return m_bRowHeadings; }
     void SetCellMultiLine(bool on) { m_bCellMultiLine = on; }
     bool GetCellMultiLine() const { return m_bCellMultiLine; }
+    // The widest a fitted column gets, in percent of the width the table
+    // prints in (default 33, from 10 to 100); a column is never wider than
+    // 2 inches either.
+    void SetMaxColumnShare(int percent);
+    int GetMaxColumnShare() const { return m_nMaxColumnShare; }
+    // Whether a band after the first starts with the first column again,
+    // the column that names the rows (off by default).
+    void SetRepeatFirstColumn(bool on) { m_bRepeatFirstColumn = on; }
+    bool GetRepeatFirstColumn() const { return m_bRepeatFirstColumn; }
     // Font size in tenths of a point (default 80); face "Arial".
     void SetFontSize(int tenthsOfPoint);
     int GetFontSize() const { return m_nFontSize; }
@@ -138,6 +149,7 @@ private:
         CString text;
         std::optional<double> number;
     };
+    struct FittedColumns;
     struct Layout;
     struct PrintedLine;
     struct PrintedRow;
@@ -150,15 +162,22 @@ private:
         return m_rows[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)].text;
     }
     // OnPrint's steps, with the normal font selected: measure (line heights
-    // and column widths, measuring the text of fitted columns once, for the
-    // rows too), fit the band of columns, its headings and the rows (each
-    // row's cells as lines), draw the piece, then move the cursor past it.
-    Layout measure(CDC& dc, CFont& bold, int dpiX, int dpiY) const;
-    void fitColumnWidths(CDC& dc, CFont& bold, Layout& layout) const;
-    static int fitBand(Layout& layout, int available, int firstColumn, int lastColumn);
+    // and column widths, measuring the text of fitted columns once per
+    // content revision, for the rows too), fit the band of columns, its
+    // headings and the rows (each row's cells as lines), draw the piece,
+    // then move the cursor past it.
+    Layout measure(CDC& dc, CFont& bold, int width, int lastColumn) const;
+    const FittedColumns& fittedColumns(CDC& dc, CFont& bold, const Layout& layout, int available,
+                                       int lastColumn) const;
+    void fitColumnWidths(CDC& dc, CFont& bold, const Layout& layout, FittedColumns& fitted) const;
+    void narrowToWidth(CDC& dc, CFont& bold, const Layout& layout, FittedColumns& fitted) const;
+    int wrapFloor(CDC& dc, CFont& bold, const Layout& layout, const FittedColumns& fitted,
+                  int column) const;
+    void fitBand(Layout& layout, int available, int firstColumn, int lastColumn,
+                 Piece& piece) const;
     void fitHeadings(CDC& dc, CFont& bold, Layout& layout, Piece& piece) const;
-    PrintedRow fitRow(const CDC& dc, const Layout& layout, int row, int firstColumn,
-                      int lastColumn) const;
+    PrintedRow fitRow(const CDC& dc, const Layout& layout, int row,
+                      std::span<const int> columns) const;
     void fitRows(const CDC& dc, const Layout& layout, int firstRow, int lastRow,
                  Piece& piece) const;
     void drawPiece(CDC& dc, CFont& bold, const Layout& layout, const Piece& piece) const;
@@ -180,6 +199,14 @@ private:
     bool m_bRowHeadings = false;
     bool m_bCellMultiLine = true;
     int m_nFontSize = 80;
+    int m_nMaxColumnShare = 33;
+    bool m_bRepeatFirstColumn = false;
+    // The column widths of the last OnPrint, kept while what they were
+    // measured from stays: a long table would otherwise measure every row
+    // on every page.
+    mutable std::unique_ptr<const FittedColumns> m_fitted;
+    // The content revision, column and direction the rows are sorted by.
+    std::optional<std::tuple<unsigned long, LONG, bool>> m_sortedFor;
     long m_lPrintRow = 1;
     long m_lPrintLastRow = -1;
     long m_lPrintColumn = 1;

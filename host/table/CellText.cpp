@@ -228,6 +228,21 @@ std::vector<std::string> FitCellText(const CDC& dc, const std::string& text, int
     return lines;
 }
 
+int WidestWordWidth(const CDC& dc, std::string_view text) {
+    const MeasuredText measured(dc, text);
+    int widest = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t word = text.find_first_not_of(" \t\r\n", i);
+        if (word == std::string_view::npos) {
+            break;
+        }
+        i = std::min(text.find_first_of(" \t\r\n", word), text.size());
+        widest = std::max(widest, measured.DeviceWidth(word, i));
+    }
+    return measured.Logical(widest);
+}
+
 bool IsPlainCellText(std::string_view text, bool multiLine) {
     // One pass: the table asks this of every cell it prints.
     char previous = ' ';

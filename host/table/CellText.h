@@ -33,6 +33,11 @@ std::vector<std::string> FitCellText(const CDC& dc, const std::string& text, int
 // measured such a text can then skip the fitting.
 bool IsPlainCellText(std::string_view text, bool multiLine);
 
+// The width of text's widest word (words parted by blanks, tabs and line
+// breaks) in the font selected into dc: the narrowest a wrapped cell gets
+// without breaking a word. 0 for text without words.
+int WidestWordWidth(const CDC& dc, std::string_view text);
+
 // The value as the column shows it: eFormatFixed with the column's decimal
 // places, eFormatScientific likewise in exponent form, eFormatPercent the
 // value times 100 with a "%" sign, eFormatCustom the column's printf format

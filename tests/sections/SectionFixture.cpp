@@ -172,6 +172,13 @@ void SectionFixture::Use(const SmallDataset& dataset) {
     m_manager.Attach(loaded.dataset);
 }
 
+void SectionFixture::UseFile(const std::string& name) {
+    const std::string path = SourceDir() + "/tests/sections/data/" + name;
+    const auto loaded = dataset::LoadDatasetFromText(ReadFile(path), path);
+    ASSERT_TRUE(loaded) << loaded.error;
+    m_manager.Attach(loaded.dataset);
+}
+
 void SectionFixture::OnlySections(std::initializer_list<SectionType> types) {
     m_format.m_dwSectionMask = 0;
     for (SectionType type : types) {

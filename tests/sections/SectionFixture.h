@@ -64,6 +64,8 @@ protected:
     ~SectionFixture() override;
 
     void Use(const SmallDataset& dataset);
+    // A dataset file of the source tree's tests/sections/data.
+    void UseFile(const std::string& name);
     // Lays the report out with the driver on an A4 page of dpi (portrait,
     // or landscape when wide), every group, sample and compound requested
     // unless the lists are given. Returns the number of pages.

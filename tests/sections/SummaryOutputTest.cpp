@@ -95,7 +95,11 @@ TEST_F(SummaryOutput, PiecesGoDownEveryRowOfABandThenAcross) {
         const char* what;
         int columnWidth; // screen pixels; 0 keeps the default columns
         int bands;
-    } cases[] = {{"default columns", 0, 1}, {"every column, 100 px each, area last", 100, 3}};
+        size_t pieces;
+    } cases[] = {{"default columns", 0, 1, 3},
+                 // A band follows the last rows of the band before on
+                 // their page: 20 rows leave room for 29 more.
+                 {"every column, 100 px each, area last", 100, 3, 7}};
     for (const Case& c : cases) {
         if (c.columnWidth > 0) {
             m_format.m_CompoundSummaryColumns = qr::test::AllSummaryColumns(true, c.columnWidth);
@@ -103,32 +107,32 @@ TEST_F(SummaryOutput, PiecesGoDownEveryRowOfABandThenAcross) {
         Make(120);
         const int height = PieceHeight(50.5); // 50 rows fit, 51 do not
         std::vector<Piece> pieces;
-        for (int call = 0; call < 10 && (pieces.empty() || !pieces.back().done); ++call) {
+        for (int call = 0; call < 12 && (pieces.empty() || !pieces.back().done); ++call) {
             pieces.push_back(Print(height));
         }
-        ASSERT_EQ(pieces.size(), 3u * c.bands) << c.what;
-        const int rowStarts[] = {1, 51, 101};
+        ASSERT_EQ(pieces.size(), c.pieces) << c.what;
+        // Every band goes down every row from the first; the name column
+        // names the rows in every band, the area column ends the last.
+        std::vector<std::string> names, areas, allNames, allAreas;
+        for (int s = 1; s <= 120; ++s) {
+            names.push_back(name(s));
+            areas.push_back(std::to_string(100000 + 1000 * s + 37));
+        }
         for (size_t i = 0; i < pieces.size(); ++i) {
             const Piece& piece = pieces[i];
-            const int first = rowStarts[i % 3];
-            const int last = std::min(first + 49, 120);
             EXPECT_EQ(piece.done, i + 1 == pieces.size()) << c.what << " piece " << i;
-            const size_t band = i / 3;
-            const bool lastBand = band + 1 == static_cast<size_t>(c.bands);
-            // The name column leads the first band, the area column ends the
-            // last; every band starts again at the first row.
-            EXPECT_EQ(piece.Has("Sample Name"), band == 0) << c.what << " piece " << i;
-            EXPECT_EQ(piece.Has("Area"), lastBand) << c.what << " piece " << i;
-            std::vector<std::string> names, areas;
-            for (int s = first; s <= last; ++s) {
-                names.push_back(name(s));
-                areas.push_back(std::to_string(100000 + 1000 * s + 37));
-            }
-            EXPECT_EQ(piece.samples, band == 0 ? names : std::vector<std::string>{})
-                << c.what << " piece " << i;
-            EXPECT_EQ(piece.areas, lastBand ? areas : std::vector<std::string>{})
-                << c.what << " piece " << i;
+            EXPECT_TRUE(piece.Has("Sample Name")) << c.what << " piece " << i;
+            EXPECT_LE(piece.samples.size(), 50u * c.bands) << c.what << " piece " << i;
+            allNames.insert(allNames.end(), piece.samples.begin(), piece.samples.end());
+            allAreas.insert(allAreas.end(), piece.areas.begin(), piece.areas.end());
         }
+        std::vector<std::string> expectedNames;
+        for (int band = 0; band < c.bands; ++band) {
+            expectedNames.insert(expectedNames.end(), names.begin(), names.end());
+        }
+        EXPECT_EQ(allNames, expectedNames) << c.what;
+        EXPECT_EQ(allAreas, areas) << c.what;
+        EXPECT_TRUE(pieces.back().Has("Area")) << c.what;
         EXPECT_TRUE(CSummaryOutput::s_bRestart) << "a finished table starts the next from the top";
         EXPECT_EQ(m_output->GetTable()->GetPrintRow(), 1);
     }

@@ -34,8 +34,9 @@ std::string areaText(int sampleID, int compound) {
 class SummarySection : public SectionFixture {
 protected:
     // The cells of the compound's table as the summary table formats them:
-    // how often each one-word text occurs.
-    std::map<std::string, int> TableCells(int compound) {
+    // how often each one-word text occurs, the name column's cells counted
+    // once for each column band (the name repeats in every band).
+    std::map<std::string, int> TableCells(int compound, int bands) {
         CSummaryTable table;
         table.SetDatasetManager(&m_manager);
         table.SetColumns(m_format.m_CompoundSummaryColumns,
@@ -53,7 +54,7 @@ protected:
             for (int c = 1; c <= table.GetNumberOfColumns(); ++c) {
                 const std::string text = table.GetCellText(r, c).str();
                 if (!text.empty() && text.find(' ') == std::string::npos) {
-                    ++cells[text];
+                    cells[text] += c == 1 ? bands : 1;
                 }
             }
         }
@@ -63,7 +64,8 @@ protected:
 
 // The PDF holds every value of each compound's table
 // exactly once, under that compound's name line on every page it takes,
-// however the table is cut into pages and column bands.
+// however the table is cut into pages and column bands; only the sample
+// name, which names the row in every band, repeats.
 TEST_F(SummarySection, EveryValueOfEachCompoundTableIsInThePdfOnce) {
     struct Case {
         const char* what;
@@ -71,10 +73,11 @@ TEST_F(SummarySection, EveryValueOfEachCompoundTableIsInThePdfOnce) {
         int columnWidth; // 0: the default columns
         bool portrait;
         bool severalPages;
+        int bands;
     } cases[] = {
-        {"six samples, default columns", 6, 0, true, false},
-        {"seventy samples in three column bands", 70, 100, true, true},
-        {"seventy samples, every column, landscape", 70, 100, false, true},
+        {"six samples, default columns", 6, 0, true, false, 1},
+        {"seventy samples in three column bands", 70, 100, true, true, 3},
+        {"seventy samples, every column, landscape", 70, 100, false, true, 2},
     };
     for (const Case& c : cases) {
         SmallDataset data;
@@ -118,7 +121,7 @@ TEST_F(SummarySection, EveryValueOfEachCompoundTableIsInThePdfOnce) {
         }
         for (int compound = 1; compound <= data.compounds; ++compound) {
             const std::string name = SmallDataset::CompoundName(compound);
-            for (const auto& [cell, count] : TableCells(compound)) {
+            for (const auto& [cell, count] : TableCells(compound, c.bands)) {
                 EXPECT_EQ(seen[name][cell], count) << c.what << ": " << name << " cell " << cell;
                 EXPECT_EQ(seen[""][cell], 0) << c.what << ": " << cell << " outside a table";
             }
@@ -382,5 +385,85 @@ TEST_F(SummarySection, APageWithNoRoomForARowEndsTheTableInsteadOfPrintingPagesF
         EXPECT_EQ(CountTexts(notice, true), 1) << notice;
         const auto messages = Messages();
         EXPECT_EQ(std::count(messages.begin(), messages.end(), notice), 1) << notice;
+    }
+}
+
+namespace {
+
+// A word of a PDF page as pdftotext -bbox places it, in points.
+struct PlacedWord {
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+struct PdfPage {
+    double width = 0, height = 0;
+    std::vector<PlacedWord> words;
+};
+
+double attribute(const std::string& tag, const std::string& name) {
+    const size_t at = tag.find(" " + name + "=\"");
+    return at == std::string::npos ? -1 : std::stod(tag.substr(at + name.size() + 3));
+}
+
+std::vector<PdfPage> placedWords(const std::string& pdf) {
+    std::vector<PdfPage> pages;
+    std::istringstream lines(qr::test::RunCommand("pdftotext -bbox '" + pdf + "' -"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("<page ") != std::string::npos) {
+            pages.push_back({attribute(line, "width"), attribute(line, "height"), {}});
+        } else if (line.find("<word ") != std::string::npos && !pages.empty()) {
+            const size_t begin = line.find('>') + 1;
+            pages.back().words.push_back({line.substr(begin, line.find("</word>") - begin),
+                                          attribute(line, "xMin"), attribute(line, "yMin"),
+                                          attribute(line, "xMax"), attribute(line, "yMax")});
+        }
+    }
+    return pages;
+}
+
+} // namespace
+
+// Sample names of 57 characters, compound names of 50 and a sample
+// description longer than a line: tables wrap their names rather than split
+// off a band of S/N and flags, and nothing runs off the page.
+TEST_F(SummarySection, LongNamesWrapInsideThePageAndEveryValuePrintsOnce) {
+    struct Case {
+        SectionType type;
+        const char* nameHeading;
+        int tables;
+    } cases[] = {{SectionType::CompoundSummary, "Sample Name", 3},
+                 {SectionType::SampleSummary, "Compound", 5}};
+    for (const Case& c : cases) {
+        UseFile("long-names.json");
+        OnlySections({c.type});
+        for (const std::string& old : PdfFiles()) {
+            std::filesystem::remove(m_output.file(old));
+        }
+        const std::string pdf = PrintPdf(Request());
+        ASSERT_FALSE(pdf.empty());
+        std::map<std::string, int> seen;
+        for (const PdfPage& page : placedWords(m_output.file(pdf))) {
+            for (const PlacedWord& word : page.words) {
+                EXPECT_TRUE(word.xMin >= 0 && word.yMin >= 0 && word.xMax <= page.width &&
+                            word.yMax <= page.height)
+                    << c.nameHeading << ": \"" << word.text << "\" leaves the page at " << word.xMax
+                    << ", " << word.yMax;
+                ++seen[word.text];
+            }
+        }
+        // One band a table: every piece's headings run from RT to the flags.
+        EXPECT_GE(seen["(min)"], c.tables) << c.nameHeading;
+        EXPECT_EQ(seen["Flags"], seen["(min)"]) << c.nameHeading;
+        EXPECT_EQ(seen["S/N"], seen["(min)"]) << c.nameHeading;
+        // Every area of the 5 samples and 3 compounds once.
+        for (int sample = 1; sample <= 5; ++sample) {
+            for (int compound = 1; compound <= 3; ++compound) {
+                EXPECT_EQ(seen[areaText(sample, compound)], 1)
+                    << c.nameHeading << ": sample " << sample << " compound " << compound;
+            }
+        }
+        // The description goes on to its last words in every sample heading.
+        EXPECT_EQ(seen["twice"], c.type == SectionType::SampleSummary ? 5 : 0) << c.nameHeading;
     }
 }

@@ -4,6 +4,7 @@
 #include "tests/host/table/TableTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <cstdio>
@@ -349,8 +350,14 @@ TEST(CTable, LongTextStaysInsideItsCell) {
     }
 }
 
+// A text a table drew and where it starts.
+struct Placed {
+    std::string text;
+    int x = 0;
+};
+
 // The texts a table drew, in drawing order, printed onto a recording of page.
-std::vector<std::string> drawnTexts(CTable& table, TablePage& page) {
+std::vector<Placed> placedTexts(CTable& table, TablePage& page) {
     HDC recording = qr::gdi::CreateRecordingDC(page.image());
     CDC dc;
     dc.Attach(recording);
@@ -359,11 +366,21 @@ std::vector<std::string> drawnTexts(CTable& table, TablePage& page) {
     const std::string dump = qr::gdi::Dump(qr::gdi::CloseRecordedPage(recording));
     dc.Detach();
     ::DeleteDC(recording);
-    std::vector<std::string> texts;
+    std::vector<Placed> placed;
     for (size_t at = dump.find(" text=\""); at != std::string::npos;
          at = dump.find(" text=\"", at + 1)) {
         const size_t begin = at + 7;
-        texts.push_back(dump.substr(begin, dump.find("\"\n", begin) - begin));
+        const size_t x = dump.rfind(" x=", at) + 3;
+        placed.push_back({dump.substr(begin, dump.find("\"\n", begin) - begin),
+                          std::stoi(dump.substr(x, dump.find(' ', x) - x))});
+    }
+    return placed;
+}
+
+std::vector<std::string> drawnTexts(CTable& table, TablePage& page) {
+    std::vector<std::string> texts;
+    for (Placed& placed : placedTexts(table, page)) {
+        texts.push_back(std::move(placed.text));
     }
     return texts;
 }
@@ -658,4 +675,171 @@ TEST(CellText, CustomNumberFormatsAreUsedOnlyWhenSafe) {
     }
 }
 
+const Placed* findPlaced(const std::vector<Placed>& placed, const std::string& text) {
+    for (const Placed& p : placed) {
+        if (p.text == text) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+const char* const kLongName = "Perfluoro-2-propoxypropanoic acid, hexafluoropropylene oxide dimer";
+
+// A name column fitted to its text (or as wide as given) and six number
+// columns: wider together than a page of 600 pixels.
+void fillWide(CTable& table, int nameWidth) {
+    CColumns columns;
+    columns.Add(MakeColumn("Compound", 1, nameWidth));
+    for (int c = 2; c <= 7; ++c) {
+        columns.Add(
+            MakeColumn(CString(qr::test::Numbered("Value ", c)), c, 0, CColumn::eAlignRight));
+    }
+    table.SetColumns(columns);
+    table.SetRepeatFirstColumn(true);
+    for (int r = 1; r <= 3; ++r) {
+        table.AddRow();
+        table.SetCellText(r, 1, CString(qr::test::Numbered(kLongName, r)));
+        for (int c = 2; c <= 7; ++c) {
+            table.SetCellText(r, c, CString(qr::test::Numbered("12345.6", 10 * r + c)));
+        }
+    }
+}
+
 } // namespace
+
+// Text of fitted columns wraps at its blanks before the table splits into
+// bands; a band split still needed starts every band with the name column.
+TEST(CTable, WideTablesWrapBeforeTheySplitAndBandsRepeatTheNameColumn) {
+    struct Case {
+        const char* what;
+        int nameWidth; // screen pixels, 0: fitted
+        long columnAfterFirstBand;
+    } cases[] = {{"fitted name column", 0, 8}, {"name column of 300 pixels", 300, 7}};
+    for (const Case& c : cases) {
+        TablePage page(600, 1000);
+        CTable table;
+        fillWide(table, c.nameWidth);
+        const std::vector<Placed> first = placedTexts(table, page);
+        EXPECT_EQ(table.GetPrintColumn(), c.columnAfterFirstBand) << c.what;
+        // Numbers are never broken; the name is, at its blanks.
+        const auto start = std::find_if(first.begin(), first.end(), [](const Placed& p) {
+            return p.text.starts_with("Perfluoro");
+        });
+        ASSERT_TRUE(start != first.end() && start + 1 != first.end()) << c.what;
+        EXPECT_EQ(start->text + " " + (start + 1)->text, qr::test::Numbered(kLongName, 1))
+            << c.what;
+        for (int r = 1; r <= 3; ++r) {
+            for (int col = 2; col < c.columnAfterFirstBand; ++col) {
+                EXPECT_TRUE(findPlaced(first, qr::test::Numbered("12345.6", 10 * r + col)))
+                    << c.what << " row " << r << " column " << col;
+            }
+        }
+        for (const Placed& p : first) {
+            EXPECT_LT(p.x, 600) << c.what << ": " << p.text;
+        }
+        if (c.columnAfterFirstBand > 7) {
+            continue;
+        }
+        table.SetPrintRow(1);
+        const std::vector<Placed> second = placedTexts(table, page);
+        EXPECT_EQ(table.GetPrintColumn(), 8) << c.what;
+        const Placed* name = findPlaced(second, "Compound");
+        ASSERT_TRUE(name) << c.what << ": the name column leads the second band";
+        EXPECT_LT(name->x, findPlaced(second, "Value 7")->x) << c.what;
+        EXPECT_TRUE(findPlaced(second, "12345.637")) << c.what;
+    }
+}
+
+TEST(CTable, AFittedColumnIsAtMostItsShareOfTheWidthAndTwoInches) {
+    // At 96 dots per inch: 2 inches are 192 pixels, the padding 4.
+    const struct {
+        int share;
+        int width;
+    } cases[] = {{15, 120}, {20, 160}, {50, 192}};
+    for (const auto& c : cases) {
+        TablePage page(800, 1000);
+        CTable table;
+        CColumns columns;
+        columns.Add(MakeColumn("Compound", 1, 0));
+        columns.Add(MakeColumn("Next", 2, 50));
+        table.SetColumns(columns);
+        table.SetMaxColumnShare(c.share);
+        table.AddRow();
+        table.SetCellText(1, 1, kLongName);
+        table.SetCellText(1, 2, "n");
+        const std::vector<Placed> placed = placedTexts(table, page);
+        const Placed* next = findPlaced(placed, "n");
+        ASSERT_TRUE(next) << c.share;
+        EXPECT_EQ(next->x, c.width + 4) << c.share;
+    }
+}
+
+// Widths measured once are used while the rows stay as they were: a longer
+// cell, or rows sorted into another order, are measured again.
+TEST(CTable, KeptWidthsFollowTheRowsContentAndOrder) {
+    const auto make = [](CTable& table, const std::vector<std::string>& names) {
+        CColumns columns;
+        columns.Add(MakeColumn("Name", 1, 0, CColumn::eAlignRight));
+        columns.Add(MakeColumn("Next", 2, 0));
+        table.SetColumns(columns);
+        table.SetSortColumn(1, true);
+        for (size_t r = 0; r < names.size(); ++r) {
+            table.AddRow();
+            table.SetCellText(static_cast<int>(r) + 1, 1, CString(names[r]));
+            table.SetCellText(static_cast<int>(r) + 1, 2, "n");
+        }
+    };
+    const auto printed = [](CTable& table) {
+        TablePage page(600, 1000);
+        table.SetPrintRow(1);
+        table.SetPrintColumn(1);
+        return placedTexts(table, page);
+    };
+    const auto samePlaces = [](const std::vector<Placed>& a, const std::vector<Placed>& b) {
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].text, b[i].text);
+            EXPECT_EQ(a[i].x, b[i].x) << a[i].text;
+        }
+    };
+    CTable table;
+    make(table, {"WWWWWWWW", "i", "MMMM"});
+    printed(table);
+    table.ApplySort();
+    CTable sorted;
+    make(sorted, {"MMMM", "WWWWWWWW", "i"});
+    sorted.ApplySort();
+    samePlaces(printed(table), printed(sorted));
+
+    table.SetCellText(2, 1, "WWWWWWWWWWWWWWWW");
+    CTable longer;
+    make(longer, {"i", "WWWWWWWWWWWWWWWW", "WWWWWWWW"});
+    samePlaces(printed(table), printed(longer));
+}
+
+// Narrowing stops where a cell's text would no longer fit its lines, even
+// when the table splits into bands anyway: it wraps, it is never cut.
+TEST(CTable, NarrowingNeverCutsTheTextOfACell) {
+    const std::string description = "Extracted with 200 uL acetonitrile, evaporated under "
+                                    "nitrogen at 40 C, reconstituted in mobile phase A and "
+                                    "injected twice after a blank";
+    TablePage page(600, 1000);
+    CTable table;
+    CColumns columns;
+    columns.Add(MakeColumn("Description", 1, 0));
+    for (int c = 2; c <= 9; ++c) {
+        columns.Add(MakeColumn(CString(qr::test::Numbered("Fixed ", c)), c, 80));
+    }
+    table.SetColumns(columns);
+    table.AddRow();
+    table.SetCellText(1, 1, CString(description));
+    std::string shown;
+    for (const Placed& placed : placedTexts(table, page)) {
+        if (placed.x < 100 && placed.text != "Description") {
+            shown += (shown.empty() ? "" : " ") + placed.text;
+        }
+    }
+    EXPECT_EQ(shown, description);
+    EXPECT_LE(table.GetPrintColumn(), 9) << "the fixed columns still split off";
+}

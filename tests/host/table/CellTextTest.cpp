@@ -2,6 +2,7 @@
 
 #include "tests/host/table/TableTestSupport.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -217,3 +218,23 @@ TEST(CellText, CharactersOfSeveralBytesAreNeverSplit) {
 }
 
 } // namespace
+
+TEST(CellText, TheWidestWordIsMeasuredBetweenBlanksTabsAndLineBreaks) {
+    CellPage page(false);
+    const auto width = [&](const char* text) {
+        return page.dc().GetTextExtent(text, static_cast<int>(std::strlen(text))).cx;
+    };
+    const struct {
+        const char* text;
+        const char* widest;
+    } cases[] = {{"", ""},
+                 {"   ", ""},
+                 {"Alphazine", "Alphazine"},
+                 {"a WWW ii", "WWW"},
+                 {"  x\tyy\r\nMMMM ", "MMMM"},
+                 {"11-nor-9-carboxy acid", "11-nor-9-carboxy"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(qr::table::WidestWordWidth(page.dc(), c.text), *c.widest ? width(c.widest) : 0)
+            << '"' << c.text << '"';
+    }
+}

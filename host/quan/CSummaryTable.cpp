@@ -272,11 +272,10 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) {
     if (m_pManager->GetSampleCompoundResponse(sample, compound, group, response)) {
         v.response = response;
     }
-    CPeakData standard;
+    double standard = 0;
     if (compoundData.GetIStd(0) >= 0 &&
-        m_pManager->GetSampleCompoundPeak(sample, compound, group,
-                                          CQuanDataManager::PeakInternalStandard, standard, 0)) {
-        v.isResponse = standard.GetResponse();
+        m_pManager->GetSampleCompoundISResponse(sample, compound, group, standard)) {
+        v.isResponse = standard;
     }
     if (peak.HasExpectedConc()) {
         v.expected = peak.GetExpectedConc();

@@ -302,6 +302,126 @@ TEST(SummaryTableFlags, UnderTheDetectionLimitOnlyWithTLOD) {
     }
 }
 
+// Atrazine quantified by height against an internal standard whose own peak
+// is quantified by area: the standards at 1, 2 and 4 ng/mL have analyte
+// heights 10, 20 and 40 over an internal-standard height of 50 (area 1000),
+// so the curve is y = 0.2 x; the QC of 2 ng/mL has height 20 over 50 again.
+std::shared_ptr<qr::dataset::Dataset> heightQuantifiedDataset() {
+    auto dataset = std::make_shared<qr::dataset::Dataset>();
+    qr::dataset::Method method = atrazineMethod();
+    method.compounds.front().istd = {8};
+    qr::dataset::Compound standard;
+    standard.id = 8;
+    standard.name = "Atrazine-d5";
+    standard.type = "Internal Standard";
+    method.compounds.push_back(standard);
+    dataset->methods.push_back(method);
+    qr::dataset::CalibrationCompound curve;
+    curve.id = 1;
+    curve.name = "Atrazine";
+    curve.heightResponse = true;
+    curve.fit.origin = qr::numerics::OriginMode::Force;
+    qr::dataset::Group group;
+    group.id = 1;
+    group.method = 1;
+    group.calibration = 1;
+    const auto addSample = [&](int id, int type, double amount) {
+        qr::dataset::Sample sample;
+        sample.id = id;
+        sample.type = type;
+        sample.rawFile = "S" + std::to_string(id);
+        qr::dataset::Peak peak;
+        peak.compound = 7;
+        peak.rah = 1;
+        peak.height = 10 * amount;
+        peak.area = 200 * amount;
+        peak.conc = amount;
+        peak.expectedConc = amount;
+        qr::dataset::Peak internal;
+        internal.compound = 8;
+        internal.area = 1000;
+        internal.height = 50;
+        internal.conc = 50;
+        sample.peaks = {peak, internal};
+        group.samples.push_back(sample);
+    };
+    int id = 1;
+    for (const double x : {1.0, 2.0, 4.0}) {
+        curve.points.push_back({x, 0.2 * x, "", id, false});
+        addSample(id++, qr::dataset::kSampleStandard, x);
+    }
+    addSample(id, qr::dataset::kSampleQC, 2.0);
+    qr::dataset::Calibration calibration;
+    calibration.id = 1;
+    calibration.compounds.push_back(curve);
+    dataset->calibrations.push_back(calibration);
+    dataset->groups.push_back(group);
+    dataset->Index();
+    return dataset;
+}
+
+// One response definition for the table, the curve and the QC points: the
+// internal standard's response is taken in the analyte's response kind.
+TEST(SummaryTableResponses, HeightQuantifiedCompoundUsesInternalStandardHeights) {
+    CQuanDataManager manager;
+    manager.Attach(heightQuantifiedDataset());
+    CSummaryTable table;
+    table.SetDatasetManager(&manager);
+    table.SetDisplayByCompound(true);
+    table.SetGroupID(1, false);
+    table.SetCompoundID(7, false);
+    table.InitialiseTable();
+    ASSERT_EQ(table.GetNumberOfRows(), 4);
+    const auto cell = [&](int row, CSummaryTable::eColumnIdentifiers id) {
+        return std::string(table.GetCellText(row, table.FindColumn(id)));
+    };
+    const char* const responses[] = {"0.2000", "0.4000", "0.8000", "0.4000"};
+    for (int row = 1; row <= 4; ++row) {
+        EXPECT_EQ(cell(row, CSummaryTable::eColResponse), responses[row - 1]) << row;
+        EXPECT_EQ(cell(row, CSummaryTable::eColISResponse), "50") << row;
+    }
+
+    CCalibrationData data;
+    ASSERT_TRUE(manager.GetCalibrationCompound(1, 1, data));
+    ASSERT_TRUE(data.GetFit().IsValid());
+    EXPECT_NEAR(data.GetFit().b, 0.2, 1e-12);
+    ASSERT_EQ(manager.AppendQCCaliPoints(1, 7, data), 1);
+    const CCalibrationData::Point& qc = data.GetPoint(data.GetNumberOfPoints() - 1);
+    ASSERT_TRUE(qc.qc);
+    EXPECT_DOUBLE_EQ(qc.y, 0.4);
+    const qr::numerics::Residual& residual = data.GetResiduals().back();
+    ASSERT_TRUE(residual.deviationPercent.has_value());
+    EXPECT_NEAR(*residual.deviationPercent, 0, 1e-9) << "the QC lies on the curve";
+}
+
+// The demo's height-quantified Atrazine: every standard's Response is the
+// ratio its calibration point was fitted with.
+TEST_F(SummaryTableTest, HeightQuantifiedStandardsShowTheirCalibrationRatios) {
+    const int compound = 106;
+    CCalibrationData data;
+    const int calibration = m_manager.GetGroupCalibrationID(m_group);
+    ASSERT_TRUE(m_manager.GetCalibrationCompound(
+        calibration, m_manager.GetGroupCalibrationEntryID(m_group, compound), data));
+    ASSERT_TRUE(data.IsHeightResponse());
+    m_table.SetDisplayByCompound(true);
+    m_table.SetGroupID(m_group, false);
+    m_table.SetCompoundID(compound, false);
+    m_table.InitialiseTable();
+    const qr::dataset::Group& group = m_model->groups.front();
+    int checked = 0;
+    for (int i = 0; i < data.GetNumberOfPoints(); ++i) {
+        const CCalibrationData::Point& point = data.GetPoint(i);
+        for (size_t s = 0; s < group.samples.size(); ++s) {
+            if (group.samples[s].id == point.sampleID) {
+                EXPECT_EQ(cell(static_cast<int>(s) + 1, Id::eColResponse).str(), fixed(point.y, 4));
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 2);
+    EXPECT_EQ(cell(2, Id::eColResponse), "0.0022") << "QR1_002 Atrazine, 0.002156";
+}
+
 // Two groups of one method, each with its own calibration of the compound
 // (standards from 1 to `highest`), and one sample of 20 ng/mL in each.
 std::shared_ptr<qr::dataset::Dataset> calibratedDataset(double highest) {

@@ -208,9 +208,6 @@ CalibrationFit FitCalibration(const std::vector<CalibrationPoint>& points,
         }
         used.push_back({p.concentration, p.response, 1.0});
     }
-    if (options.origin == OriginMode::Include) {
-        used.push_back({0.0, 0.0, 1.0});
-    }
     const int count = coefficientCount(options);
     const bool intercept = options.origin != OriginMode::Force;
     std::set<double> distinct;
@@ -223,6 +220,12 @@ CalibrationFit FitCalibration(const std::vector<CalibrationPoint>& points,
         if (p.x > 0) {
             lowestPositive = std::min(lowestPositive, p.x);
         }
+    }
+    // The added origin is not a measured standard: counted, one standard
+    // and the origin would make a line with no degrees of freedom and an r²
+    // of 1 that says nothing.
+    if (options.origin == OriginMode::Include) {
+        used.push_back({0.0, 0.0, 1.0});
     }
     fit.pointsUsed = static_cast<int>(used.size());
     fit.degreesOfFreedom = fit.pointsUsed - count;

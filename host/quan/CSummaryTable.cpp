@@ -293,40 +293,52 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) {
     const qr::dataset::Dataset* model = m_pManager->GetModel();
     v.signalToNoise =
         signalToNoise(model ? model->FindSample(sample) : nullptr, compound, peak.GetHeight());
-
-    // Flags, in the order a reviewer reads them.
-    std::vector<const char*> flags;
-    const double concentration = peak.GetAnalConc();
-    if (compoundData.GetReportLimit() > 0 && concentration < compoundData.GetReportLimit() &&
-        !compoundData.GetAlwaysPrint()) {
-        flags.push_back("<RL");
+    const std::optional<CalibrationRange>& range = calibrationRange(group, compound);
+    if (range && !range->fitted) {
+        // The stored 0 is no finding: without a curve there is nothing to
+        // report or to judge.
+        v.concentration.reset();
+        v.deviation.reset();
     }
-    const int type = sampleData.GetType();
-    // Standards make the range; their own back-calculated values are not
-    // judged against it.
-    if (type != qr::dataset::kSampleStandard) {
-        if (const std::optional<CalibrationRange>& range = calibrationRange(group, compound)) {
+    addFlags(v, sampleData.GetType(), peak.GetAnalConc(), compoundData, range);
+    return v;
+}
+
+void CSummaryTable::addFlags(Values& v, int type, double concentration, const CMethodData& compound,
+                             const std::optional<CalibrationRange>& range) const {
+    // In the order a reviewer reads them.
+    std::vector<const char*> flags;
+    if (range && !range->fitted) {
+        flags.push_back("NOCAL");
+    } else {
+        if (compound.GetReportLimit() > 0 && concentration < compound.GetReportLimit() &&
+            !compound.GetAlwaysPrint()) {
+            flags.push_back("<RL");
+        }
+        // Standards make the range; their own back-calculated values are
+        // not judged against it.
+        if (range && type != qr::dataset::kSampleStandard) {
             if (range->highest > 0 && concentration > range->highest) {
                 flags.push_back(">CAL");
             } else if (range->lowest > 0 && concentration < range->lowest) {
                 flags.push_back("<CAL");
             }
         }
-    }
-    if (v.deviation && (type == qr::dataset::kSampleStandard || type == qr::dataset::kSampleQC) &&
-        std::fabs(*v.deviation) > m_dDeviationLimit) {
-        flags.push_back("DEV");
+        if (v.deviation &&
+            (type == qr::dataset::kSampleStandard || type == qr::dataset::kSampleQC) &&
+            std::fabs(*v.deviation) > m_dDeviationLimit) {
+            flags.push_back("DEV");
+        }
     }
     if (m_bUseTLOD && v.signalToNoise && *v.signalToNoise < m_dDetectionSignalToNoise) {
         flags.push_back("<TLOD");
-        if (*v.signalToNoise > 0 && concentration > 0) {
+        if (*v.signalToNoise > 0 && v.concentration && concentration > 0) {
             v.detectionLimit = concentration * m_dDetectionSignalToNoise / *v.signalToNoise;
         }
     }
     for (const char* flag : flags) {
         v.flags += v.flags.IsEmpty() ? CString(flag) : CString(" ") + flag;
     }
-    return v;
 }
 
 const std::optional<CSummaryTable::CalibrationRange>&
@@ -342,13 +354,15 @@ CSummaryTable::calibrationRange(int group, int compound) {
     }
     CCalibrationData calibration;
     const int entry = m_pManager->GetGroupCalibrationEntryID(group, compound);
-    if (entry == 0 ||
-        !m_pManager->GetCalibrationCompound(m_pManager->GetGroupCalibrationID(group), entry,
-                                            calibration) ||
-        !calibration.GetFit().IsValid()) {
+    if (entry == 0 || !m_pManager->GetCalibrationCompound(m_pManager->GetGroupCalibrationID(group),
+                                                          entry, calibration)) {
         return range;
     }
     range.emplace();
+    range->fitted = calibration.GetFit().IsValid();
+    if (!range->fitted) {
+        return range;
+    }
     for (int i = 0; i < calibration.GetNumberOfPoints(); ++i) {
         const CCalibrationData::Point& point = calibration.GetPoint(i);
         if (point.excluded || point.qc || point.x <= 0) {

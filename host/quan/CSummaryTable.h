@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class CMethodData;
 class CQuanDataManager;
 class CSamplesAndCompounds;
 namespace qr::dataset {
@@ -101,9 +102,11 @@ public:
 
 private:
     struct Values;
-    // The concentrations a calibration covers: its lowest and highest
-    // fitted standard, 0 when it has none.
+    // What the flags need of a group's calibration of a compound: whether a
+    // curve could be fitted, and the concentrations it covers (its lowest
+    // and highest fitted standard, 0 when it has none).
     struct CalibrationRange {
+        bool fitted = false;
         double lowest = 0;
         double highest = 0;
     };
@@ -112,9 +115,11 @@ private:
     std::vector<int> rowIDs() const;
     bool inSelection(int sample, int compound) const;
     Values readValues(int sample, int compound);
-    // The range of the group's calibration of the compound; none without a
-    // calibration or a valid fit.
+    // The group's calibration of the compound; none when the compound has
+    // no calibration (an internal standard, a dataset that only reports).
     const std::optional<CalibrationRange>& calibrationRange(int group, int compound);
+    void addFlags(Values& v, int type, double concentration, const CMethodData& compound,
+                  const std::optional<CalibrationRange>& range) const;
     void fillRow(int row, int sample, int compound);
 
     CQuanDataManager* m_pManager = nullptr;

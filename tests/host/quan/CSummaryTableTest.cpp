@@ -422,6 +422,66 @@ TEST_F(SummaryTableTest, HeightQuantifiedStandardsShowTheirCalibrationRatios) {
     EXPECT_EQ(cell(2, Id::eColResponse), "0.0022") << "QR1_002 Atrazine, 0.002156";
 }
 
+// A group whose only standard (5 ng/mL, with the origin added) makes no
+// curve, as a one-sample group of the demo generator has it: its standard and
+// an unknown both carry the generator's stored 0.
+std::shared_ptr<qr::dataset::Dataset> uncalibratedDataset() {
+    auto dataset = std::make_shared<qr::dataset::Dataset>();
+    dataset->methods.push_back(atrazineMethod());
+    dataset->methods.front().compounds.front().reportLimit = 1;
+    qr::dataset::CalibrationCompound curve;
+    curve.id = 1;
+    curve.name = "Atrazine";
+    curve.fit.origin = qr::numerics::OriginMode::Include;
+    curve.points.push_back({5, 0.5, "STD 1", 1, false});
+    qr::dataset::Calibration calibration;
+    calibration.id = 1;
+    calibration.compounds.push_back(curve);
+    dataset->calibrations.push_back(calibration);
+    qr::dataset::Group group;
+    group.id = 1;
+    group.method = 1;
+    group.calibration = 1;
+    for (const int type : {qr::dataset::kSampleStandard, qr::dataset::kSampleAnalyte}) {
+        qr::dataset::Sample sample;
+        sample.id = static_cast<int>(group.samples.size()) + 1;
+        sample.type = type;
+        sample.rawFile = "S" + std::to_string(sample.id);
+        qr::dataset::Peak peak;
+        peak.compound = 7;
+        peak.area = 50;
+        if (type == qr::dataset::kSampleStandard) {
+            peak.expectedConc = 5;
+        }
+        sample.peaks.push_back(peak);
+        group.samples.push_back(sample);
+    }
+    dataset->groups.push_back(group);
+    dataset->Index();
+    return dataset;
+}
+
+TEST(SummaryTableFlags, NoCalibrationLeavesTheResultsEmptyAndSaysSo) {
+    CQuanDataManager manager;
+    manager.Attach(uncalibratedDataset());
+    CSummaryTable table;
+    table.SetDatasetManager(&manager);
+    table.SetDisplayByCompound(true);
+    table.SetGroupID(1, false);
+    table.SetCompoundID(7, false);
+    table.InitialiseTable();
+    ASSERT_EQ(table.GetNumberOfRows(), 2);
+    for (int row = 1; row <= 2; ++row) {
+        const auto cell = [&](CSummaryTable::eColumnIdentifiers id) {
+            return std::string(table.GetCellText(row, table.FindColumn(id)));
+        };
+        EXPECT_EQ(cell(CSummaryTable::eColConcentration), "") << row;
+        EXPECT_EQ(cell(CSummaryTable::eColDeviation), "") << row;
+        EXPECT_EQ(cell(CSummaryTable::eColFlags), "NOCAL") << row;
+        EXPECT_EQ(cell(CSummaryTable::eColArea), "50") << "the peak itself is still reported";
+    }
+}
+
 // Two groups of one method, each with its own calibration of the compound
 // (standards from 1 to `highest`), and one sample of 20 ng/mL in each.
 std::shared_ptr<qr::dataset::Dataset> calibratedDataset(double highest) {

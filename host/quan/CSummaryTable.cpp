@@ -324,9 +324,9 @@ void CSummaryTable::addFlags(Values& v, int type, double concentration, const CM
                 flags.push_back("<CAL");
             }
         }
-        if (v.deviation &&
-            (type == qr::dataset::kSampleStandard || type == qr::dataset::kSampleQC) &&
-            std::fabs(*v.deviation) > m_dDeviationLimit) {
+        const std::optional<double> limit =
+            v.expected ? deviationLimit(compound.GetID(), type, *v.expected, range) : std::nullopt;
+        if (v.deviation && limit && std::fabs(*v.deviation) > *limit) {
             flags.push_back("DEV");
         }
     }
@@ -339,6 +339,26 @@ void CSummaryTable::addFlags(Values& v, int type, double concentration, const CM
     for (const char* flag : flags) {
         v.flags += v.flags.IsEmpty() ? CString(flag) : CString(" ") + flag;
     }
+}
+
+std::optional<double>
+CSummaryTable::deviationLimit(int compound, int type, double expected,
+                              const std::optional<CalibrationRange>& range) const {
+    const qr::dataset::Dataset* model = m_pManager->GetModel();
+    const qr::dataset::Method* method = model ? model->FindMethod(GetMethodID()) : nullptr;
+    const qr::dataset::Compound* limits = method ? method->FindCompound(compound) : nullptr;
+    if (!limits) {
+        return {};
+    }
+    if (type == qr::dataset::kSampleQC) {
+        return limits->qcTolerance;
+    }
+    if (type != qr::dataset::kSampleStandard) {
+        return {};
+    }
+    const bool lowest =
+        range && range->lowest > 0 && std::fabs(expected - range->lowest) <= 1e-9 * range->lowest;
+    return lowest ? limits->lowestStandardTolerance : limits->standardTolerance;
 }
 
 const std::optional<CSummaryTable::CalibrationRange>&

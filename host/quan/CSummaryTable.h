@@ -48,8 +48,6 @@ public:
         eColCompoundName = 20,
         eColSampleName = 21,
     };
-    // The deviation beyond which a standard or QC is flagged, percent.
-    static constexpr double m_dDeviationLimit = 20.0;
     // Signal to noise below which a peak is under the detection limit.
     static constexpr double m_dDetectionSignalToNoise = 3.0;
 
@@ -120,6 +118,10 @@ private:
     const std::optional<CalibrationRange>& calibrationRange(int group, int compound);
     void addFlags(Values& v, int type, double concentration, const CMethodData& compound,
                   const std::optional<CalibrationRange>& range) const;
+    // The compound's acceptance limit (% deviation) for a standard or QC of
+    // this expected concentration; none for other samples.
+    std::optional<double> deviationLimit(int compound, int type, double expected,
+                                         const std::optional<CalibrationRange>& range) const;
     void fillRow(int row, int sample, int compound);
 
     CQuanDataManager* m_pManager = nullptr;

@@ -82,7 +82,11 @@ TEST_F(SummaryTableTest, ByCompoundHasOneRowPerSampleWithTheDatasetsValues) {
             EXPECT_EQ(cell(row, Id::eColDeviation).str(), fixed(deviation, 1)) << sample.rawFile;
             const bool flagged =
                 std::string(cell(row, Id::eColFlags)).find("DEV") != std::string::npos;
-            EXPECT_EQ(flagged, std::fabs(deviation) > 20 && (sample.type == 1 || sample.type == 2))
+            // The demo's compounds have the default limits; its lowest
+            // standard of this compound is 2 ng/mL.
+            const double limit = sample.type == 1 && *peak->expectedConc == 2 ? 20 : 15;
+            EXPECT_EQ(flagged,
+                      std::fabs(deviation) > limit && (sample.type == 1 || sample.type == 2))
                 << sample.rawFile;
         } else {
             EXPECT_EQ(cell(row, Id::eColDeviation), "");
@@ -479,6 +483,84 @@ TEST(SummaryTableFlags, NoCalibrationLeavesTheResultsEmptyAndSaysSo) {
         EXPECT_EQ(cell(CSummaryTable::eColDeviation), "") << row;
         EXPECT_EQ(cell(CSummaryTable::eColFlags), "NOCAL") << row;
         EXPECT_EQ(cell(CSummaryTable::eColArea), "50") << "the peak itself is still reported";
+    }
+}
+
+// Standards of 1 (the lowest), 2 and 8 ng/mL on y = 0.1 x read back 18 %,
+// 17 % and 0 % high; a QC of 3 ng/mL reads 12 % high.
+std::shared_ptr<qr::dataset::Dataset> toleranceDataset(double standard, double lowest, double qc) {
+    auto dataset = std::make_shared<qr::dataset::Dataset>();
+    dataset->methods.push_back(atrazineMethod());
+    qr::dataset::Compound& compound = dataset->methods.front().compounds.front();
+    compound.standardTolerance = standard;
+    compound.lowestStandardTolerance = lowest;
+    compound.qcTolerance = qc;
+    qr::dataset::CalibrationCompound curve;
+    curve.id = 1;
+    curve.name = "Atrazine";
+    qr::dataset::Group group;
+    group.id = 1;
+    group.method = 1;
+    group.calibration = 1;
+    struct Row {
+        int type;
+        double expected;
+        double found;
+    };
+    const Row rows[] = {{qr::dataset::kSampleStandard, 1, 1.18},
+                        {qr::dataset::kSampleStandard, 2, 2.34},
+                        {qr::dataset::kSampleStandard, 8, 8},
+                        {qr::dataset::kSampleQC, 3, 3.36}};
+    for (const Row& row : rows) {
+        qr::dataset::Sample sample;
+        sample.id = static_cast<int>(group.samples.size()) + 1;
+        sample.type = row.type;
+        sample.rawFile = "S" + std::to_string(sample.id);
+        qr::dataset::Peak peak;
+        peak.compound = 7;
+        peak.area = 10 * row.found;
+        peak.conc = row.found;
+        peak.expectedConc = row.expected;
+        sample.peaks.push_back(peak);
+        group.samples.push_back(sample);
+        if (row.type == qr::dataset::kSampleStandard) {
+            curve.points.push_back({row.expected, 0.1 * row.expected, "", sample.id, false});
+        }
+    }
+    qr::dataset::Calibration calibration;
+    calibration.id = 1;
+    calibration.compounds.push_back(curve);
+    dataset->calibrations.push_back(calibration);
+    dataset->groups.push_back(group);
+    dataset->Index();
+    return dataset;
+}
+
+TEST(SummaryTableFlags, DeviationIsJudgedByTheCompoundsAcceptanceLimits) {
+    struct Case {
+        const char* name;
+        double standard, lowest, qc;
+        const char* flags[4];
+    };
+    const Case cases[] = {
+        {"defaults: 15 %, 20 % at the lowest standard", 15, 20, 15, {"", "DEV", "", ""}},
+        {"a lab's own limits", 20, 15, 10, {"DEV", "", "", "DEV"}},
+    };
+    for (const Case& c : cases) {
+        CQuanDataManager manager;
+        manager.Attach(toleranceDataset(c.standard, c.lowest, c.qc));
+        CSummaryTable table;
+        table.SetDatasetManager(&manager);
+        table.SetDisplayByCompound(true);
+        table.SetGroupID(1, false);
+        table.SetCompoundID(7, false);
+        table.InitialiseTable();
+        ASSERT_EQ(table.GetNumberOfRows(), 4);
+        for (int row = 1; row <= 4; ++row) {
+            EXPECT_EQ(table.GetCellText(row, table.FindColumn(CSummaryTable::eColFlags)),
+                      c.flags[row - 1])
+                << c.name << ", row " << row;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "host/dataset/CCalibrationData.h"
 
+#include "host/numerics/CalibrationText.h"
+
 int CCalibrationData::GetNumberOfQCPoints() const {
     int n = 0;
     for (const auto& p : m_points) {
@@ -69,13 +71,10 @@ CString CCalibrationData::GetDescription() const {
         text.AppendFormat("%s", m_fit.message.c_str());
         return text;
     }
-    if (m_options.type == FitType::Quadratic) {
-        text.AppendFormat("Response = %.6g * x^2 + %.6g * x + %.6g\n", m_fit.c, m_fit.b, m_fit.a);
-    } else {
-        text.AppendFormat("Response = %.6g * x + %.6g\n", m_fit.b, m_fit.a);
-    }
+    text.AppendFormat("Response = %s\n", FormatEquationTerms(m_fit, " * x", " * x^2").c_str());
     if (m_fit.rSquared) {
-        text.AppendFormat("Coefficient of Determination: R^2 = %.6f", *m_fit.rSquared);
+        text.AppendFormat("Coefficient of Determination: R^2 = %s",
+                          FormatRSquared(*m_fit.rSquared).c_str());
     } else {
         text.AppendFormat("Coefficient of Determination: R^2 not defined");
     }

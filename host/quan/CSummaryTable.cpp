@@ -81,6 +81,17 @@ std::optional<double> signalToNoise(const qr::dataset::Sample* sample, int compo
     return {};
 }
 
+// Whether another compound of the method is quantified against this one.
+bool servesAsInternalStandard(const qr::dataset::Dataset* model, int method, int compound) {
+    const qr::dataset::Method* m = model ? model->FindMethod(method) : nullptr;
+    if (!m) {
+        return false;
+    }
+    return std::any_of(m->compounds.begin(), m->compounds.end(), [&](const auto& c) {
+        return std::find(c.istd.begin(), c.istd.end(), compound) != c.istd.end();
+    });
+}
+
 } // namespace
 
 struct CSummaryTable::Values {
@@ -276,6 +287,13 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) {
     if (compoundData.GetIStd(0) >= 0 &&
         m_pManager->GetSampleCompoundISResponse(sample, compound, group, standard)) {
         v.isResponse = standard;
+    } else if (compoundData.GetIStd(0) < 0 && peak.GetResponse() > 0 &&
+               servesAsInternalStandard(m_pManager->GetModel(), method, compound)) {
+        // An internal standard is its own reference: its row reads like
+        // the analytes' (a ratio beside the response it is taken over), not
+        // as a raw area with four decimals.
+        v.isResponse = peak.GetResponse();
+        v.response = 1.0;
     }
     if (peak.HasExpectedConc()) {
         v.expected = peak.GetExpectedConc();

@@ -117,6 +117,12 @@ TEST_F(SummaryTableTest, BySampleHasOneRowPerCompoundInMethodOrder) {
         EXPECT_EQ(cell(row, Id::eColUnits), compound.units.c_str());
         if (const qr::dataset::Peak* peak = sample.FindPeak(compound.id, 0)) {
             EXPECT_EQ(cell(row, Id::eColConcentration).str(), fixed(peak->conc, 2));
+            if (compound.istd.empty()) {
+                // An internal standard's response is over itself, with the
+                // column's decimals, beside the response it is taken over.
+                EXPECT_EQ(cell(row, Id::eColResponse), "1.0000") << compound.name;
+                EXPECT_EQ(cell(row, Id::eColISResponse), cell(row, Id::eColArea)) << compound.name;
+            }
         }
     }
     CString text;

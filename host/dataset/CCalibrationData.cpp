@@ -57,12 +57,20 @@ CString CCalibrationData::GetDescription() const {
     if (m_bHasDescription) {
         return m_strDescription;
     }
+    // A compound without a calibration (an internal standard) has no curve
+    // to describe.
+    if (m_nCompoundID == 0) {
+        return CString();
+    }
     using namespace qr::numerics;
     CString text;
     text.Format("Compound: %s\n", m_strName.GetString());
     static const char* const kOrigin[] = {"Exclude", "Force", "Include"};
     static const char* const kWeight[] = {"None", "1/x", "1/x^2"};
-    text.AppendFormat("Curve type: %s, Origin: %s, Weighting: %s, Response: %s\n",
+    // The S/N definition differs between labs and pharmacopoeias by a
+    // factor of about 2.8, so the page says which one its column uses.
+    text.AppendFormat("Curve type: %s, Origin: %s, Weighting: %s, Response: %s, "
+                      "S/N: height / noise SD\n",
                       m_options.type == FitType::Quadratic ? "Quadratic" : "Linear",
                       kOrigin[static_cast<int>(m_options.origin)],
                       kWeight[static_cast<int>(m_options.weighting)],

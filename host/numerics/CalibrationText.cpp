@@ -89,4 +89,13 @@ std::string FormatRSquared(double rSquared) {
     return buffer;
 }
 
+std::string FormatDeviationPercent(double percent) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%+.1f", percent);
+    if (std::string_view(buffer + 1) == "0.0") {
+        return "0.0";
+    }
+    return buffer;
+}
+
 } // namespace qr::numerics

@@ -33,4 +33,8 @@ std::string FormatEquationTerms(const CalibrationFit& fit, std::string_view x,
 // to 1: 0.99999 is never shown as 1.0000.
 std::string FormatRSquared(double rSquared);
 
+// A % deviation with one decimal and its sign, "+0.8", "-3.1"; one that
+// rounds to zero is "0.0", never "-0.0" or "+0.0".
+std::string FormatDeviationPercent(double percent);
+
 } // namespace qr::numerics

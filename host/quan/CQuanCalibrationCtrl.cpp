@@ -310,8 +310,10 @@ std::vector<CString> CalibrationResidualGraph::GetHeaderLines() const {
     }
     CString second("Deviation of the back-calculated concentration");
     if (largest) {
-        second.AppendFormat("; largest %+.1f %% at %s", *largest->deviationPercent,
-                            FormatSignificant(largest->expected, 4).c_str());
+        second.AppendFormat(
+            "; largest %s %% at %s",
+            qr::numerics::FormatDeviationPercent(*largest->deviationPercent).c_str(),
+            FormatSignificant(largest->expected, 4).c_str());
     }
     return {first, second};
 }

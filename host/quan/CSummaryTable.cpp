@@ -329,8 +329,9 @@ void CSummaryTable::addFlags(Values& v, int type, double concentration, const CM
     if (range && !range->fitted) {
         flags.push_back("NOCAL");
     } else {
-        if (compound.GetReportLimit() > 0 && concentration < compound.GetReportLimit() &&
-            !compound.GetAlwaysPrint()) {
+        // A standard is judged by its acceptance limit, not the reporting limit.
+        if (type != qr::dataset::kSampleStandard && compound.GetReportLimit() > 0 &&
+            concentration < compound.GetReportLimit() && !compound.GetAlwaysPrint()) {
             flags.push_back("<RL");
         }
         // Standards make the range; their own back-calculated values are

@@ -62,5 +62,14 @@ TEST(CalibrationText, RSquaredIsNeverRoundedUpToOne) {
     }
 }
 
+TEST(CalibrationText, DeviationsRoundingToZeroHaveNoSign) {
+    const std::pair<double, const char*> cases[] = {
+        {-0.04, "0.0"}, {0.04, "0.0"}, {0, "0.0"}, {-3.14, "-3.1"}, {0.8, "+0.8"}, {12.26, "+12.3"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(FormatDeviationPercent(value), text) << value;
+    }
+}
+
 } // namespace
 } // namespace qr::numerics

@@ -570,7 +570,25 @@ TEST(SummaryTableFlags, DeviationIsJudgedByTheCompoundsAcceptanceLimits) {
     }
 }
 
-// Two groups of one method, each with its own calibration of the compound
+// A standard is judged by its acceptance limit only: below the reporting
+// limit it is still no "<RL".
+TEST(SummaryTableFlags, StandardsAreNotJudgedAgainstTheReportingLimit) {
+    const auto dataset = toleranceDataset(15, 20, 15);
+    dataset->methods.front().compounds.front().reportLimit = 2.5;
+    CQuanDataManager manager;
+    manager.Attach(dataset);
+    CSummaryTable table;
+    table.SetDatasetManager(&manager);
+    table.SetDisplayByCompound(true);
+    table.SetGroupID(1, false);
+    table.SetCompoundID(7, false);
+    table.InitialiseTable();
+    ASSERT_EQ(table.GetNumberOfRows(), 4);
+    const int flags = table.FindColumn(CSummaryTable::eColFlags);
+    EXPECT_EQ(table.GetCellText(1, flags), "") << "the lowest standard, 1.18 of 1";
+    EXPECT_EQ(table.GetCellText(2, flags), "DEV") << "2.34 of 2";
+}
+
 // (standards from 1 to `highest`), and one sample of 20 ng/mL in each.
 std::shared_ptr<qr::dataset::Dataset> calibratedDataset(double highest) {
     auto dataset = std::make_shared<qr::dataset::Dataset>();

@@ -80,6 +80,9 @@ CString CCalibrationData::GetDescription() const {
         return text;
     }
     text.AppendFormat("Response = %s\n", FormatEquationTerms(m_fit, " * x", " * x^2").c_str());
+    if (!m_fit.IsMonotonic()) {
+        text.AppendFormat("Warning: %s\n", FormatNotMonotonic(m_fit).c_str());
+    }
     if (m_fit.rSquared) {
         text.AppendFormat("Coefficient of Determination: R^2 = %s",
                           FormatRSquared(*m_fit.rSquared).c_str());

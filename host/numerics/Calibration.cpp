@@ -162,6 +162,14 @@ double CalibrationFit::Response(double concentration) const {
     return a + concentration * (b + concentration * c);
 }
 
+bool CalibrationFit::IsMonotonic() const {
+    if (!IsValid() || c == 0) {
+        return true;
+    }
+    const double vertex = Vertex();
+    return !(vertex > minConcentration && vertex < maxConcentration);
+}
+
 std::optional<double> CalibrationFit::Concentration(double response) const {
     if (!IsValid()) {
         return std::nullopt;
@@ -186,7 +194,7 @@ std::optional<double> CalibrationFit::Concentration(double response) const {
     const double r2 = k / q;
     // The curve is monotonic on each side of its vertex; the calibrated
     // range lies on one side, and that side's root is the answer.
-    const double vertex = -b / (2 * c);
+    const double vertex = Vertex();
     const double middle = 0.5 * (minConcentration + maxConcentration);
     return middle >= vertex ? std::max(r1, r2) : std::min(r1, r2);
 }

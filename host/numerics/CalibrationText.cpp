@@ -89,6 +89,16 @@ std::string FormatRSquared(double rSquared) {
     return buffer;
 }
 
+std::string FormatNotMonotonic(const CalibrationFit& fit) {
+    if (fit.IsMonotonic()) {
+        return {};
+    }
+    std::string text = "curve not monotonic (turns at x = ";
+    text.append(FormatCoefficient(fit.Vertex()));
+    text.append(")");
+    return text;
+}
+
 std::string FormatDeviationPercent(double percent) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%+.1f", percent);

@@ -33,6 +33,10 @@ std::string FormatEquationTerms(const CalibrationFit& fit, std::string_view x,
 // to 1: 0.99999 is never shown as 1.0000.
 std::string FormatRSquared(double rSquared);
 
+// "curve not monotonic (turns at x = 66.6667)" for a curve that turns over
+// inside its calibrated range, else empty.
+std::string FormatNotMonotonic(const CalibrationFit& fit);
+
 // A % deviation with one decimal and its sign, "+0.8", "-3.1"; one that
 // rounds to zero is "0.0", never "-0.0" or "+0.0".
 std::string FormatDeviationPercent(double percent);

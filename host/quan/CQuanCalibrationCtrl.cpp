@@ -198,9 +198,14 @@ std::vector<CString> CalibrationCurveGraph::GetHeaderLines() const {
     CString first = m_plot.Data().GetName();
     first.AppendFormat("%s%s", first.IsEmpty() ? "" : ": ", m_plot.FitText().GetString());
     CString second = m_plot.EquationText();
-    if (m_plot.Data().GetFit().IsValid()) {
+    const auto& fit = m_plot.Data().GetFit();
+    if (fit.IsValid()) {
         second += "     ";
         second += m_plot.RSquaredText();
+    }
+    if (!fit.IsMonotonic()) {
+        second += "     ";
+        second += qr::numerics::FormatNotMonotonic(fit).c_str();
     }
     return {first, second};
 }

@@ -329,6 +329,9 @@ void CSummaryTable::addFlags(Values& v, int type, double concentration, const CM
     if (range && !range->fitted) {
         flags.push_back("NOCAL");
     } else {
+        if (range && !range->monotonic) {
+            flags.push_back("NONMONO");
+        }
         // A standard is judged by its acceptance limit, not the reporting limit.
         if (type != qr::dataset::kSampleStandard && compound.GetReportLimit() > 0 &&
             concentration < compound.GetReportLimit() && !compound.GetAlwaysPrint()) {
@@ -399,6 +402,7 @@ CSummaryTable::calibrationRange(int group, int compound) {
     }
     range.emplace();
     range->fitted = calibration.GetFit().IsValid();
+    range->monotonic = calibration.GetFit().IsMonotonic();
     if (!range->fitted) {
         return range;
     }

@@ -105,6 +105,7 @@ private:
     // and highest fitted standard, 0 when it has none).
     struct CalibrationRange {
         bool fitted = false;
+        bool monotonic = true; // a quadratic that turns over inside the range is not
         double lowest = 0;
         double highest = 0;
     };

@@ -474,4 +474,18 @@ TEST(CalibrationChart, HeaderAndSummaryDescriptionAgree) {
     EXPECT_NE(description.find("R^2 = " + r2), std::string::npos) << description;
 }
 
+// A quadratic that turns over inside its range says so in its header.
+TEST(CalibrationChart, HeaderWarnsOfACurveThatTurnsOver) {
+    std::vector<Std> points;
+    for (const double x : {1.0, 10.0, 25.0, 50.0, 100.0}) {
+        points.push_back({x, 2 * x - 0.015 * x * x});
+    }
+    CQuanCalibrationCtrl ctrl;
+    ctrl.SetCalibration(calibration(points, {FitType::Quadratic}), 5, 101, TRUE);
+    PrintedChart chart(ctrl, CQuanCalibrationCtrl::ResponseGraphID);
+    EXPECT_TRUE(chart.hasText(std::string(ctrl.GetEquationText()) + "     " +
+                              std::string(ctrl.GetRSquaredText()) +
+                              "     curve not monotonic (turns at x = 66.6667)"));
+}
+
 } // namespace

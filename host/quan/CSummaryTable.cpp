@@ -318,14 +318,19 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) {
         v.concentration.reset();
         v.deviation.reset();
     }
-    addFlags(v, sampleData.GetType(), peak.GetAnalConc(), compoundData, range);
+    addFlags(v, sample, sampleData.GetType(), peak.GetAnalConc(), compoundData, range);
     return v;
 }
 
-void CSummaryTable::addFlags(Values& v, int type, double concentration, const CMethodData& compound,
+void CSummaryTable::addFlags(Values& v, int sample, int type, double concentration,
+                             const CMethodData& compound,
                              const std::optional<CalibrationRange>& range) const {
     // In the order a reviewer reads them.
     std::vector<const char*> flags;
+    if (range && std::find(range->excludedSamples.begin(), range->excludedSamples.end(), sample) !=
+                     range->excludedSamples.end()) {
+        flags.push_back("EXCL");
+    }
     if (range && !range->fitted) {
         flags.push_back("NOCAL");
     } else {
@@ -403,12 +408,12 @@ CSummaryTable::calibrationRange(int group, int compound) {
     range.emplace();
     range->fitted = calibration.GetFit().IsValid();
     range->monotonic = calibration.GetFit().IsMonotonic();
-    if (!range->fitted) {
-        return range;
-    }
     for (int i = 0; i < calibration.GetNumberOfPoints(); ++i) {
         const CCalibrationData::Point& point = calibration.GetPoint(i);
-        if (point.excluded || point.qc || point.x <= 0) {
+        if (point.excluded && point.sampleID != 0) {
+            range->excludedSamples.push_back(point.sampleID);
+        }
+        if (!range->fitted || point.excluded || point.qc || point.x <= 0) {
             continue;
         }
         range->lowest = range->lowest == 0 ? point.x : std::min(range->lowest, point.x);

@@ -108,6 +108,7 @@ private:
         bool monotonic = true; // a quadratic that turns over inside the range is not
         double lowest = 0;
         double highest = 0;
+        std::vector<int> excludedSamples; // samples whose standard the fit leaves out
     };
 
     void applyColumns();
@@ -117,8 +118,8 @@ private:
     // The group's calibration of the compound; none when the compound has
     // no calibration (an internal standard, a dataset that only reports).
     const std::optional<CalibrationRange>& calibrationRange(int group, int compound);
-    void addFlags(Values& v, int type, double concentration, const CMethodData& compound,
-                  const std::optional<CalibrationRange>& range) const;
+    void addFlags(Values& v, int sample, int type, double concentration,
+                  const CMethodData& compound, const std::optional<CalibrationRange>& range) const;
     // The compound's acceptance limit (% deviation) for a standard or QC of
     // this expected concentration; none for other samples.
     std::optional<double> deviationLimit(int compound, int type, double expected,

@@ -5,6 +5,7 @@
 #include "tests/host/table/TableTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -406,6 +407,28 @@ TEST(SummaryTableResponses, HeightQuantifiedCompoundUsesInternalStandardHeights)
 
 // The demo's height-quantified Atrazine: every standard's Response is the
 // ratio its calibration point was fitted with.
+// The demo's Ibuprofen curve of group 1 leaves out its second standard.
+TEST_F(SummaryTableTest, CompoundSummaryMarksExcludedStandards) {
+    m_table.SetDisplayByCompound(true);
+    m_table.SetGroupID(m_group, false);
+    m_table.SetCompoundID(108, false);
+    m_table.InitialiseTable();
+    const qr::dataset::Group& group = m_model->groups.front();
+    const qr::dataset::CalibrationCompound* curve =
+        m_model->FindCalibration(group.calibration)->FindCompoundByName("Ibuprofen");
+    ASSERT_NE(curve, nullptr);
+    int excluded = 0;
+    for (size_t i = 0; i < group.samples.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        const bool out = std::any_of(curve->points.begin(), curve->points.end(), [&](auto& p) {
+            return p.excluded && p.sample == group.samples[i].id;
+        });
+        excluded += out ? 1 : 0;
+        EXPECT_EQ(cell(row, Id::eColFlags).Left(4) == "EXCL", out) << group.samples[i].rawFile;
+    }
+    EXPECT_EQ(excluded, 1);
+}
+
 TEST_F(SummaryTableTest, HeightQuantifiedStandardsShowTheirCalibrationRatios) {
     const int compound = 106;
     CCalibrationData data;

@@ -252,6 +252,31 @@ qr::dataset::Method atrazineMethod() {
     return method;
 }
 
+// The by-compound table of Atrazine (compound 7) in group 1 of a dataset.
+class AtrazineTable {
+public:
+    explicit AtrazineTable(std::shared_ptr<qr::dataset::Dataset> dataset) {
+        m_manager.Attach(std::move(dataset));
+        m_table.SetDatasetManager(&m_manager);
+        m_table.SetDisplayByCompound(true);
+        m_table.SetGroupID(1, false);
+        m_table.SetCompoundID(7, false);
+        m_table.InitialiseTable();
+    }
+    AtrazineTable(const AtrazineTable&) = delete;
+    AtrazineTable& operator=(const AtrazineTable&) = delete;
+
+    int Rows() const { return m_table.GetNumberOfRows(); }
+    std::string Cell(int row, CSummaryTable::eColumnIdentifiers id) const {
+        return std::string(m_table.GetCellText(row, m_table.FindColumn(id)));
+    }
+    CQuanDataManager& Manager() { return m_manager; }
+
+private:
+    CQuanDataManager m_manager;
+    CSummaryTable m_table;
+};
+
 std::shared_ptr<qr::dataset::Dataset> lowSignalDataset() {
     auto dataset = std::make_shared<qr::dataset::Dataset>();
     dataset->methods.push_back(atrazineMethod());
@@ -374,29 +399,19 @@ std::shared_ptr<qr::dataset::Dataset> heightQuantifiedDataset() {
 // One response definition for the table, the curve and the QC points: the
 // internal standard's response is taken in the analyte's response kind.
 TEST(SummaryTableResponses, HeightQuantifiedCompoundUsesInternalStandardHeights) {
-    CQuanDataManager manager;
-    manager.Attach(heightQuantifiedDataset());
-    CSummaryTable table;
-    table.SetDatasetManager(&manager);
-    table.SetDisplayByCompound(true);
-    table.SetGroupID(1, false);
-    table.SetCompoundID(7, false);
-    table.InitialiseTable();
-    ASSERT_EQ(table.GetNumberOfRows(), 4);
-    const auto cell = [&](int row, CSummaryTable::eColumnIdentifiers id) {
-        return std::string(table.GetCellText(row, table.FindColumn(id)));
-    };
+    AtrazineTable table(heightQuantifiedDataset());
+    ASSERT_EQ(table.Rows(), 4);
     const char* const responses[] = {"0.2000", "0.4000", "0.8000", "0.4000"};
     for (int row = 1; row <= 4; ++row) {
-        EXPECT_EQ(cell(row, CSummaryTable::eColResponse), responses[row - 1]) << row;
-        EXPECT_EQ(cell(row, CSummaryTable::eColISResponse), "50") << row;
+        EXPECT_EQ(table.Cell(row, CSummaryTable::eColResponse), responses[row - 1]) << row;
+        EXPECT_EQ(table.Cell(row, CSummaryTable::eColISResponse), "50") << row;
     }
 
     CCalibrationData data;
-    ASSERT_TRUE(manager.GetCalibrationCompound(1, 1, data));
+    ASSERT_TRUE(table.Manager().GetCalibrationCompound(1, 1, data));
     ASSERT_TRUE(data.GetFit().IsValid());
     EXPECT_NEAR(data.GetFit().b, 0.2, 1e-12);
-    ASSERT_EQ(manager.AppendQCCaliPoints(1, 7, data), 1);
+    ASSERT_EQ(table.Manager().AppendQCCaliPoints(1, 7, data), 1);
     const CCalibrationData::Point& qc = data.GetPoint(data.GetNumberOfPoints() - 1);
     ASSERT_TRUE(qc.qc);
     EXPECT_DOUBLE_EQ(qc.y, 0.4);
@@ -495,23 +510,14 @@ std::shared_ptr<qr::dataset::Dataset> uncalibratedDataset() {
 }
 
 TEST(SummaryTableFlags, NoCalibrationLeavesTheResultsEmptyAndSaysSo) {
-    CQuanDataManager manager;
-    manager.Attach(uncalibratedDataset());
-    CSummaryTable table;
-    table.SetDatasetManager(&manager);
-    table.SetDisplayByCompound(true);
-    table.SetGroupID(1, false);
-    table.SetCompoundID(7, false);
-    table.InitialiseTable();
-    ASSERT_EQ(table.GetNumberOfRows(), 2);
+    AtrazineTable table(uncalibratedDataset());
+    ASSERT_EQ(table.Rows(), 2);
     for (int row = 1; row <= 2; ++row) {
-        const auto cell = [&](CSummaryTable::eColumnIdentifiers id) {
-            return std::string(table.GetCellText(row, table.FindColumn(id)));
-        };
-        EXPECT_EQ(cell(CSummaryTable::eColConcentration), "") << row;
-        EXPECT_EQ(cell(CSummaryTable::eColDeviation), "") << row;
-        EXPECT_EQ(cell(CSummaryTable::eColFlags), "NOCAL") << row;
-        EXPECT_EQ(cell(CSummaryTable::eColArea), "50") << "the peak itself is still reported";
+        EXPECT_EQ(table.Cell(row, CSummaryTable::eColConcentration), "") << row;
+        EXPECT_EQ(table.Cell(row, CSummaryTable::eColDeviation), "") << row;
+        EXPECT_EQ(table.Cell(row, CSummaryTable::eColFlags), "NOCAL") << row;
+        EXPECT_EQ(table.Cell(row, CSummaryTable::eColArea), "50")
+            << "the peak itself is still reported";
     }
 }
 
@@ -576,18 +582,10 @@ TEST(SummaryTableFlags, DeviationIsJudgedByTheCompoundsAcceptanceLimits) {
         {"a lab's own limits", 20, 15, 10, {"DEV", "", "", "DEV"}},
     };
     for (const Case& c : cases) {
-        CQuanDataManager manager;
-        manager.Attach(toleranceDataset(c.standard, c.lowest, c.qc));
-        CSummaryTable table;
-        table.SetDatasetManager(&manager);
-        table.SetDisplayByCompound(true);
-        table.SetGroupID(1, false);
-        table.SetCompoundID(7, false);
-        table.InitialiseTable();
-        ASSERT_EQ(table.GetNumberOfRows(), 4);
+        AtrazineTable table(toleranceDataset(c.standard, c.lowest, c.qc));
+        ASSERT_EQ(table.Rows(), 4);
         for (int row = 1; row <= 4; ++row) {
-            EXPECT_EQ(table.GetCellText(row, table.FindColumn(CSummaryTable::eColFlags)),
-                      c.flags[row - 1])
+            EXPECT_EQ(table.Cell(row, CSummaryTable::eColFlags), c.flags[row - 1])
                 << c.name << ", row " << row;
         }
     }
@@ -598,20 +596,50 @@ TEST(SummaryTableFlags, DeviationIsJudgedByTheCompoundsAcceptanceLimits) {
 TEST(SummaryTableFlags, StandardsAreNotJudgedAgainstTheReportingLimit) {
     const auto dataset = toleranceDataset(15, 20, 15);
     dataset->methods.front().compounds.front().reportLimit = 2.5;
-    CQuanDataManager manager;
-    manager.Attach(dataset);
-    CSummaryTable table;
-    table.SetDatasetManager(&manager);
-    table.SetDisplayByCompound(true);
-    table.SetGroupID(1, false);
-    table.SetCompoundID(7, false);
-    table.InitialiseTable();
-    ASSERT_EQ(table.GetNumberOfRows(), 4);
-    const int flags = table.FindColumn(CSummaryTable::eColFlags);
-    EXPECT_EQ(table.GetCellText(1, flags), "") << "the lowest standard, 1.18 of 1";
-    EXPECT_EQ(table.GetCellText(2, flags), "DEV") << "2.34 of 2";
+    AtrazineTable table(dataset);
+    ASSERT_EQ(table.Rows(), 4);
+    EXPECT_EQ(table.Cell(1, CSummaryTable::eColFlags), "") << "the lowest standard, 1.18 of 1";
+    EXPECT_EQ(table.Cell(2, CSummaryTable::eColFlags), "DEV") << "2.34 of 2";
 }
 
+// A quadratic through standards on y = 2x − 0.015x², turning over at 66.7,
+// inside its range: every result read off it is flagged, beside its other
+// flags.
+TEST(SummaryTableFlags, ResultsOfACurveThatTurnsOverAreFlagged) {
+    const auto dataset = toleranceDataset(15, 20, 15);
+    qr::dataset::CalibrationCompound& curve = dataset->calibrations.front().compounds.front();
+    curve.fit.type = qr::numerics::FitType::Quadratic;
+    curve.points.clear();
+    for (const double x : {1.0, 10.0, 25.0, 50.0, 100.0}) {
+        curve.points.push_back({x, 2 * x - 0.015 * x * x, "", 0, false});
+    }
+    AtrazineTable table(dataset);
+    ASSERT_EQ(table.Rows(), 4);
+    EXPECT_EQ(table.Cell(1, CSummaryTable::eColFlags), "NONMONO");
+    EXPECT_EQ(table.Cell(2, CSummaryTable::eColFlags), "NONMONO DEV");
+    EXPECT_EQ(table.Cell(4, CSummaryTable::eColFlags), "NONMONO");
+
+    CCalibrationData data;
+    ASSERT_TRUE(table.Manager().GetCalibrationCompound(1, 1, data));
+    EXPECT_NE(std::string(data.GetDescription())
+                  .find("\nWarning: curve not monotonic (turns at x = 66.6667)\n"),
+              std::string::npos)
+        << data.GetDescription().str();
+}
+
+// A standard the curve leaves out is marked in the table as on the plot,
+// before its other flags.
+TEST(SummaryTableFlags, ExcludedStandardsAreMarked) {
+    const auto dataset = toleranceDataset(15, 20, 15);
+    dataset->calibrations.front().compounds.front().points[1].excluded = true; // sample 2
+    AtrazineTable table(dataset);
+    ASSERT_EQ(table.Rows(), 4);
+    EXPECT_EQ(table.Cell(1, CSummaryTable::eColFlags), "");
+    EXPECT_EQ(table.Cell(2, CSummaryTable::eColFlags), "EXCL DEV");
+    EXPECT_EQ(table.Cell(4, CSummaryTable::eColFlags), "");
+}
+
+// Two groups of one method, each with its own calibration of the compound
 // (standards from 1 to `highest`), and one sample of 20 ng/mL in each.
 std::shared_ptr<qr::dataset::Dataset> calibratedDataset(double highest) {
     auto dataset = std::make_shared<qr::dataset::Dataset>();

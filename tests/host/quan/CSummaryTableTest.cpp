@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -277,6 +278,19 @@ private:
     CSummaryTable m_table;
 };
 
+// The dataset with its one group, calibrated (calibration 1) by the curve.
+std::shared_ptr<qr::dataset::Dataset> completed(std::shared_ptr<qr::dataset::Dataset> dataset,
+                                                qr::dataset::Group group,
+                                                qr::dataset::CalibrationCompound curve) {
+    qr::dataset::Calibration calibration;
+    calibration.id = 1;
+    calibration.compounds.push_back(std::move(curve));
+    dataset->calibrations.push_back(std::move(calibration));
+    dataset->groups.push_back(std::move(group));
+    dataset->Index();
+    return dataset;
+}
+
 std::shared_ptr<qr::dataset::Dataset> lowSignalDataset() {
     auto dataset = std::make_shared<qr::dataset::Dataset>();
     dataset->methods.push_back(atrazineMethod());
@@ -387,13 +401,7 @@ std::shared_ptr<qr::dataset::Dataset> heightQuantifiedDataset() {
         addSample(id++, qr::dataset::kSampleStandard, x);
     }
     addSample(id, qr::dataset::kSampleQC, 2.0);
-    qr::dataset::Calibration calibration;
-    calibration.id = 1;
-    calibration.compounds.push_back(curve);
-    dataset->calibrations.push_back(calibration);
-    dataset->groups.push_back(group);
-    dataset->Index();
-    return dataset;
+    return completed(dataset, std::move(group), std::move(curve));
 }
 
 // One response definition for the table, the curve and the QC points: the
@@ -482,10 +490,6 @@ std::shared_ptr<qr::dataset::Dataset> uncalibratedDataset() {
     curve.name = "Atrazine";
     curve.fit.origin = qr::numerics::OriginMode::Include;
     curve.points.push_back({5, 0.5, "STD 1", 1, false});
-    qr::dataset::Calibration calibration;
-    calibration.id = 1;
-    calibration.compounds.push_back(curve);
-    dataset->calibrations.push_back(calibration);
     qr::dataset::Group group;
     group.id = 1;
     group.method = 1;
@@ -504,9 +508,7 @@ std::shared_ptr<qr::dataset::Dataset> uncalibratedDataset() {
         sample.peaks.push_back(peak);
         group.samples.push_back(sample);
     }
-    dataset->groups.push_back(group);
-    dataset->Index();
-    return dataset;
+    return completed(dataset, std::move(group), std::move(curve));
 }
 
 TEST(SummaryTableFlags, NoCalibrationLeavesTheResultsEmptyAndSaysSo) {
@@ -562,13 +564,7 @@ std::shared_ptr<qr::dataset::Dataset> toleranceDataset(double standard, double l
             curve.points.push_back({row.expected, 0.1 * row.expected, "", sample.id, false});
         }
     }
-    qr::dataset::Calibration calibration;
-    calibration.id = 1;
-    calibration.compounds.push_back(curve);
-    dataset->calibrations.push_back(calibration);
-    dataset->groups.push_back(group);
-    dataset->Index();
-    return dataset;
+    return completed(dataset, std::move(group), std::move(curve));
 }
 
 TEST(SummaryTableFlags, DeviationIsJudgedByTheCompoundsAcceptanceLimits) {

@@ -109,8 +109,8 @@ CSummaryTable::~CSummaryTable() = default;
 
 void CSummaryTable::SetDatasetManager(CQuanDataManager* manager) {
     m_pManager = manager;
-    m_calibrationRanges.clear();
-    m_rangesDataset.reset();
+    m_curveFacts.clear();
+    m_curveDataset.reset();
 }
 
 void CSummaryTable::GetDefaultColumns(CColumns& columns, bool byCompound) {
@@ -311,7 +311,7 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) {
     const qr::dataset::Dataset* model = m_pManager->GetModel();
     v.signalToNoise =
         signalToNoise(model ? model->FindSample(sample) : nullptr, compound, peak.GetHeight());
-    const std::optional<CalibrationRange>& range = calibrationRange(group, compound);
+    const std::optional<CurveFacts>& range = curveFacts(group, compound);
     if (range && !range->fitted) {
         // The stored 0 is no finding: without a curve there is nothing to
         // report or to judge.
@@ -324,7 +324,7 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) {
 
 void CSummaryTable::addFlags(Values& v, int sample, int type, double concentration,
                              const CMethodData& compound,
-                             const std::optional<CalibrationRange>& range) const {
+                             const std::optional<CurveFacts>& range) const {
     // In the order a reviewer reads them.
     std::vector<const char*> flags;
     if (range && std::find(range->excludedSamples.begin(), range->excludedSamples.end(), sample) !=
@@ -368,9 +368,8 @@ void CSummaryTable::addFlags(Values& v, int sample, int type, double concentrati
     }
 }
 
-std::optional<double>
-CSummaryTable::deviationLimit(int compound, int type, double expected,
-                              const std::optional<CalibrationRange>& range) const {
+std::optional<double> CSummaryTable::deviationLimit(int compound, int type, double expected,
+                                                    const std::optional<CurveFacts>& range) const {
     const qr::dataset::Dataset* model = m_pManager->GetModel();
     const qr::dataset::Method* method = model ? model->FindMethod(GetMethodID()) : nullptr;
     const qr::dataset::Compound* limits = method ? method->FindCompound(compound) : nullptr;
@@ -388,14 +387,13 @@ CSummaryTable::deviationLimit(int compound, int type, double expected,
     return lowest ? limits->lowestStandardTolerance : limits->standardTolerance;
 }
 
-const std::optional<CSummaryTable::CalibrationRange>&
-CSummaryTable::calibrationRange(int group, int compound) {
-    if (m_rangesDataset.expired() || m_rangesDataset.lock().get() != m_pManager->GetModel()) {
-        m_calibrationRanges.clear();
-        m_rangesDataset = m_pManager->GetModelReference();
+const std::optional<CSummaryTable::CurveFacts>& CSummaryTable::curveFacts(int group, int compound) {
+    if (m_curveDataset.expired() || m_curveDataset.lock().get() != m_pManager->GetModel()) {
+        m_curveFacts.clear();
+        m_curveDataset = m_pManager->GetModelReference();
     }
-    const auto [place, added] = m_calibrationRanges.try_emplace({group, compound});
-    std::optional<CalibrationRange>& range = place->second;
+    const auto [place, added] = m_curveFacts.try_emplace({group, compound});
+    std::optional<CurveFacts>& range = place->second;
     if (!added) {
         return range;
     }

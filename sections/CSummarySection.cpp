@@ -334,7 +334,13 @@ int CSummarySection::compoundHeading(int y) {
         m_pDataManager->GetMethodCompound(m_pDataManager->GetGroupMethodID(m_nCurrentGroupID),
                                           m_nCurrentItemID, method);
     }
-    y = headingLine(y, CString("Compound name: ") + method.GetName(), true);
+    // The by-compound table has no units column: its one compound's units
+    // are stated beside its name.
+    CString name = CString("Compound name: ") + method.GetName();
+    if (!method.GetRepUnits().IsEmpty()) {
+        name += CString("    Units: ") + method.GetRepUnits();
+    }
+    y = headingLine(y, name, true);
 
     const CString description = data.GetDescription();
     if (format.m_bReportCompoundInfoEnable && !format.m_bReportCompoundPlotEnable &&

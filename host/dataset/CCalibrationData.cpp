@@ -1,5 +1,7 @@
 #include "host/dataset/CCalibrationData.h"
 
+#include "host/numerics/CalibrationText.h"
+
 int CCalibrationData::GetNumberOfQCPoints() const {
     int n = 0;
     for (const auto& p : m_points) {
@@ -55,12 +57,20 @@ CString CCalibrationData::GetDescription() const {
     if (m_bHasDescription) {
         return m_strDescription;
     }
+    // A compound without a calibration (an internal standard) has no curve
+    // to describe.
+    if (m_nCompoundID == 0) {
+        return CString();
+    }
     using namespace qr::numerics;
     CString text;
     text.Format("Compound: %s\n", m_strName.GetString());
     static const char* const kOrigin[] = {"Exclude", "Force", "Include"};
     static const char* const kWeight[] = {"None", "1/x", "1/x^2"};
-    text.AppendFormat("Curve type: %s, Origin: %s, Weighting: %s, Response: %s\n",
+    // The S/N definition differs between labs and pharmacopoeias by a
+    // factor of about 2.8, so the page says which one its column uses.
+    text.AppendFormat("Curve type: %s, Origin: %s, Weighting: %s, Response: %s, "
+                      "S/N: height / noise SD\n",
                       m_options.type == FitType::Quadratic ? "Quadratic" : "Linear",
                       kOrigin[static_cast<int>(m_options.origin)],
                       kWeight[static_cast<int>(m_options.weighting)],
@@ -69,13 +79,13 @@ CString CCalibrationData::GetDescription() const {
         text.AppendFormat("%s", m_fit.message.c_str());
         return text;
     }
-    if (m_options.type == FitType::Quadratic) {
-        text.AppendFormat("Response = %.6g * x^2 + %.6g * x + %.6g\n", m_fit.c, m_fit.b, m_fit.a);
-    } else {
-        text.AppendFormat("Response = %.6g * x + %.6g\n", m_fit.b, m_fit.a);
+    text.AppendFormat("Response = %s\n", FormatEquationTerms(m_fit, " * x", " * x^2").c_str());
+    if (!m_fit.IsMonotonic()) {
+        text.AppendFormat("Warning: %s\n", FormatNotMonotonic(m_fit).c_str());
     }
     if (m_fit.rSquared) {
-        text.AppendFormat("Coefficient of Determination: R^2 = %.6f", *m_fit.rSquared);
+        text.AppendFormat("Coefficient of Determination: R^2 = %s",
+                          FormatRSquared(*m_fit.rSquared).c_str());
     } else {
         text.AppendFormat("Coefficient of Determination: R^2 not defined");
     }

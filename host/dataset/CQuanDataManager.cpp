@@ -241,7 +241,7 @@ int CQuanDataManager::GetCalibrationCompound(int calibrationID, const CString& n
 
 bool CQuanDataManager::GetSampleCompoundResponse(int sampleID, int compoundID, int groupID,
                                                  double& response) const {
-    CPeakData own, istd;
+    CPeakData own;
     if (!GetSampleCompoundPeak(sampleID, compoundID, groupID, PeakOwn, own)) {
         return false;
     }
@@ -254,11 +254,25 @@ bool CQuanDataManager::GetSampleCompoundResponse(int sampleID, int compoundID, i
     if (compound->istd.empty()) {
         return true;
     }
-    if (!GetSampleCompoundPeak(sampleID, compoundID, groupID, PeakInternalStandard, istd) ||
-        istd.GetResponse() == 0) {
+    double standard = 0;
+    if (!GetSampleCompoundISResponse(sampleID, compoundID, groupID, standard) || standard == 0) {
         return false;
     }
-    response /= istd.GetResponse();
+    response /= standard;
+    return true;
+}
+
+bool CQuanDataManager::GetSampleCompoundISResponse(int sampleID, int compoundID, int groupID,
+                                                   double& response) const {
+    CPeakData own, istd;
+    if (!GetSampleCompoundPeak(sampleID, compoundID, groupID, PeakOwn, own) ||
+        !GetSampleCompoundPeak(sampleID, compoundID, groupID, PeakInternalStandard, istd)) {
+        return false;
+    }
+    // The ratio must be of like with like: a height-quantified analyte's
+    // curve is built on internal-standard heights, whatever the standard's
+    // own peak is quantified by.
+    response = own.GetRAH() == 1 ? istd.GetHeight() : istd.GetArea();
     return true;
 }
 

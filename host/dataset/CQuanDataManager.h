@@ -69,6 +69,11 @@ public:
     // by the internal standard's when the compound has one. False without it.
     bool GetSampleCompoundResponse(int sampleID, int compoundID, int groupID,
                                    double& response) const;
+    // The internal standard's response in the analyte peak's response kind
+    // (area or height): the divisor of GetSampleCompoundResponse. False
+    // without either peak.
+    bool GetSampleCompoundISResponse(int sampleID, int compoundID, int groupID,
+                                     double& response) const;
     bool GetReferenceSpectrum(int methodID, int compoundID, CQuanSpectrum& out) const;
     bool GetPICSpectrum(int sampleID, int compoundID, int groupID, CQuanSpectrum& out) const;
 

@@ -85,6 +85,11 @@ struct Compound {
     std::string units;
     bool alwaysPrint = false;
     double reportLimit = 0;
+    // Acceptance limits of back-calculated standards and QCs, % deviation
+    // from the expected concentration; the lowest fitted standard has its own.
+    double standardTolerance = 15;
+    double lowestStandardTolerance = 20;
+    double qcTolerance = 15;
     std::string calCompound;
     std::map<int, std::string> fields; // further method fields by number, as text
     std::optional<Spectrum> referenceSpectrum;

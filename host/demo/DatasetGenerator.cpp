@@ -382,7 +382,7 @@ void Generator::quantifyGroup(GroupRecord& group, int64_t when) {
                 continue;
             }
             const auto conc = concentrationOf(m_compounds, group, record, compound);
-            p.conc = conc ? JsonStreamWriter::RoundSignificant(*conc, 6) : 0.0;
+            p.conc = conc ? JsonStreamWriter::RoundSignificant(*conc, 10) : 0.0;
         }
         auditManualIntegrations(group, i, when);
     }
@@ -683,7 +683,7 @@ void Generator::writePeak(JsonStreamWriter& w, const GroupRecord& group, const S
     r.Through("rt");
     w.Fixed(p.rt, 4);
     r.Through("conc");
-    w.Significant(p.conc, 6);
+    w.Significant(p.conc, 10);
     if (r.Through("expectedConc", p.expectedConc.has_value())) {
         w.Significant(*p.expectedConc, 10);
     }

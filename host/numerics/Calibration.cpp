@@ -162,6 +162,14 @@ double CalibrationFit::Response(double concentration) const {
     return a + concentration * (b + concentration * c);
 }
 
+bool CalibrationFit::IsMonotonic() const {
+    if (!IsValid() || c == 0) {
+        return true;
+    }
+    const double vertex = Vertex();
+    return !(vertex > minConcentration && vertex < maxConcentration);
+}
+
 std::optional<double> CalibrationFit::Concentration(double response) const {
     if (!IsValid()) {
         return std::nullopt;
@@ -186,7 +194,7 @@ std::optional<double> CalibrationFit::Concentration(double response) const {
     const double r2 = k / q;
     // The curve is monotonic on each side of its vertex; the calibrated
     // range lies on one side, and that side's root is the answer.
-    const double vertex = -b / (2 * c);
+    const double vertex = Vertex();
     const double middle = 0.5 * (minConcentration + maxConcentration);
     return middle >= vertex ? std::max(r1, r2) : std::min(r1, r2);
 }
@@ -208,9 +216,6 @@ CalibrationFit FitCalibration(const std::vector<CalibrationPoint>& points,
         }
         used.push_back({p.concentration, p.response, 1.0});
     }
-    if (options.origin == OriginMode::Include) {
-        used.push_back({0.0, 0.0, 1.0});
-    }
     const int count = coefficientCount(options);
     const bool intercept = options.origin != OriginMode::Force;
     std::set<double> distinct;
@@ -223,6 +228,12 @@ CalibrationFit FitCalibration(const std::vector<CalibrationPoint>& points,
         if (p.x > 0) {
             lowestPositive = std::min(lowestPositive, p.x);
         }
+    }
+    // The added origin is not a measured standard: counted, one standard
+    // and the origin would make a line with no degrees of freedom and an r²
+    // of 1 that says nothing.
+    if (options.origin == OriginMode::Include) {
+        used.push_back({0.0, 0.0, 1.0});
     }
     fit.pointsUsed = static_cast<int>(used.size());
     fit.degreesOfFreedom = fit.pointsUsed - count;

@@ -68,6 +68,12 @@ struct CalibrationFit {
 
     bool IsValid() const { return status == FitStatus::Ok; }
 
+    // False for a valid quadratic whose vertex lies strictly inside the
+    // range of the points used: responses near the top of the range then
+    // have two roots inside it, and Concentration may take the wrong one.
+    bool IsMonotonic() const;
+    double Vertex() const { return c != 0 ? -b / (2 * c) : 0; } // quadratics only
+
     // Response the curve gives at a concentration.
     double Response(double concentration) const;
 

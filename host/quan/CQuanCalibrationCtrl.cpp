@@ -2,6 +2,7 @@
 
 #include "host/graph/ChartText.h"
 #include "host/graph/GraphScale.h"
+#include "host/numerics/CalibrationText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,6 @@ using qr::graph::PlotFrame;
 using qr::graph::PrintContext;
 using qr::graph::Range;
 using qr::numerics::FitType;
-using qr::numerics::OriginMode;
 using qr::numerics::Weighting;
 
 namespace qr::quan {
@@ -27,16 +27,6 @@ void extend(Range& r, bool& found, double v) {
     }
     r = found ? Range{std::min(r.low, v), std::max(r.high, v)} : Range{v, v};
     found = true;
-}
-
-std::string signedTerm(double value, const char* suffix, bool first) {
-    std::string text;
-    if (first) {
-        text = value < 0 ? "-" : "";
-    } else {
-        text = value < 0 ? " - " : " + ";
-    }
-    return text + FormatSignificant(std::fabs(value), 4) + suffix;
 }
 
 } // namespace
@@ -101,18 +91,8 @@ CString CalibrationPlot::EquationText() const {
     if (!fit.IsValid()) {
         return CString(fit.message.c_str());
     }
-    std::string text = "y = ";
-    bool first = true;
-    if (fit.options.type == FitType::Quadratic) {
-        const std::string square = " x" + qr::graph::LatinSymbol("", kSuperscriptTwo);
-        text += signedTerm(fit.c, square.c_str(), true);
-        first = false;
-    }
-    text += signedTerm(fit.b, " x", first);
-    if (fit.options.origin != OriginMode::Force) {
-        text += signedTerm(fit.a, "", false);
-    }
-    return CString(text.c_str());
+    const std::string square = " x" + qr::graph::LatinSymbol("", kSuperscriptTwo);
+    return CString(("y = " + qr::numerics::FormatEquationTerms(fit, " x", square)).c_str());
 }
 
 CString CalibrationPlot::RSquaredText() const {
@@ -122,7 +102,7 @@ CString CalibrationPlot::RSquaredText() const {
     if (!fit.IsValid() || !fit.rSquared) {
         text.Format("%s not defined", r2.c_str());
     } else {
-        text.Format("%s = %.4f", r2.c_str(), *fit.rSquared);
+        text.Format("%s = %s", r2.c_str(), qr::numerics::FormatRSquared(*fit.rSquared).c_str());
     }
     return text;
 }
@@ -218,9 +198,14 @@ std::vector<CString> CalibrationCurveGraph::GetHeaderLines() const {
     CString first = m_plot.Data().GetName();
     first.AppendFormat("%s%s", first.IsEmpty() ? "" : ": ", m_plot.FitText().GetString());
     CString second = m_plot.EquationText();
-    if (m_plot.Data().GetFit().IsValid()) {
+    const auto& fit = m_plot.Data().GetFit();
+    if (fit.IsValid()) {
         second += "     ";
         second += m_plot.RSquaredText();
+    }
+    if (!fit.IsMonotonic()) {
+        second += "     ";
+        second += qr::numerics::FormatNotMonotonic(fit).c_str();
     }
     return {first, second};
 }
@@ -330,8 +315,10 @@ std::vector<CString> CalibrationResidualGraph::GetHeaderLines() const {
     }
     CString second("Deviation of the back-calculated concentration");
     if (largest) {
-        second.AppendFormat("; largest %+.1f %% at %s", *largest->deviationPercent,
-                            FormatSignificant(largest->expected, 4).c_str());
+        second.AppendFormat(
+            "; largest %s %% at %s",
+            qr::numerics::FormatDeviationPercent(*largest->deviationPercent).c_str(),
+            FormatSignificant(largest->expected, 4).c_str());
     }
     return {first, second};
 }

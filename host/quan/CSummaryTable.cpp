@@ -81,6 +81,17 @@ std::optional<double> signalToNoise(const qr::dataset::Sample* sample, int compo
     return {};
 }
 
+// Whether another compound of the method is quantified against this one.
+bool servesAsInternalStandard(const qr::dataset::Dataset* model, int method, int compound) {
+    const qr::dataset::Method* m = model ? model->FindMethod(method) : nullptr;
+    if (!m) {
+        return false;
+    }
+    return std::any_of(m->compounds.begin(), m->compounds.end(), [&](const auto& c) {
+        return std::find(c.istd.begin(), c.istd.end(), compound) != c.istd.end();
+    });
+}
+
 } // namespace
 
 struct CSummaryTable::Values {
@@ -98,8 +109,8 @@ CSummaryTable::~CSummaryTable() = default;
 
 void CSummaryTable::SetDatasetManager(CQuanDataManager* manager) {
     m_pManager = manager;
-    m_calibrationRanges.clear();
-    m_rangesDataset.reset();
+    m_curveFacts.clear();
+    m_curveDataset.reset();
 }
 
 void CSummaryTable::GetDefaultColumns(CColumns& columns, bool byCompound) {
@@ -272,11 +283,17 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) {
     if (m_pManager->GetSampleCompoundResponse(sample, compound, group, response)) {
         v.response = response;
     }
-    CPeakData standard;
+    double standard = 0;
     if (compoundData.GetIStd(0) >= 0 &&
-        m_pManager->GetSampleCompoundPeak(sample, compound, group,
-                                          CQuanDataManager::PeakInternalStandard, standard, 0)) {
-        v.isResponse = standard.GetResponse();
+        m_pManager->GetSampleCompoundISResponse(sample, compound, group, standard)) {
+        v.isResponse = standard;
+    } else if (compoundData.GetIStd(0) < 0 && peak.GetResponse() > 0 &&
+               servesAsInternalStandard(m_pManager->GetModel(), method, compound)) {
+        // An internal standard is its own reference: its row reads like
+        // the analytes' (a ratio beside the response it is taken over), not
+        // as a raw area with four decimals.
+        v.isResponse = peak.GetResponse();
+        v.response = 1.0;
     }
     if (peak.HasExpectedConc()) {
         v.expected = peak.GetExpectedConc();
@@ -294,65 +311,107 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) {
     const qr::dataset::Dataset* model = m_pManager->GetModel();
     v.signalToNoise =
         signalToNoise(model ? model->FindSample(sample) : nullptr, compound, peak.GetHeight());
-
-    // Flags, in the order a reviewer reads them.
-    std::vector<const char*> flags;
-    const double concentration = peak.GetAnalConc();
-    if (compoundData.GetReportLimit() > 0 && concentration < compoundData.GetReportLimit() &&
-        !compoundData.GetAlwaysPrint()) {
-        flags.push_back("<RL");
+    const std::optional<CurveFacts>& range = curveFacts(group, compound);
+    if (range && !range->fitted) {
+        // The stored 0 is no finding: without a curve there is nothing to
+        // report or to judge.
+        v.concentration.reset();
+        v.deviation.reset();
     }
-    const int type = sampleData.GetType();
-    // Standards make the range; their own back-calculated values are not
-    // judged against it.
-    if (type != qr::dataset::kSampleStandard) {
-        if (const std::optional<CalibrationRange>& range = calibrationRange(group, compound)) {
+    addFlags(v, sample, sampleData.GetType(), peak.GetAnalConc(), compoundData, range);
+    return v;
+}
+
+void CSummaryTable::addFlags(Values& v, int sample, int type, double concentration,
+                             const CMethodData& compound,
+                             const std::optional<CurveFacts>& range) const {
+    // In the order a reviewer reads them.
+    std::vector<const char*> flags;
+    if (range && std::find(range->excludedSamples.begin(), range->excludedSamples.end(), sample) !=
+                     range->excludedSamples.end()) {
+        flags.push_back("EXCL");
+    }
+    if (range && !range->fitted) {
+        flags.push_back("NOCAL");
+    } else {
+        if (range && !range->monotonic) {
+            flags.push_back("NONMONO");
+        }
+        // A standard is judged by its acceptance limit, not the reporting limit.
+        if (type != qr::dataset::kSampleStandard && compound.GetReportLimit() > 0 &&
+            concentration < compound.GetReportLimit() && !compound.GetAlwaysPrint()) {
+            flags.push_back("<RL");
+        }
+        // Standards make the range; their own back-calculated values are
+        // not judged against it.
+        if (range && type != qr::dataset::kSampleStandard) {
             if (range->highest > 0 && concentration > range->highest) {
                 flags.push_back(">CAL");
             } else if (range->lowest > 0 && concentration < range->lowest) {
                 flags.push_back("<CAL");
             }
         }
-    }
-    if (v.deviation && (type == qr::dataset::kSampleStandard || type == qr::dataset::kSampleQC) &&
-        std::fabs(*v.deviation) > m_dDeviationLimit) {
-        flags.push_back("DEV");
+        const std::optional<double> limit =
+            v.expected ? deviationLimit(compound.GetID(), type, *v.expected, range) : std::nullopt;
+        if (v.deviation && limit && std::fabs(*v.deviation) > *limit) {
+            flags.push_back("DEV");
+        }
     }
     if (m_bUseTLOD && v.signalToNoise && *v.signalToNoise < m_dDetectionSignalToNoise) {
         flags.push_back("<TLOD");
-        if (*v.signalToNoise > 0 && concentration > 0) {
+        if (*v.signalToNoise > 0 && v.concentration && concentration > 0) {
             v.detectionLimit = concentration * m_dDetectionSignalToNoise / *v.signalToNoise;
         }
     }
     for (const char* flag : flags) {
         v.flags += v.flags.IsEmpty() ? CString(flag) : CString(" ") + flag;
     }
-    return v;
 }
 
-const std::optional<CSummaryTable::CalibrationRange>&
-CSummaryTable::calibrationRange(int group, int compound) {
-    if (m_rangesDataset.expired() || m_rangesDataset.lock().get() != m_pManager->GetModel()) {
-        m_calibrationRanges.clear();
-        m_rangesDataset = m_pManager->GetModelReference();
+std::optional<double> CSummaryTable::deviationLimit(int compound, int type, double expected,
+                                                    const std::optional<CurveFacts>& range) const {
+    const qr::dataset::Dataset* model = m_pManager->GetModel();
+    const qr::dataset::Method* method = model ? model->FindMethod(GetMethodID()) : nullptr;
+    const qr::dataset::Compound* limits = method ? method->FindCompound(compound) : nullptr;
+    if (!limits) {
+        return {};
     }
-    const auto [place, added] = m_calibrationRanges.try_emplace({group, compound});
-    std::optional<CalibrationRange>& range = place->second;
+    if (type == qr::dataset::kSampleQC) {
+        return limits->qcTolerance;
+    }
+    if (type != qr::dataset::kSampleStandard) {
+        return {};
+    }
+    const bool lowest =
+        range && range->lowest > 0 && std::fabs(expected - range->lowest) <= 1e-9 * range->lowest;
+    return lowest ? limits->lowestStandardTolerance : limits->standardTolerance;
+}
+
+const std::optional<CSummaryTable::CurveFacts>& CSummaryTable::curveFacts(int group, int compound) {
+    if (m_curveDataset.expired() || m_curveDataset.lock().get() != m_pManager->GetModel()) {
+        m_curveFacts.clear();
+        m_curveDataset = m_pManager->GetModelReference();
+    }
+    const auto [place, added] = m_curveFacts.try_emplace({group, compound});
+    std::optional<CurveFacts>& range = place->second;
     if (!added) {
         return range;
     }
     CCalibrationData calibration;
     const int entry = m_pManager->GetGroupCalibrationEntryID(group, compound);
-    if (entry == 0 ||
-        !m_pManager->GetCalibrationCompound(m_pManager->GetGroupCalibrationID(group), entry,
-                                            calibration) ||
-        !calibration.GetFit().IsValid()) {
+    if (entry == 0 || !m_pManager->GetCalibrationCompound(m_pManager->GetGroupCalibrationID(group),
+                                                          entry, calibration)) {
         return range;
     }
     range.emplace();
+    range->fitted = calibration.GetFit().IsValid();
+    range->monotonic = calibration.GetFit().IsMonotonic();
     for (int i = 0; i < calibration.GetNumberOfPoints(); ++i) {
         const CCalibrationData::Point& point = calibration.GetPoint(i);
-        if (point.excluded || point.qc || point.x <= 0) {
+        if (point.excluded && point.sampleID != 0) {
+            range->excludedSamples.push_back(point.sampleID);
+        }
+        if (!range->fitted || point.excluded || point.qc || point.x <= 0) {
             continue;
         }
         range->lowest = range->lowest == 0 ? point.x : std::min(range->lowest, point.x);

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class CMethodData;
 class CQuanDataManager;
 class CSamplesAndCompounds;
 namespace qr::dataset {
@@ -47,15 +48,13 @@ public:
         eColCompoundName = 20,
         eColSampleName = 21,
     };
-    // The deviation beyond which a standard or QC is flagged, percent.
-    static constexpr double m_dDeviationLimit = 20.0;
     // Signal to noise below which a peak is under the detection limit.
     static constexpr double m_dDetectionSignalToNoise = 3.0;
 
     CSummaryTable();
     ~CSummaryTable() override;
 
-    // The calibration ranges the flags need are read once per group and
+    // The calibrations the flags need are read once per group and
     // compound for the manager's dataset, and again for another manager or
     // dataset.
     void SetDatasetManager(CQuanDataManager* manager);
@@ -101,20 +100,30 @@ public:
 
 private:
     struct Values;
-    // The concentrations a calibration covers: its lowest and highest
-    // fitted standard, 0 when it has none.
-    struct CalibrationRange {
+    // What the flags need of a group's calibration of a compound: whether a
+    // curve could be fitted, and the concentrations it covers (its lowest
+    // and highest fitted standard, 0 when it has none).
+    struct CurveFacts {
+        bool fitted = false;
+        bool monotonic = true; // a quadratic that turns over inside the range is not
         double lowest = 0;
         double highest = 0;
+        std::vector<int> excludedSamples; // samples whose standard the fit leaves out
     };
 
     void applyColumns();
     std::vector<int> rowIDs() const;
     bool inSelection(int sample, int compound) const;
     Values readValues(int sample, int compound);
-    // The range of the group's calibration of the compound; none without a
-    // calibration or a valid fit.
-    const std::optional<CalibrationRange>& calibrationRange(int group, int compound);
+    // The group's calibration of the compound; none when the compound has
+    // no calibration (an internal standard, a dataset that only reports).
+    const std::optional<CurveFacts>& curveFacts(int group, int compound);
+    void addFlags(Values& v, int sample, int type, double concentration,
+                  const CMethodData& compound, const std::optional<CurveFacts>& range) const;
+    // The compound's acceptance limit (% deviation) for a standard or QC of
+    // this expected concentration; none for other samples.
+    std::optional<double> deviationLimit(int compound, int type, double expected,
+                                         const std::optional<CurveFacts>& range) const;
     void fillRow(int row, int sample, int compound);
 
     CQuanDataManager* m_pManager = nullptr;
@@ -136,6 +145,6 @@ private:
     // By group and compound. A by-sample table needs a calibration per row
     // and every sample's table the same ones; making the record refits the
     // curve, so each is read once.
-    std::map<std::pair<int, int>, std::optional<CalibrationRange>> m_calibrationRanges;
-    std::weak_ptr<const qr::dataset::Dataset> m_rangesDataset; // what they were read from
+    std::map<std::pair<int, int>, std::optional<CurveFacts>> m_curveFacts;
+    std::weak_ptr<const qr::dataset::Dataset> m_curveDataset; // what they were read from
 };

@@ -111,6 +111,7 @@ TEST_F(SummarySection, EveryValueOfEachCompoundTableIsInThePdfOnce) {
                 if (line.find("Compound name: ") != std::string::npos) {
                     body = true;
                     compound = line.substr(line.find(": ") + 2);
+                    compound = compound.substr(0, compound.find("  ")); // before the units
                     pagesOf[compound].insert(page);
                     continue;
                 }
@@ -318,6 +319,8 @@ TEST_F(SummarySection, CalibrationDescriptionUnderTheCompoundNameOnlyWithoutTheP
         const DrawnText* second = FindText(texts, "second line");
         const DrawnText* third = FindText(texts, "third line");
         ASSERT_TRUE(name && second && third) << c.what;
+        EXPECT_EQ(name->text, "Compound name: Alphazine    Units: ng/mL")
+            << "the table of one compound has no units column";
         EXPECT_TRUE(name->bold);
         EXPECT_FALSE(second->bold);
         EXPECT_EQ(second->x, 0);

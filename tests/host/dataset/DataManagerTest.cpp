@@ -126,6 +126,10 @@ TEST_F(DataManager, CalibrationFitMatchesHandComputedValues) {
     EXPECT_NEAR(*cal.GetFit().rSquared, 1 - 0.032 / 19.24, 1e-12);
     EXPECT_NEAR(*cal.GetResiduals()[0].deviationPercent, (2.0 / 1.96 - 1) * 100, 1e-9);
     EXPECT_NE(CString(cal.GetDescription()).Find("Response = 1.96 * x + 0.1"), -1);
+    EXPECT_NE(CString(cal.GetDescription()).Find(", S/N: height / noise SD\n"), -1)
+        << "the curve line says which S/N the tables show";
+    EXPECT_STREQ(CCalibrationData().GetDescription(), "")
+        << "a compound without a calibration has no curve line";
 
     // QC responses are ratios to the internal standard: 4000/1000 and
     // 4400/1000; QC_03 has no internal standard peak and is left out.

@@ -173,3 +173,26 @@ TEST(DatasetLoader, MissingFileNamesTheFile) {
     const LoadResult r = LoadDataset("/nonexistent/x.json");
     EXPECT_EQ(r.error, "x.json: cannot open the file: No such file or directory");
 }
+
+// A compound's acceptance limits come from the file, with the bioanalytical
+// defaults when absent, and a negative limit is refused where it stands.
+TEST(DatasetLoader, CompoundAcceptanceLimitsHaveDefaults) {
+    const std::string compounds =
+        R"(,{"id":6,"name":"B","qcTolerance":10,"standardTolerance":12.5})";
+    const LoadResult r = LoadDatasetFromText(withGroup("", compounds), "/tmp/t.json");
+    ASSERT_TRUE(r) << r.error;
+    const Compound& plain = r.dataset->methods[0].compounds[0];
+    EXPECT_EQ(plain.standardTolerance, 15);
+    EXPECT_EQ(plain.lowestStandardTolerance, 20);
+    EXPECT_EQ(plain.qcTolerance, 15);
+    const Compound& own = r.dataset->methods[0].compounds[1];
+    EXPECT_EQ(own.standardTolerance, 12.5);
+    EXPECT_EQ(own.lowestStandardTolerance, 20);
+    EXPECT_EQ(own.qcTolerance, 10);
+    const LoadResult bad = LoadDatasetFromText(
+        withGroup("", R"(,{"id":6,"name":"B","lowestStandardTolerance":-1})"), "/tmp/t.json");
+    ASSERT_FALSE(bad);
+    EXPECT_NE(bad.error.find("$.methods[0].compounds[1].lowestStandardTolerance"),
+              std::string::npos)
+        << bad.error;
+}

@@ -128,7 +128,9 @@ TEST_F(DemoDataset, ConcentrationsComeFromTheCalibration) {
                 }
                 const auto conc = fit.Concentration(response);
                 ASSERT_TRUE(conc);
-                EXPECT_NEAR(peak->conc, *conc, 1e-5 * std::fabs(*conc) + 1e-9)
+                // Stored as precisely as the calibration points (10 digits), so
+                // the report's rounding is the rounding of the curve's value.
+                EXPECT_NEAR(peak->conc, *conc, 1e-9 * std::fabs(*conc) + 1e-12)
                     << sample.rawFile << " " << cal.name;
                 if (peak->expectedConc && sample.type == 2 && sample.level != "QC Low") {
                     // Mid and high QCs recover their nominal amount within 15 %.

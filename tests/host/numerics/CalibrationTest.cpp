@@ -189,8 +189,20 @@ TEST(CalibrationFit, TooFewPointsGiveAClearResultAndNoNaN) {
          {{1, 2}, {2, 4}},
          {FitType::Quadratic},
          FitStatus::NotEnoughPoints},
-        {"quadratic with origin",
+        {"one standard and the added origin",
+         {{2, 5}},
+         {FitType::Linear, OriginMode::Include},
+         FitStatus::NotEnoughPoints},
+        {"two standards and the added origin",
          {{1, 2}, {2, 5}},
+         {FitType::Linear, OriginMode::Include},
+         FitStatus::Ok},
+        {"quadratic, two standards and the added origin",
+         {{1, 2}, {2, 5}},
+         {FitType::Quadratic, OriginMode::Include},
+         FitStatus::NotEnoughPoints},
+        {"quadratic, three standards and the added origin",
+         {{1, 2}, {2, 5}, {4, 9}},
          {FitType::Quadratic, OriginMode::Include},
          FitStatus::Ok},
         {"response not a number", {{1, 2}, {2, NAN}, {3, 6}}, {}, FitStatus::InvalidPoint},
@@ -270,6 +282,26 @@ TEST(CalibrationResiduals, PercentDeviationPerPoint) {
     const auto none = CalibrationResiduals(FitCalibration({{1, 1}}, {}), {{1, 1}});
     EXPECT_FALSE(none[0].calculated);
     EXPECT_FALSE(none[0].deviationPercent);
+}
+
+// Standards on y = 2x − 0.015x², which turns over at x = 66.7, inside the
+// range 1 to 100: the top standard's response, 50, has the roots 33.3 and
+// 100, and the root rule takes 33.3. Such a curve says it is not monotonic.
+TEST(CalibrationFit, AQuadraticTurningInsideItsRangeIsNotMonotonic) {
+    std::vector<CalibrationPoint> points;
+    for (const double x : {1.0, 10.0, 25.0, 50.0, 100.0}) {
+        points.push_back({x, 2 * x - 0.015 * x * x});
+    }
+    const auto turning = FitCalibration(points, {FitType::Quadratic});
+    ASSERT_TRUE(turning.IsValid());
+    EXPECT_NEAR(turning.Vertex(), 200.0 / 3, 1e-9);
+    EXPECT_FALSE(turning.IsMonotonic());
+    EXPECT_NEAR(*CalibrationResiduals(turning, points).back().deviationPercent, -66.67, 0.01);
+
+    points.pop_back(); // up to 50: the vertex lies beyond the range
+    const auto rising = FitCalibration(points, {FitType::Quadratic});
+    EXPECT_TRUE(rising.IsMonotonic());
+    EXPECT_TRUE(FitCalibration(points, {}).IsMonotonic()) << "a line always is";
 }
 
 } // namespace

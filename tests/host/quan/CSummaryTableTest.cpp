@@ -5,12 +5,14 @@
 #include "tests/host/table/TableTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -82,7 +84,11 @@ TEST_F(SummaryTableTest, ByCompoundHasOneRowPerSampleWithTheDatasetsValues) {
             EXPECT_EQ(cell(row, Id::eColDeviation).str(), fixed(deviation, 1)) << sample.rawFile;
             const bool flagged =
                 std::string(cell(row, Id::eColFlags)).find("DEV") != std::string::npos;
-            EXPECT_EQ(flagged, std::fabs(deviation) > 20 && (sample.type == 1 || sample.type == 2))
+            // The demo's compounds have the default limits; its lowest
+            // standard of this compound is 2 ng/mL.
+            const double limit = sample.type == 1 && *peak->expectedConc == 2 ? 20 : 15;
+            EXPECT_EQ(flagged,
+                      std::fabs(deviation) > limit && (sample.type == 1 || sample.type == 2))
                 << sample.rawFile;
         } else {
             EXPECT_EQ(cell(row, Id::eColDeviation), "");
@@ -113,6 +119,12 @@ TEST_F(SummaryTableTest, BySampleHasOneRowPerCompoundInMethodOrder) {
         EXPECT_EQ(cell(row, Id::eColUnits), compound.units.c_str());
         if (const qr::dataset::Peak* peak = sample.FindPeak(compound.id, 0)) {
             EXPECT_EQ(cell(row, Id::eColConcentration).str(), fixed(peak->conc, 2));
+            if (compound.istd.empty()) {
+                // An internal standard's response is over itself, with the
+                // column's decimals, beside the response it is taken over.
+                EXPECT_EQ(cell(row, Id::eColResponse), "1.0000") << compound.name;
+                EXPECT_EQ(cell(row, Id::eColISResponse), cell(row, Id::eColArea)) << compound.name;
+            }
         }
     }
     CString text;
@@ -241,6 +253,44 @@ qr::dataset::Method atrazineMethod() {
     return method;
 }
 
+// The by-compound table of Atrazine (compound 7) in group 1 of a dataset.
+class AtrazineTable {
+public:
+    explicit AtrazineTable(std::shared_ptr<qr::dataset::Dataset> dataset) {
+        m_manager.Attach(std::move(dataset));
+        m_table.SetDatasetManager(&m_manager);
+        m_table.SetDisplayByCompound(true);
+        m_table.SetGroupID(1, false);
+        m_table.SetCompoundID(7, false);
+        m_table.InitialiseTable();
+    }
+    AtrazineTable(const AtrazineTable&) = delete;
+    AtrazineTable& operator=(const AtrazineTable&) = delete;
+
+    int Rows() const { return m_table.GetNumberOfRows(); }
+    std::string Cell(int row, CSummaryTable::eColumnIdentifiers id) const {
+        return std::string(m_table.GetCellText(row, m_table.FindColumn(id)));
+    }
+    CQuanDataManager& Manager() { return m_manager; }
+
+private:
+    CQuanDataManager m_manager;
+    CSummaryTable m_table;
+};
+
+// The dataset with its one group, calibrated (calibration 1) by the curve.
+std::shared_ptr<qr::dataset::Dataset> completed(std::shared_ptr<qr::dataset::Dataset> dataset,
+                                                qr::dataset::Group group,
+                                                qr::dataset::CalibrationCompound curve) {
+    qr::dataset::Calibration calibration;
+    calibration.id = 1;
+    calibration.compounds.push_back(std::move(curve));
+    dataset->calibrations.push_back(std::move(calibration));
+    dataset->groups.push_back(std::move(group));
+    dataset->Index();
+    return dataset;
+}
+
 std::shared_ptr<qr::dataset::Dataset> lowSignalDataset() {
     auto dataset = std::make_shared<qr::dataset::Dataset>();
     dataset->methods.push_back(atrazineMethod());
@@ -300,6 +350,289 @@ TEST(SummaryTableFlags, UnderTheDetectionLimitOnlyWithTLOD) {
             EXPECT_EQ(flags, "");
         }
     }
+}
+
+// Atrazine quantified by height against an internal standard whose own peak
+// is quantified by area: the standards at 1, 2 and 4 ng/mL have analyte
+// heights 10, 20 and 40 over an internal-standard height of 50 (area 1000),
+// so the curve is y = 0.2 x; the QC of 2 ng/mL has height 20 over 50 again.
+std::shared_ptr<qr::dataset::Dataset> heightQuantifiedDataset() {
+    auto dataset = std::make_shared<qr::dataset::Dataset>();
+    qr::dataset::Method method = atrazineMethod();
+    method.compounds.front().istd = {8};
+    qr::dataset::Compound standard;
+    standard.id = 8;
+    standard.name = "Atrazine-d5";
+    standard.type = "Internal Standard";
+    method.compounds.push_back(standard);
+    dataset->methods.push_back(method);
+    qr::dataset::CalibrationCompound curve;
+    curve.id = 1;
+    curve.name = "Atrazine";
+    curve.heightResponse = true;
+    curve.fit.origin = qr::numerics::OriginMode::Force;
+    qr::dataset::Group group;
+    group.id = 1;
+    group.method = 1;
+    group.calibration = 1;
+    const auto addSample = [&](int id, int type, double amount) {
+        qr::dataset::Sample sample;
+        sample.id = id;
+        sample.type = type;
+        sample.rawFile = "S" + std::to_string(id);
+        qr::dataset::Peak peak;
+        peak.compound = 7;
+        peak.rah = 1;
+        peak.height = 10 * amount;
+        peak.area = 200 * amount;
+        peak.conc = amount;
+        peak.expectedConc = amount;
+        qr::dataset::Peak internal;
+        internal.compound = 8;
+        internal.area = 1000;
+        internal.height = 50;
+        internal.conc = 50;
+        sample.peaks = {peak, internal};
+        group.samples.push_back(sample);
+    };
+    int id = 1;
+    for (const double x : {1.0, 2.0, 4.0}) {
+        curve.points.push_back({x, 0.2 * x, "", id, false});
+        addSample(id++, qr::dataset::kSampleStandard, x);
+    }
+    addSample(id, qr::dataset::kSampleQC, 2.0);
+    return completed(dataset, std::move(group), std::move(curve));
+}
+
+// One response definition for the table, the curve and the QC points: the
+// internal standard's response is taken in the analyte's response kind.
+TEST(SummaryTableResponses, HeightQuantifiedCompoundUsesInternalStandardHeights) {
+    AtrazineTable table(heightQuantifiedDataset());
+    ASSERT_EQ(table.Rows(), 4);
+    const char* const responses[] = {"0.2000", "0.4000", "0.8000", "0.4000"};
+    for (int row = 1; row <= 4; ++row) {
+        EXPECT_EQ(table.Cell(row, CSummaryTable::eColResponse), responses[row - 1]) << row;
+        EXPECT_EQ(table.Cell(row, CSummaryTable::eColISResponse), "50") << row;
+    }
+
+    CCalibrationData data;
+    ASSERT_TRUE(table.Manager().GetCalibrationCompound(1, 1, data));
+    ASSERT_TRUE(data.GetFit().IsValid());
+    EXPECT_NEAR(data.GetFit().b, 0.2, 1e-12);
+    ASSERT_EQ(table.Manager().AppendQCCaliPoints(1, 7, data), 1);
+    const CCalibrationData::Point& qc = data.GetPoint(data.GetNumberOfPoints() - 1);
+    ASSERT_TRUE(qc.qc);
+    EXPECT_DOUBLE_EQ(qc.y, 0.4);
+    const qr::numerics::Residual& residual = data.GetResiduals().back();
+    ASSERT_TRUE(residual.deviationPercent.has_value());
+    EXPECT_NEAR(*residual.deviationPercent, 0, 1e-9) << "the QC lies on the curve";
+}
+
+// The demo's height-quantified Atrazine: every standard's Response is the
+// ratio its calibration point was fitted with.
+// The demo's Ibuprofen curve of group 1 leaves out its second standard.
+TEST_F(SummaryTableTest, CompoundSummaryMarksExcludedStandards) {
+    m_table.SetDisplayByCompound(true);
+    m_table.SetGroupID(m_group, false);
+    m_table.SetCompoundID(108, false);
+    m_table.InitialiseTable();
+    const qr::dataset::Group& group = m_model->groups.front();
+    const qr::dataset::CalibrationCompound* curve =
+        m_model->FindCalibration(group.calibration)->FindCompoundByName("Ibuprofen");
+    ASSERT_NE(curve, nullptr);
+    int excluded = 0;
+    for (size_t i = 0; i < group.samples.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        const bool out = std::any_of(curve->points.begin(), curve->points.end(), [&](auto& p) {
+            return p.excluded && p.sample == group.samples[i].id;
+        });
+        excluded += out ? 1 : 0;
+        EXPECT_EQ(cell(row, Id::eColFlags).Left(4) == "EXCL", out) << group.samples[i].rawFile;
+    }
+    EXPECT_EQ(excluded, 1);
+}
+
+TEST_F(SummaryTableTest, HeightQuantifiedStandardsShowTheirCalibrationRatios) {
+    const int compound = 106;
+    CCalibrationData data;
+    const int calibration = m_manager.GetGroupCalibrationID(m_group);
+    ASSERT_TRUE(m_manager.GetCalibrationCompound(
+        calibration, m_manager.GetGroupCalibrationEntryID(m_group, compound), data));
+    ASSERT_TRUE(data.IsHeightResponse());
+    m_table.SetDisplayByCompound(true);
+    m_table.SetGroupID(m_group, false);
+    m_table.SetCompoundID(compound, false);
+    m_table.InitialiseTable();
+    const qr::dataset::Group& group = m_model->groups.front();
+    int checked = 0;
+    for (int i = 0; i < data.GetNumberOfPoints(); ++i) {
+        const CCalibrationData::Point& point = data.GetPoint(i);
+        for (size_t s = 0; s < group.samples.size(); ++s) {
+            if (group.samples[s].id == point.sampleID) {
+                EXPECT_EQ(cell(static_cast<int>(s) + 1, Id::eColResponse).str(), fixed(point.y, 4));
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 2);
+    EXPECT_EQ(cell(2, Id::eColResponse), "0.0022") << "QR1_002 Atrazine, 0.002156";
+}
+
+// A group whose only standard (5 ng/mL, with the origin added) makes no
+// curve, as a one-sample group of the demo generator has it: its standard and
+// an unknown both carry the generator's stored 0.
+std::shared_ptr<qr::dataset::Dataset> uncalibratedDataset() {
+    auto dataset = std::make_shared<qr::dataset::Dataset>();
+    dataset->methods.push_back(atrazineMethod());
+    dataset->methods.front().compounds.front().reportLimit = 1;
+    qr::dataset::CalibrationCompound curve;
+    curve.id = 1;
+    curve.name = "Atrazine";
+    curve.fit.origin = qr::numerics::OriginMode::Include;
+    curve.points.push_back({5, 0.5, "STD 1", 1, false});
+    qr::dataset::Group group;
+    group.id = 1;
+    group.method = 1;
+    group.calibration = 1;
+    for (const int type : {qr::dataset::kSampleStandard, qr::dataset::kSampleAnalyte}) {
+        qr::dataset::Sample sample;
+        sample.id = static_cast<int>(group.samples.size()) + 1;
+        sample.type = type;
+        sample.rawFile = "S" + std::to_string(sample.id);
+        qr::dataset::Peak peak;
+        peak.compound = 7;
+        peak.area = 50;
+        if (type == qr::dataset::kSampleStandard) {
+            peak.expectedConc = 5;
+        }
+        sample.peaks.push_back(peak);
+        group.samples.push_back(sample);
+    }
+    return completed(dataset, std::move(group), std::move(curve));
+}
+
+TEST(SummaryTableFlags, NoCalibrationLeavesTheResultsEmptyAndSaysSo) {
+    AtrazineTable table(uncalibratedDataset());
+    ASSERT_EQ(table.Rows(), 2);
+    for (int row = 1; row <= 2; ++row) {
+        EXPECT_EQ(table.Cell(row, CSummaryTable::eColConcentration), "") << row;
+        EXPECT_EQ(table.Cell(row, CSummaryTable::eColDeviation), "") << row;
+        EXPECT_EQ(table.Cell(row, CSummaryTable::eColFlags), "NOCAL") << row;
+        EXPECT_EQ(table.Cell(row, CSummaryTable::eColArea), "50")
+            << "the peak itself is still reported";
+    }
+}
+
+// Standards of 1 (the lowest), 2 and 8 ng/mL on y = 0.1 x read back 18 %,
+// 17 % and 0 % high; a QC of 3 ng/mL reads 12 % high.
+std::shared_ptr<qr::dataset::Dataset> toleranceDataset(double standard, double lowest, double qc) {
+    auto dataset = std::make_shared<qr::dataset::Dataset>();
+    dataset->methods.push_back(atrazineMethod());
+    qr::dataset::Compound& compound = dataset->methods.front().compounds.front();
+    compound.standardTolerance = standard;
+    compound.lowestStandardTolerance = lowest;
+    compound.qcTolerance = qc;
+    qr::dataset::CalibrationCompound curve;
+    curve.id = 1;
+    curve.name = "Atrazine";
+    qr::dataset::Group group;
+    group.id = 1;
+    group.method = 1;
+    group.calibration = 1;
+    struct Row {
+        int type;
+        double expected;
+        double found;
+    };
+    const Row rows[] = {{qr::dataset::kSampleStandard, 1, 1.18},
+                        {qr::dataset::kSampleStandard, 2, 2.34},
+                        {qr::dataset::kSampleStandard, 8, 8},
+                        {qr::dataset::kSampleQC, 3, 3.36}};
+    for (const Row& row : rows) {
+        qr::dataset::Sample sample;
+        sample.id = static_cast<int>(group.samples.size()) + 1;
+        sample.type = row.type;
+        sample.rawFile = "S" + std::to_string(sample.id);
+        qr::dataset::Peak peak;
+        peak.compound = 7;
+        peak.area = 10 * row.found;
+        peak.conc = row.found;
+        peak.expectedConc = row.expected;
+        sample.peaks.push_back(peak);
+        group.samples.push_back(sample);
+        if (row.type == qr::dataset::kSampleStandard) {
+            curve.points.push_back({row.expected, 0.1 * row.expected, "", sample.id, false});
+        }
+    }
+    return completed(dataset, std::move(group), std::move(curve));
+}
+
+TEST(SummaryTableFlags, DeviationIsJudgedByTheCompoundsAcceptanceLimits) {
+    struct Case {
+        const char* name;
+        double standard, lowest, qc;
+        const char* flags[4];
+    };
+    const Case cases[] = {
+        {"defaults: 15 %, 20 % at the lowest standard", 15, 20, 15, {"", "DEV", "", ""}},
+        {"a lab's own limits", 20, 15, 10, {"DEV", "", "", "DEV"}},
+    };
+    for (const Case& c : cases) {
+        AtrazineTable table(toleranceDataset(c.standard, c.lowest, c.qc));
+        ASSERT_EQ(table.Rows(), 4);
+        for (int row = 1; row <= 4; ++row) {
+            EXPECT_EQ(table.Cell(row, CSummaryTable::eColFlags), c.flags[row - 1])
+                << c.name << ", row " << row;
+        }
+    }
+}
+
+// A standard is judged by its acceptance limit only: below the reporting
+// limit it is still no "<RL".
+TEST(SummaryTableFlags, StandardsAreNotJudgedAgainstTheReportingLimit) {
+    const auto dataset = toleranceDataset(15, 20, 15);
+    dataset->methods.front().compounds.front().reportLimit = 2.5;
+    AtrazineTable table(dataset);
+    ASSERT_EQ(table.Rows(), 4);
+    EXPECT_EQ(table.Cell(1, CSummaryTable::eColFlags), "") << "the lowest standard, 1.18 of 1";
+    EXPECT_EQ(table.Cell(2, CSummaryTable::eColFlags), "DEV") << "2.34 of 2";
+}
+
+// A quadratic through standards on y = 2x − 0.015x², turning over at 66.7,
+// inside its range: every result read off it is flagged, beside its other
+// flags.
+TEST(SummaryTableFlags, ResultsOfACurveThatTurnsOverAreFlagged) {
+    const auto dataset = toleranceDataset(15, 20, 15);
+    qr::dataset::CalibrationCompound& curve = dataset->calibrations.front().compounds.front();
+    curve.fit.type = qr::numerics::FitType::Quadratic;
+    curve.points.clear();
+    for (const double x : {1.0, 10.0, 25.0, 50.0, 100.0}) {
+        curve.points.push_back({x, 2 * x - 0.015 * x * x, "", 0, false});
+    }
+    AtrazineTable table(dataset);
+    ASSERT_EQ(table.Rows(), 4);
+    EXPECT_EQ(table.Cell(1, CSummaryTable::eColFlags), "NONMONO");
+    EXPECT_EQ(table.Cell(2, CSummaryTable::eColFlags), "NONMONO DEV");
+    EXPECT_EQ(table.Cell(4, CSummaryTable::eColFlags), "NONMONO");
+
+    CCalibrationData data;
+    ASSERT_TRUE(table.Manager().GetCalibrationCompound(1, 1, data));
+    EXPECT_NE(std::string(data.GetDescription())
+                  .find("\nWarning: curve not monotonic (turns at x = 66.6667)\n"),
+              std::string::npos)
+        << data.GetDescription().str();
+}
+
+// A standard the curve leaves out is marked in the table as on the plot,
+// before its other flags.
+TEST(SummaryTableFlags, ExcludedStandardsAreMarked) {
+    const auto dataset = toleranceDataset(15, 20, 15);
+    dataset->calibrations.front().compounds.front().points[1].excluded = true; // sample 2
+    AtrazineTable table(dataset);
+    ASSERT_EQ(table.Rows(), 4);
+    EXPECT_EQ(table.Cell(1, CSummaryTable::eColFlags), "");
+    EXPECT_EQ(table.Cell(2, CSummaryTable::eColFlags), "EXCL DEV");
+    EXPECT_EQ(table.Cell(4, CSummaryTable::eColFlags), "");
 }
 
 // Two groups of one method, each with its own calibration of the compound

@@ -1,11 +1,13 @@
 #include "host/dataset/CQuanDataManager.h"
 #include "host/numerics/Calibration.h"
+#include "host/numerics/CalibrationText.h"
 #include "host/quan/CQuanCalibrationCtrl.h"
 #include "tests/host/graph/ChartTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -102,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Fits, CalibrationFigures,
                                         41.6 / 21,
                                         0,
                                         0.9957787158409243,
-                                        "y = 1.981 x",
+                                        "y = 1.98095 x",
                                         "r\xB2 = 0.9958"},
                              // The points lie on y = 0.5 + 0.5 x + x².
                              FigureCase{"quadratic",
@@ -435,15 +437,55 @@ TEST(CalibrationChart, DatasetCalibrationWithQcPointsKeepsTheFitOfItsStandards) 
     const auto fit = qr::numerics::FitCalibration(standards, data.GetFitOptions());
     ASSERT_TRUE(fit.IsValid());
     ASSERT_TRUE(fit.rSquared.has_value());
-    CString r2;
-    r2.Format("r\xB2 = %.4f", *fit.rSquared);
-    EXPECT_EQ(std::string(ctrl.GetRSquaredText()), std::string(r2));
+    EXPECT_EQ(std::string(ctrl.GetRSquaredText()),
+              "r\xB2 = " + qr::numerics::FormatRSquared(*fit.rSquared));
+    EXPECT_LT(*fit.rSquared, 1);
+    EXPECT_EQ(std::string(ctrl.GetRSquaredText()).find("1.0000"), std::string::npos)
+        << "an r\xB2 below 1 is not rounded up";
 
     PrintedChart chart(ctrl, CQuanCalibrationCtrl::ResponseGraphID);
     EXPECT_EQ(chart.count("Polygon", 4), qc > 0 ? static_cast<size_t>(qc) + 1 : 0U)
         << "one diamond per QC point, and the legend's";
     EXPECT_TRUE(chart.hasText(std::string(ctrl.GetEquationText()) + "     " +
                               std::string(ctrl.GetRSquaredText())));
+}
+
+// The summary's curve description and the chart header write the same
+// curve the same way: an intercept below 0 is subtracted, r² has the same
+// digits.
+TEST(CalibrationChart, HeaderAndSummaryDescriptionAgree) {
+    // Fitted: y = 0.498333 x - 0.0233333, r² = 0.999989 (shown as 0.99999).
+    const CCalibrationData data =
+        calibration({{1, 0.47}, {2, 0.98}, {5, 2.48}, {10, 4.94}, {20, 9.95}}, {});
+    CQuanCalibrationCtrl ctrl;
+    ctrl.SetCalibration(data, 5, 101, TRUE);
+    const std::string equation(ctrl.GetEquationText());
+    const std::string description(data.GetDescription());
+    ASSERT_LT(data.GetFit().a, 0);
+    EXPECT_EQ(equation.find("+ -"), std::string::npos) << equation;
+    EXPECT_EQ(description.find("+ -"), std::string::npos) << description;
+    std::string plain = equation.substr(4);
+    for (size_t at = plain.find(" x"); at != std::string::npos; at = plain.find(" x", at + 4)) {
+        plain.replace(at, 2, " * x");
+    }
+    EXPECT_NE(description.find("Response = " + plain + "\n"), std::string::npos)
+        << description << " / " << equation;
+    const std::string r2 = std::string(ctrl.GetRSquaredText()).substr(std::strlen("r\xB2 = "));
+    EXPECT_NE(description.find("R^2 = " + r2), std::string::npos) << description;
+}
+
+// A quadratic that turns over inside its range says so in its header.
+TEST(CalibrationChart, HeaderWarnsOfACurveThatTurnsOver) {
+    std::vector<Std> points;
+    for (const double x : {1.0, 10.0, 25.0, 50.0, 100.0}) {
+        points.push_back({x, 2 * x - 0.015 * x * x});
+    }
+    CQuanCalibrationCtrl ctrl;
+    ctrl.SetCalibration(calibration(points, {FitType::Quadratic}), 5, 101, TRUE);
+    PrintedChart chart(ctrl, CQuanCalibrationCtrl::ResponseGraphID);
+    EXPECT_TRUE(chart.hasText(std::string(ctrl.GetEquationText()) + "     " +
+                              std::string(ctrl.GetRSquaredText()) +
+                              "     curve not monotonic (turns at x = 66.6667)"));
 }
 
 } // namespace

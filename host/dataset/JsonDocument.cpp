@@ -98,9 +98,16 @@ std::string JsonValue::Describe() const {
 
 namespace {
 
+// Numbers come from the reader as their text, checked against the grammar,
+// and are converted here: the reader's own full-precision conversion reads
+// out of bounds on long mantissas with large exponents.
 constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag |
                                  rapidjson::kParseValidateEncodingFlag |
-                                 rapidjson::kParseFullPrecisionFlag;
+                                 rapidjson::kParseNumbersAsStringsFlag;
+
+std::string invalidJson(rapidjson::ParseErrorCode code) {
+    return std::string("invalid JSON: ") + rapidjson::GetParseError_En(code);
+}
 
 inline bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -311,8 +318,8 @@ ScannedNumber scanNumber(const char* p, const char* end) {
     return n;
 }
 
-// The nearest double (correctly rounded, as the reader's full-precision
-// mode); false when the number is too large for a double.
+// The nearest double (correctly rounded, as strtod); false when the number
+// is too large for a double.
 bool toDouble(const char* p, size_t length, double& value) {
     const auto [end, ec] = std::from_chars(p, p + length, value);
     if (ec == std::errc() && end == p + length) {
@@ -323,6 +330,21 @@ bool toDouble(const char* p, size_t length, double& value) {
     const std::string copy(p, length);
     value = std::strtod(copy.c_str(), nullptr);
     return !std::isinf(value);
+}
+
+// Whether text the reader decoded holds an encoded UTF-16 surrogate (ED A0
+// to ED BF). Raw surrogate bytes in the file fail the reader's encoding
+// check, so these come from an escape.
+bool holdsSurrogate(const char* s, size_t length) {
+    const char* const end = s + length;
+    for (const char* p = s;
+         (p = static_cast<const char*>(std::memchr(p, '\xED', static_cast<size_t>(end - p))));
+         ++p) {
+        if (p + 1 < end && static_cast<unsigned char>(p[1]) >= 0xA0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Builds the tree from the reader's events. The values of the containers
@@ -342,28 +364,33 @@ public:
         v.boolean = b;
         return place(std::move(v));
     }
-    bool Int(int i) { return integer(i); }
-    bool Uint(unsigned u) { return integer(u); }
-    bool Int64(int64_t i) { return integer(i); }
-    bool Uint64(uint64_t u) {
-        if (u > static_cast<uint64_t>(INT64_MAX)) {
-            return Double(static_cast<double>(u));
+    // A number as written (the reader has checked the grammar): integers
+    // that fit 64 bits stay integers, any other number is the nearest double.
+    bool RawNumber(const char* s, rapidjson::SizeType length, bool) {
+        const ScannedNumber n = scanNumber(s, s + length);
+        if (n.integer && n.exact) {
+            return integer(static_cast<int64_t>(n.value));
         }
-        return integer(static_cast<int64_t>(u));
-    }
-    bool Double(double d) {
-        if (Frame* top = packedTop()) {
-            return pushNumber(*top, d, false) && readMoreNumbers(*top);
+        if (n.integer) {
+            int64_t i = 0;
+            const auto [end, ec] = std::from_chars(s, s + length, i);
+            if (ec == std::errc() && end == s + length) {
+                return integer(i);
+            }
         }
-        JsonValue v;
-        v.type = JsonValue::Type::Double;
-        v.number = d;
-        return place(std::move(v));
+        double d = n.value;
+        if (!n.exact && !toDouble(s, length, d)) {
+            return fail(invalidJson(rapidjson::kParseErrorNumberTooBig));
+        }
+        return real(d);
     }
     bool String(const char* s, rapidjson::SizeType length, bool) {
         if (length > m_limits.maxStringLength) {
             return fail("a string is longer than the limit of " +
                         std::to_string(m_limits.maxStringLength) + " bytes");
+        }
+        if (holdsSurrogate(s, length)) {
+            return refuseSurrogate();
         }
         JsonValue v;
         v.type = JsonValue::Type::String;
@@ -372,6 +399,9 @@ public:
     }
     bool StartObject() { return open(JsonValue::Type::Object); }
     bool Key(const char* s, rapidjson::SizeType length, bool) {
+        if (holdsSurrogate(s, length)) {
+            return refuseSurrogate();
+        }
         Frame& top = m_frames.back();
         if (top.count >= m_limits.maxElements) {
             return fail("an object has more than " + std::to_string(m_limits.maxElements) +
@@ -386,6 +416,8 @@ public:
     bool EndArray(rapidjson::SizeType) { return close(); }
 
     const std::string& Error() const { return m_error; }
+    // A lone surrogate escape stopped the parse.
+    bool RefusedSurrogate() const { return m_refusedSurrogate; }
 
     // The path of the innermost open value, for messages: an open object's
     // members are the last `count` on the member stack, its last key the
@@ -451,9 +483,9 @@ private:
             }
             double d = number.value;
             if (!number.exact && !toDouble(q, length, d)) {
-                return fail("invalid JSON: Number too big to be stored in double.");
+                return fail(invalidJson(rapidjson::kParseErrorNumberTooBig));
             }
-            // As the reader gives them: integers that fit 64 bits, and 0 for -0.
+            // As RawNumber reads them: integers that fit 64 bits, and 0 for -0.
             const bool integer = number.integer && std::fabs(d) < 9.2e18;
             if (!pushNumber(array, integer && d == 0 ? 0.0 : d, integer)) {
                 return false;
@@ -476,6 +508,24 @@ private:
         v.type = JsonValue::Type::Integer;
         v.integer = i;
         return place(std::move(v));
+    }
+
+    bool real(double d) {
+        if (Frame* top = packedTop()) {
+            return pushNumber(*top, d, false) && readMoreNumbers(*top);
+        }
+        JsonValue v;
+        v.type = JsonValue::Type::Double;
+        v.number = d;
+        return place(std::move(v));
+    }
+
+    // The reader refuses a high surrogate escape without its low half but
+    // writes a lone low one (\udc00) out as the bytes of an encoded
+    // surrogate, which is not UTF-8.
+    bool refuseSurrogate() {
+        m_refusedSurrogate = true;
+        return fail(invalidJson(rapidjson::kParseErrorStringUnicodeSurrogateInvalid));
     }
 
     Frame* packedTop() {
@@ -503,7 +553,9 @@ private:
             JsonValue v;
             if (array.integers) {
                 v.type = JsonValue::Type::Integer;
-                v.integer = static_cast<int64_t>(m_numbers[i]);
+                // An integer near INT64_MAX was packed as 2^63, which
+                // int64_t cannot hold.
+                v.integer = m_numbers[i] < 0x1p63 ? static_cast<int64_t>(m_numbers[i]) : INT64_MAX;
             } else {
                 v.type = JsonValue::Type::Double;
                 v.number = m_numbers[i];
@@ -592,29 +644,117 @@ private:
     std::vector<JsonValue> m_items;
     std::vector<double> m_numbers;
     std::string m_error;
+    bool m_refusedSurrogate = false;
     bool m_haveRoot = false;
 };
 
-// Line and column (from 1) of a byte offset, counted over the given text.
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The text parsed, read again for a message: Pieces hands the bytes before
+// `end` to read(data, size) in pieces, in order, while it returns true.
+class TextSource {
+public:
+    explicit TextSource(std::string_view text) : m_text(text) {}
+
+    template <class Read>
+    void Pieces(uint64_t end, Read read) const {
+        read(m_text.data(), static_cast<size_t>(std::min<uint64_t>(end, m_text.size())));
+    }
+
+private:
+    std::string_view m_text;
+};
+
+class FileSource {
+public:
+    explicit FileSource(const std::string& path) : m_path(path) {}
+
+    template <class Read>
+    void Pieces(uint64_t end, Read read) const {
+        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(m_path.c_str(), "rb"));
+        if (!file) {
+            return;
+        }
+        char buffer[65536];
+        for (uint64_t at = 0; at < end;) {
+            const size_t n =
+                std::fread(buffer, 1, std::min<uint64_t>(end - at, sizeof buffer), file.get());
+            if (n == 0 || !read(buffer, n)) {
+                return;
+            }
+            at += n;
+        }
+    }
+
+private:
+    const std::string& m_path;
+};
+
+// Line and column (from 1) of a byte offset.
 struct Position {
     uint64_t line = 1;
     uint64_t column = 1;
 };
 
-void advance(Position& pos, const char* data, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == '\n') {
-            ++pos.line;
-            pos.column = 1;
-        } else {
-            ++pos.column;
+template <class Source>
+Position locate(const Source& source, uint64_t offset) {
+    Position pos;
+    source.Pieces(offset, [&pos](const char* data, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
+            if (data[i] == '\n') {
+                ++pos.line;
+                pos.column = 1;
+            } else {
+                ++pos.column;
+            }
         }
-    }
+        return true;
+    });
+    return pos;
 }
 
-template <class Stream>
-JsonParseResult parse(Stream& stream, const JsonLimits& limits,
-                      Position (*locate)(const void*, uint64_t), const void* source) {
+// The offset of the first \u escape of a lone low surrogate before `end`.
+// The text before the string that holds it is valid JSON, where a backslash
+// is found only in strings, and a high surrogate's escape is always
+// followed by its low half's.
+template <class Source>
+uint64_t loneSurrogateEscape(const Source& source, uint64_t end) {
+    uint64_t at = 0;
+    uint64_t escape = 0;
+    bool backslash = false;
+    bool afterHigh = false;
+    int hexLeft = 0;
+    unsigned unit = 0;
+    source.Pieces(end, [&](const char* data, size_t size) {
+        for (size_t i = 0; i < size; ++i, ++at) {
+            const char c = data[i];
+            if (hexLeft > 0) {
+                unit =
+                    unit * 16 + static_cast<unsigned>(isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+                if (--hexLeft == 0) {
+                    if (unit >= 0xDC00 && unit <= 0xDFFF && !afterHigh) {
+                        return false;
+                    }
+                    afterHigh = unit >= 0xD800 && unit <= 0xDBFF;
+                }
+            } else if (backslash) {
+                backslash = false;
+                hexLeft = c == 'u' ? 4 : 0;
+                unit = 0;
+            } else if (c == '\\') {
+                backslash = true;
+                escape = at;
+            }
+        }
+        return true;
+    });
+    return escape;
+}
+
+template <class Stream, class Source>
+JsonParseResult parse(Stream& stream, const JsonLimits& limits, const Source& source) {
     JsonParseResult result;
     TreeBuilder<Stream> builder(result.root, limits, stream);
     rapidjson::Reader reader;
@@ -624,45 +764,17 @@ JsonParseResult parse(Stream& stream, const JsonLimits& limits,
         result.ok = true;
         return result;
     }
-    const Position pos = locate(source, ok.Offset());
-    std::string problem = builder.Error().empty() ? std::string("invalid JSON: ") +
-                                                        rapidjson::GetParseError_En(ok.Code())
-                                                  : builder.Error();
+    uint64_t offset = ok.Offset();
+    if (builder.RefusedSurrogate()) {
+        offset = loneSurrogateEscape(source, offset);
+    }
+    const Position pos = locate(source, offset);
+    const std::string problem = builder.Error().empty() ? invalidJson(ok.Code()) : builder.Error();
     result.error = "line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) +
                    " (" + builder.Path() + "): " + problem;
     result.root = JsonValue{};
     return result;
 }
-
-Position locateInText(const void* source, uint64_t offset) {
-    const auto* text = static_cast<const std::string_view*>(source);
-    Position pos;
-    advance(pos, text->data(), static_cast<size_t>(std::min<uint64_t>(offset, text->size())));
-    return pos;
-}
-
-Position locateInFile(const void* source, uint64_t offset) {
-    Position pos;
-    std::FILE* f = std::fopen(static_cast<const std::string*>(source)->c_str(), "rb");
-    if (f == nullptr) {
-        return pos;
-    }
-    char buffer[65536];
-    while (offset > 0) {
-        const size_t n = std::fread(buffer, 1, std::min<uint64_t>(offset, sizeof buffer), f);
-        if (n == 0) {
-            break;
-        }
-        advance(pos, buffer, n);
-        offset -= n;
-    }
-    std::fclose(f);
-    return pos;
-}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 } // namespace
 
@@ -674,7 +786,7 @@ JsonParseResult ParseJsonText(std::string_view text, const JsonLimits& limits) {
         return result;
     }
     TextStream stream(text.data(), text.size());
-    return parse(stream, limits, locateInText, &text);
+    return parse(stream, limits, TextSource(text));
 }
 
 JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits) {
@@ -694,7 +806,7 @@ JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits)
         std::rewind(file.get());
     }
     FileStream stream(file.get());
-    result = parse(stream, limits, locateInFile, &path);
+    result = parse(stream, limits, FileSource(path));
     if (stream.Failed()) {
         result = JsonParseResult{};
         result.error = std::string("cannot read the file: ") + std::strerror(EIO);

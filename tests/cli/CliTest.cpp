@@ -191,6 +191,38 @@ TEST(CliErrors, FilesAndPrintersThatCannotBeUsedAreNamedAndNothingIsWritten) {
               (std::vector<std::string>{"bad.json", "config", "out", "plain.txt", "readonly"}));
 }
 
+// A 150-digit mantissa with an exponent far below a double's range once
+// crashed the program while it read the file; now the number is 0, so a file
+// with it in a peak's area prints, and one with an unknown key is refused.
+TEST(CliErrors, NumbersWithLongMantissasAndHugeExponentsLoadOrAreRefused) {
+    const CliProgram cli;
+    const std::string number = "6." + std::string(150, '6') + "e-400";
+    WriteFile(cli.WorkFile("x.json"),
+              R"({"format":"quanreport-dataset","version":1,"x":)" + number + "}\n");
+    ASSERT_EQ(ReadFile(cli.WorkFile("x.json")).size(), 206u);
+    std::string demo = ReadFile(CliProgram::Demo());
+    demo.replace(demo.find("\"area\": 5138.50"), 15, "\"area\": " + number);
+    WriteFile(cli.WorkFile("area.json"), demo);
+    std::filesystem::create_directory(cli.WorkFile("out"));
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"text", "--table", "sample-summary"},
+          std::vector<std::string>{"print", "--pdf", "-o", "out"}}) {
+        SCOPED_TRACE(command[0]);
+        std::vector<std::string> args = command;
+        args.insert(args.begin() + 1, "x.json");
+        const RunResult refused = cli.Run(args);
+        EXPECT_EQ(refused.exitCode, 1) << refused.err;
+        EXPECT_EQ(refused.err, "quanreport: x.json: $: unknown key \"x\"\n");
+        args[1] = "area.json";
+        const RunResult loaded = cli.Run(args);
+        EXPECT_EQ(loaded.exitCode, 0) << loaded.err;
+    }
+    EXPECT_NE(cli.Run({"text", "area.json", "--table", "sample-summary"})
+                  .out.find("Carbamazepine-d4\tInternal Standard\t1.94\t0\t"),
+              std::string::npos);
+    EXPECT_EQ(FilesIn(cli.WorkFile("out")), std::vector<std::string>{"area.pdf"});
+}
+
 TEST(CliPrint, SeparateSamplesWriteOnePdfPerSampleNamedBySample) {
     const CliProgram cli;
     std::filesystem::create_directory(cli.WorkFile("two"));

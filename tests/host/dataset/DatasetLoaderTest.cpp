@@ -78,6 +78,12 @@ TEST(DatasetLoader, RefusesBadFilesWithPathAndProblem) {
          withGroup("").replace(withGroup("").find("2025-01-02T00:00:00Z"), 20,
                                "2025-02-30T00:00:00Z"),
          R"($.dataset.modified: expected a UTC time like "2025-12-01T09:30:00Z", found "2025-02-30T00:00:00Z")"},
+        {"lone low surrogate", withGroup(okGroup + R"({"id":2,"rawFile":"a\udc00"}]})"),
+         "line 5, column 67 ($.groups[0].samples[0].rawFile): invalid JSON: The surrogate pair in "
+         "string is invalid."},
+        {"lone high surrogate", withGroup(okGroup + R"({"id":2,"rawFile":"a\ud800"}]})"),
+         "line 5, column 67 ($.groups[0].samples[0].rawFile): invalid JSON: The surrogate pair in "
+         "string is invalid."},
         {"signature too long",
          withGroup("").insert(
              1, R"("signature":{"signed":false,"user":"abcdefghijklmnopqrstuvwxyz0"},)"),

@@ -81,21 +81,6 @@ size_t tickCount(const Range& range, double step) {
     return last >= first ? static_cast<size_t>(last - first) + 1 : 0;
 }
 
-std::string trimZeros(std::string text) {
-    const auto e = text.find('e');
-    std::string mantissa = e == std::string::npos ? text : text.substr(0, e);
-    const std::string exponent = e == std::string::npos ? "" : text.substr(e);
-    if (mantissa.find('.') != std::string::npos) {
-        while (!mantissa.empty() && mantissa.back() == '0') {
-            mantissa.pop_back();
-        }
-        if (!mantissa.empty() && mantissa.back() == '.') {
-            mantissa.pop_back();
-        }
-    }
-    return mantissa + exponent;
-}
-
 } // namespace
 
 Ticks NiceTicks(const Range& range, int maxTicks) {
@@ -145,26 +130,6 @@ std::string TickLabel(double value, const Ticks& ticks, int exponent) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, scaled);
     return buffer;
-}
-
-std::string FormatSignificant(double value, int significant) {
-    if (!std::isfinite(value)) {
-        return "n/a";
-    }
-    if (value == 0) {
-        return "0";
-    }
-    significant = std::clamp(significant, 1, 15);
-    const double magnitude = std::fabs(value);
-    char buffer[64];
-    if (magnitude >= 1e-3 && magnitude < 1e5) {
-        const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-        const int decimals = std::max(0, significant - 1 - exponent);
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, value);
-    }
-    return trimZeros(buffer);
 }
 
 } // namespace qr::graph

@@ -49,8 +49,4 @@ Ticks NiceTicks(const Range& range, int maxTicks);
 int TickExponent(const Ticks& ticks);
 std::string TickLabel(double value, const Ticks& ticks, int exponent);
 
-// Number with `significant` digits for running text ("1523", "0.01234",
-// "2.5e-05", "1.234e+06"): fixed between 1e-3 and 1e5, scientific outside.
-std::string FormatSignificant(double value, int significant);
-
 } // namespace qr::graph

@@ -30,23 +30,28 @@ constexpr double kNegligible = 1e-12;
 
 } // namespace
 
-std::string FormatCoefficient(double value) {
+std::string FormatSignificant(double value, int significant) {
     if (!std::isfinite(value)) {
         return "n/a";
     }
     if (value == 0) {
         return "0";
     }
+    significant = std::clamp(significant, 1, 15);
     const double magnitude = std::fabs(value);
     char buffer[64];
     if (magnitude >= 1e-3 && magnitude < 1e5) {
         const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-        const int decimals = std::max(0, kEquationDigits - 1 - exponent);
+        const int decimals = std::max(0, significant - 1 - exponent);
         std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     } else {
-        std::snprintf(buffer, sizeof buffer, "%.*e", kEquationDigits - 1, value);
+        std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, value);
     }
     return trimZeros(buffer);
+}
+
+std::string FormatCoefficient(double value) {
+    return FormatSignificant(value, kEquationDigits);
 }
 
 std::string FormatEquationTerms(const CalibrationFit& fit, std::string_view x,

@@ -15,6 +15,11 @@ namespace qr::numerics {
 // printed concentration to its last decimal from the printed equation.
 constexpr int kEquationDigits = 6;
 
+// The value with `significant` digits (1 to 15), fixed from 10^-3 to 10^5
+// and in exponent form outside, trailing zeros dropped; "n/a" when not
+// finite. Chart scales and labels print their numbers with it too.
+std::string FormatSignificant(double value, int significant);
+
 // A coefficient with kEquationDigits significant digits, fixed from 10^-3
 // to 10^5 and in exponent form outside, trailing zeros dropped: "0.018271",
 // "9.5308e-05", "0".

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
-using qr::graph::FormatSignificant;
 using qr::graph::PlotFrame;
 using qr::graph::PrintContext;
 using qr::graph::Range;
 using qr::numerics::FitType;
+using qr::numerics::FormatSignificant;
 using qr::numerics::Weighting;
 
 namespace qr::quan {

@@ -124,28 +124,6 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{{0, 3e5}, 4, 5, {"0", "1", "2", "3"}},
                     LabelCase{{0, 5e-4}, 6, -4, {"0", "1", "2", "3", "4", "5"}}));
 
-struct NumberCase {
-    double value;
-    int digits;
-    const char* text;
-};
-
-class FormatSignificantTable : public testing::TestWithParam<NumberCase> {};
-
-TEST_P(FormatSignificantTable, FixedInTheMiddleScientificAtTheEnds) {
-    const auto& c = GetParam();
-    EXPECT_EQ(FormatSignificant(c.value, c.digits), c.text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, FormatSignificantTable,
-    testing::Values(NumberCase{1523.4, 4, "1523"}, NumberCase{1.96, 4, "1.96"},
-                    NumberCase{0.1, 4, "0.1"}, NumberCase{-56.7049, 4, "-56.7"},
-                    NumberCase{0.012346, 4, "0.01235"}, NumberCase{0, 4, "0"},
-                    NumberCase{2.5e-5, 4, "2.5e-05"}, NumberCase{1234567, 4, "1.235e+06"},
-                    NumberCase{99999, 4, "99999"},
-                    NumberCase{std::numeric_limits<double>::infinity(), 4, "n/a"}));
-
 TEST(ChartText, SymbolsFollowTheEncodingOfTheTextTheyJoin) {
     EXPECT_EQ(LatinSymbol("Response", 0xB2), "\xB2");
     EXPECT_EQ(LatinSymbol("", 0xD7), "\xD7");

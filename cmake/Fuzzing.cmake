@@ -1,16 +1,36 @@
-# qr_add_fuzzer(NAME SOURCES ... LIBS ... CORPUS dir)
+# qr_add_fuzzer(NAME SOURCES ... LIBS ... CORPUS dir DICT file)
 # The source defines LLVMFuzzerTestOneInput. With QR_FUZZ (clang) it becomes
 # a libFuzzer binary; in every build it is also linked with a small main that
 # replays each file of the corpus, run as an ordinary test, so the corpus
-# keeps passing once found.
+# keeps passing once found. DICT is the target's libFuzzer dictionary.
+#
+# With QR_FUZZ every target of the tree is compiled with coverage and the
+# sanitizers (fuzzer-no-link), so libFuzzer sees the edges of the libraries
+# under test and not only those of the harness; only the harness links the
+# fuzzer's main. Undefined behaviour stops the run, so it counts as a finding.
+# Each target is a line of fuzz-targets.txt in the build tree (name, binary,
+# seed corpus, dictionary; tab-separated) for fuzz/fuzz-run.
+if(QR_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "QR_FUZZ needs clang (make fuzz sets it)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
+        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+    set(QR_FUZZ_TARGETS ${PROJECT_BINARY_DIR}/fuzz-targets.txt)
+    file(WRITE ${QR_FUZZ_TARGETS} "")
+endif()
+
 function(qr_add_fuzzer name)
-    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "CORPUS;DICT" "SOURCES;LIBS" ${ARGN})
     if(QR_FUZZ)
         add_executable(${name} ${ARG_SOURCES})
         target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
         target_link_libraries(${name} PRIVATE ${ARG_LIBS} qr_warnings)
         add_dependencies(fuzzers ${name})
+        file(APPEND ${QR_FUZZ_TARGETS}
+            "${name}\t${CMAKE_CURRENT_BINARY_DIR}/${name}\t${ARG_CORPUS}\t${ARG_DICT}\n")
     endif()
     add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
     target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} qr_warnings)

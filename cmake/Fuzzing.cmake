@@ -7,7 +7,8 @@
 # With QR_FUZZ every target of the tree is compiled with coverage and the
 # sanitizers (fuzzer-no-link), so libFuzzer sees the edges of the libraries
 # under test and not only those of the harness; only the harness links the
-# fuzzer's main. Undefined behaviour stops the run, so it counts as a finding.
+# fuzzer's main. Undefined behaviour stops the run, so it counts as a finding
+# (fuzz/sanitizer-ignorelist.txt names the one known case in a system header).
 # Each target is a line of fuzz-targets.txt in the build tree (name, binary,
 # seed corpus, dictionary; tab-separated) for fuzz/fuzz-run.
 if(QR_FUZZ)
@@ -15,7 +16,8 @@ if(QR_FUZZ)
         message(FATAL_ERROR "QR_FUZZ needs clang (make fuzz sets it)")
     endif()
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
-        -fno-sanitize-recover=undefined)
+        -fno-sanitize-recover=undefined
+        -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/sanitizer-ignorelist.txt)
     add_link_options(-fsanitize=address,undefined)
     set(QR_FUZZ_TARGETS ${PROJECT_BINARY_DIR}/fuzz-targets.txt)
     file(WRITE ${QR_FUZZ_TARGETS} "")

@@ -6,6 +6,8 @@
 #include "cli/TerminalDialogHost.h"
 #include "fuzz/support/PrivateFolder.h"
 #include "platform/app/CWinApp.h"
+#include "platform/core/GlobalMemory.h"
+#include "platform/gdi/GdiApi.h"
 #include "print/CSolvaneDialog.h"
 #include "resources/PrintDialogResources.h"
 
@@ -46,6 +48,12 @@ bool accepted(const CString& text, int high) {
 
 } // namespace
 
+// Fontconfig keeps its font cache for the life of the process, beyond what
+// the leak checker can reach; the printer device context loads it at OK.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qr::fuzz::PrivateFolder::Get().Clear();
     static Program program;
@@ -60,6 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     program.app.SetDialogHost(&host);
     const INT_PTR result = dialog.DoModal();
     program.app.SetDialogHost(nullptr);
+    // The printer's device context and settings are the caller's, as in a print job.
+    if (dialog.m_pd.hDC) {
+        DeleteDC(dialog.m_pd.hDC);
+    }
+    GlobalFree(dialog.m_pd.hDevMode);
+    GlobalFree(dialog.m_pd.hDevNames);
     if (result == IDOK && (host.Cancelled() || !accepted(dialog.m_strGroups, kGroups) ||
                            !accepted(dialog.m_strSamples, kSamples) ||
                            !accepted(dialog.m_strCompounds, kCompounds))) {

@@ -16,6 +16,9 @@ namespace {
 
 // Each cursor pass re-reads the list, so a walk costs the square of its length.
 constexpr int kMaxWalked = 64;
+// A range can expand to a million entries; beyond this only the counts are
+// checked, so the fuzzer spends its time on the text rather than on long lists.
+constexpr int kMaxConverted = 1 << 12;
 
 std::vector<UINT> toVector(const CUIntArray& list) {
     return {list.begin(), list.end()};
@@ -87,6 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text(reinterpret_cast<const char*>(data), size);
     text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
     checkCounts(text);
+    if (CQuanReportInfo::ParseRangeText(text.c_str(), nullptr, 0) > kMaxConverted) {
+        return 0;
+    }
     checkRoundTrip(text);
     checkSeparateCursor(text);
     for (const auto& [low, high] : {std::pair{1, 12}, std::pair{0, INT_MAX}, std::pair{1, 0}}) {

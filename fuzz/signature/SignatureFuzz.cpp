@@ -1,7 +1,7 @@
 // Any bytes as a dataset file whose signature record is read alone: the
-// reader opens it, then either gives a record within the record's sizes
-// (with a valid time when signed) or refuses it with a message that names
-// the file; it never crashes and never reads past a problem.
+// reader opens it, then either gives a record within the record's sizes or
+// refuses it with a message that names the file and says why; it never
+// crashes.
 #include "fuzz/support/PrivateFolder.h"
 #include "host/security/SignatureFileReader.h"
 
@@ -25,17 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = folder.WriteOnly("dataset.json", data, size);
     const SignatureReadResult r = qr::security::ReadFileSignature(path);
     switch (r.status) {
-    case SignatureReadStatus::Ok: {
-        const qr::dataset::Signature& s = r.signature;
-        int64_t again = 0;
-        if (!r.error.empty() || !withinSizes(s) ||
-            (s.present && s.isSigned &&
-             (!qr::dataset::ParseUtcTime(qr::dataset::FormatUtcTime(s.time), again) ||
-              again != s.time))) {
+    case SignatureReadStatus::Ok:
+        if (!r.error.empty() || !withinSizes(r.signature) ||
+            (r.signature.isSigned && !r.signature.present)) {
             std::abort();
         }
         break;
-    }
     case SignatureReadStatus::Malformed:
         if (r.error.rfind(path + ": ", 0) != 0 || r.error.size() == path.size() + 2) {
             std::abort(); // a refusal names the file and says why

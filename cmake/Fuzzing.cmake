@@ -15,6 +15,19 @@ if(QR_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "QR_FUZZ needs clang (make fuzz sets it)")
     endif()
+    include(CheckCXXSourceCompiles)
+    set(CMAKE_REQUIRED_FLAGS -fsanitize=fuzzer,address,undefined)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=fuzzer,address,undefined)
+    check_cxx_source_compiles([[
+        #include <cstddef>
+        #include <cstdint>
+        extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }
+    ]] QR_HAVE_LIBFUZZER)
+    unset(CMAKE_REQUIRED_FLAGS)
+    unset(CMAKE_REQUIRED_LINK_OPTIONS)
+    if(NOT QR_HAVE_LIBFUZZER)
+        message(FATAL_ERROR "clang cannot link a libFuzzer binary: install libclang-rt-14-dev (make deps)")
+    endif()
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
         -fno-sanitize-recover=undefined
         -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/sanitizer-ignorelist.txt)

@@ -1,7 +1,8 @@
 // A temporary folder of the fuzzing process that the configuration folder
 // points at (QUANREPORT_CONFIG_DIR), so a harness never reads or writes the
 // user's printers, registry, profile or security settings, and leaves no
-// file behind: the folder goes, with everything in it, when the process ends.
+// file behind: the folder goes, with everything in it, when the process ends
+// (or, after a crash, when the next harness starts).
 #pragma once
 
 #include <cstddef>

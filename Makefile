@@ -10,7 +10,7 @@ DEB_PACKAGES := build-essential cmake pkg-config libcairo2-dev libfreetype-dev \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test test-sanitize demo fuzz bench format check clean
+.PHONY: deps build test test-sanitize demo fuzz fuzz-run bench format check clean
 
 deps:
 	@missing=$$(for p in $(DEB_PACKAGES); do \
@@ -48,11 +48,19 @@ test-sanitize: deps
 demo: build
 	$(BUILD_DIR)/cli/quanreport demo
 
-# libFuzzer targets, built with clang in a separate tree.
+# libFuzzer targets, built with clang in a separate tree whose libraries
+# are instrumented too (docs/fuzzing.md).
 fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 		-DQR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+
+# Runs every fuzz target for SECONDS, FUZZ_PARALLEL at a time (at most half
+# the processors); new inputs stay in build-fuzz/fuzz-corpus.
+SECONDS ?= 60
+FUZZ_PARALLEL ?= $(shell echo $$(( $$(nproc) / 2 > 0 ? $$(nproc) / 2 : 1 )))
+fuzz-run: fuzz
+	fuzz/fuzz-run build-fuzz $(SECONDS) $(FUZZ_PARALLEL)
 
 bench: build
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks

@@ -53,8 +53,10 @@ void walkRangeText(const char* text, Emit&& emit) {
         const char c = extended[i];
         if (c == ',' || i + 1 == extended.size()) {
             if (!second.empty()) {
-                const long long a = static_cast<int>(readNumber(first));
-                const long long b = static_cast<int>(readNumber(second));
+                // The ends are list entries, so a run is walked among them:
+                // "2147483647-2147483648" is two entries, as written.
+                const long long a = readNumber(first);
+                const long long b = readNumber(second);
                 const long long step = a <= b ? 1 : -1;
                 for (long long n = a;; n += step) {
                     if (!emit(static_cast<UINT>(n)) || n == b) {

@@ -143,6 +143,9 @@ bool parse(const std::string& file, const std::string& text, std::vector<Printer
                 return failAt("a section line must look like [Printer name]");
             }
             const std::string name = trim(line.substr(1, line.size() - 2));
+            if (name.empty()) {
+                return failAt("a section line must look like [Printer name]");
+            }
             inGeneral = same(name, "General");
             current = nullptr;
             if (inGeneral) {

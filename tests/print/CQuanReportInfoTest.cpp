@@ -132,6 +132,22 @@ TEST(RangeText, ListToText) {
     }
 }
 
+TEST(RangeText, WrittenListsReadBackTheSameUpToTheLargestEntry) {
+    const std::vector<UINT> cases[] = {
+        {1, 2, 3, 5},
+        {2147483647, 2147483648}, // a run across the sign bit of an int
+        {2147483648, 2147483647},
+        {4294967294, 4294967295},
+        {4294967295, 0},
+    };
+    for (const std::vector<UINT>& list : cases) {
+        const CString text = CQuanReportInfo::ConvertArrayToString(toArray(list));
+        CUIntArray reread;
+        CQuanReportInfo::ConvertStringToArray(text, reread);
+        EXPECT_EQ(toVector(reread), list) << text.GetString();
+    }
+}
+
 TEST(RangeText, RangeToString) {
     EXPECT_EQ(CQuanReportInfo::ConvertRangeToString(5, 3), "");
     EXPECT_EQ(CQuanReportInfo::ConvertRangeToString(4, 4), "4");

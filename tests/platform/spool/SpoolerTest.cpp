@@ -180,6 +180,8 @@ TEST_F(Spooler, BadPrintersFilesNameTheLine) {
         {"[A]\n[a]\n", ":2: printer \"a\" is defined twice"},
         {"[A]\nColour=yes\n", ":2: unknown setting \"Colour\""},
         {"[A\n", ":1: a section line"},
+        {"[A]\n[ ]\n", ":2: a section line"}, // a printer needs a name
+        {"[\r]", ":1: a section line"},
         {"[General]\nDefault=Nobody\n", "the default printer \"Nobody\" is not defined"},
     };
     for (const auto& [text, message] : cases) {

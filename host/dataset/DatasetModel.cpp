@@ -125,8 +125,11 @@ std::string FormatUtcTime(int64_t seconds) {
     const time_t t = static_cast<time_t>(seconds);
     std::tm tm{};
     gmtime_r(&t, &tm);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    // Four digits for every year the parser takes: strftime's %Y writes 901
+    // for the year 901, which the parser would then refuse.
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buffer;
 }
 

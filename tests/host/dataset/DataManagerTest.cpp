@@ -2,6 +2,7 @@
 #include "host/dataset/CQuanChromatogram.h"
 #include "host/dataset/CQuanDataManager.h"
 #include "host/dataset/CQuanStatsManager.h"
+#include "host/dataset/DatasetModel.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -245,4 +246,13 @@ TEST_F(DataManager, ChromatogramsByTraceAndScan) {
     ASSERT_EQ(c->GetPeaks().size(), 1u);
     EXPECT_EQ(c->GetPeaks()[0].GetFoundRT(), 3.1);
     EXPECT_EQ(source.GetCompoundChromatograms(100, 2, set, 0, 20, false), 0);
+}
+
+TEST(UtcTime, EveryTimeTheParserTakesFormatsBackToItself) {
+    for (const char* text : {"2025-12-01T09:30:00Z", "0901-01-01T00:00:00Z", "0001-02-28T23:59:59Z",
+                             "9999-12-31T23:59:59Z", "1970-01-01T00:00:00Z"}) {
+        int64_t seconds = 0;
+        ASSERT_TRUE(qr::dataset::ParseUtcTime(text, seconds)) << text;
+        EXPECT_EQ(qr::dataset::FormatUtcTime(seconds), text);
+    }
 }

@@ -281,6 +281,43 @@ TEST(CliPrint, FormatFileDecidesTheNumberingAndShowMarksWhatDiffers) {
     }
 }
 
+TEST(CliFormat, FormatMistakesAreWarnedOrRefusedNeverPassedOver) {
+    const CliProgram cli;
+    const std::string demo = CliProgram::Demo();
+    std::filesystem::create_directory(cli.WorkFile("out"));
+    WriteFile(cli.WorkFile("typo.ini"), "[(General)]\nReportPageNumber=FALSE\n[(Genral)]\n");
+    const RunResult warned = cli.Run({"print", demo, "-f", "typo.ini", "--pdf", "-o", "out"});
+    EXPECT_EQ(warned.exitCode, 0) << warned.err;
+    EXPECT_EQ(warned.err, "quanreport: warning: typo.ini:2: [(General)] ReportPageNumber is not a "
+                          "setting of this section; skipped\n"
+                          "quanreport: warning: typo.ini:3: [(Genral)] is not a section of a "
+                          "report format; skipped\n");
+    EXPECT_EQ(warned.out, "out/demo.pdf\n");
+    std::filesystem::remove(cli.WorkFile("out/demo.pdf"));
+
+    const struct {
+        std::vector<std::string> extra;
+        std::string message;
+    } refused[] = {
+        {{"-f", demo},
+         "quanreport: " + demo +
+             " is not a report format: none of its sections is a report format section such "
+             "as [(General)]\n"},
+        {{"-f", "typo.ini", "--prefix", "Lab1"},
+         "quanreport: typo.ini holds no report format with the prefix \"Lab1\"; it holds the "
+         "prefixes (none)\n"},
+    };
+    for (const auto& c : refused) {
+        std::vector<std::string> args = {"print", demo, "--pdf", "-o", "out"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const RunResult r = cli.Run(args);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(FilesIn(cli.WorkFile("out")).empty());
+    }
+}
+
 TEST(CliFormat, NewRefusesToReplaceAFileUnlessForced) {
     const CliProgram cli;
     WriteFile(cli.WorkFile("mine.ini"), "[(General)]\nReportHeader=Lab 7\n");

@@ -5,7 +5,6 @@
 #include "platform/app/CFrameWnd.h"
 #include "print/CWorkspacePrint.h"
 
-#include <filesystem>
 #include <unistd.h>
 
 namespace qr::cli {
@@ -57,9 +56,9 @@ bool QuanReportApp::LoadFormat(const std::string& file, const std::string& prefi
 }
 
 void QuanReportApp::SetPdfFolder(const std::string& folder) {
-    // The store names a file; only its folder is used.
-    const std::string absolute = std::filesystem::absolute(folder).lexically_normal().string();
-    std::string file = absolute;
+    // The store names a file; only its folder is used. The folder stays as
+    // the user gave it, so the print job's messages name its files so too.
+    std::string file = folder;
     if (file.empty() || file.back() != '/') {
         file += '/';
     }

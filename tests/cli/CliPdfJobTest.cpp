@@ -115,11 +115,12 @@ TEST_F(CliPdfJobs, AFullDiskIsNamedWithTheFileAndNoFileIsLeftAnywhere) {
     } cases[] = {
         // The report (about 120 kB) does not fit.
         {"the PDF", false, 64,
-         "quanreport: Failed to print the document. cannot write " + m_pdf + ": File too large\n"},
+         "quanreport: Failed to print the document. cannot write out/demo.pdf: File too large\n"},
         // The report fits, the registry with the printer's value does not.
         {"the registry", true, 500,
-         "quanreport: Cannot create/overwrite pdf file: " + m_pdf +
-             ": cannot write the job-control value \"" + std::string(QR_QUANREPORT) +
+         "quanreport: Cannot create/overwrite pdf file: out/demo.pdf: cannot write the job-control "
+         "value \"" +
+             std::string(QR_QUANREPORT) +
              "\" of HKEY_CURRENT_USER\\SOFTWARE\\Adobe\\Acrobat Distiller\\PrinterJobControl in " +
              m_registry + ": Cannot write " + m_registry + ": File too large\n"},
     };
@@ -150,8 +151,8 @@ TEST_F(CliPdfJobs, LongNamesPrintAndOnlyANameTooLongForTheFolderIsRefused) {
     const RunResult tooLong =
         m_cli.Run({"print", stem + ".json", "--pdf", "-o", "out", "--separate", "-s", "2"});
     EXPECT_EQ(tooLong.exitCode, 1);
-    EXPECT_EQ(tooLong.err, "quanreport: Cannot create/overwrite pdf file: Access is denied. " +
-                               m_cli.WorkFile("out/" + stem + "_1-2_1-8_2.pdf") +
+    EXPECT_EQ(tooLong.err, "quanreport: Cannot create/overwrite pdf file: Access is denied. out/" +
+                               stem + "_1-2_1-8_2.pdf" +
                                ": File name too long\n"
                                "quanreport: nothing was printed to out\n");
     EXPECT_EQ(FilesIn(m_cli.WorkFile("out")), std::vector<std::string>{stem + ".pdf"});

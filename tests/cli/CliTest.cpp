@@ -191,6 +191,37 @@ TEST(CliErrors, FilesAndPrintersThatCannotBeUsedAreNamedAndNothingIsWritten) {
               (std::vector<std::string>{"bad.json", "config", "out", "plain.txt", "readonly"}));
 }
 
+TEST(CliErrors, MessagesNameTheFileAsTheUserGaveIt) {
+    const CliProgram cli;
+    std::filesystem::create_directories(cli.WorkFile("out/demo.pdf"));
+    std::filesystem::create_directory(cli.WorkFile("sub"));
+    WriteFile(cli.WorkFile("sub/bad.json"), "{\n");
+    WriteFile(cli.WorkFile("sub/demo.json"), ReadFile(CliProgram::Demo()));
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"print", "sub"}, "quanreport: sub is a folder, not a dataset file\n"},
+        {{"print", "./sub/"}, "quanreport: ./sub/ is a folder, not a dataset file\n"},
+        {{"preview", "sub"}, "quanreport: sub is a folder, not a dataset file\n"},
+        {{"print", "sub/bad.json"},
+         "quanreport: sub/bad.json: line 2, column 1 ($): invalid JSON: Missing a name for "
+         "object member.\n"},
+        {{"print", "sub/demo.json", "--pdf", "-o", "out"},
+         "quanreport: Cannot create/overwrite pdf file: Access is denied. out/demo.pdf is a "
+         "folder\nquanreport: nothing was printed to out\n"},
+        {{"print", "sub/demo.json", "--pdf", "-o", "./sub/../out"},
+         "quanreport: Cannot create/overwrite pdf file: Access is denied. ./sub/../out/demo.pdf "
+         "is a folder\nquanreport: nothing was printed to ./sub/../out\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = cli.Run(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args[1];
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 TEST(CliPrint, SeparateSamplesWriteOnePdfPerSampleNamedBySample) {
     const CliProgram cli;
     std::filesystem::create_directory(cli.WorkFile("two"));

@@ -9,7 +9,9 @@
 #include "cli/TerminalSinks.h"
 #include "cli/TextCommand.h"
 #include "host/app/ApplicationServices.h"
+#include "host/security/Version.h"
 #include "platform/core/TerminalText.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/FileChecks.h"
 #include "platform/spool/Spooler.h"
 #include "print/CQuanReportInfo.h"
@@ -44,8 +46,8 @@ const char* const kMainUsage =
     "  format show FILE  list a report format file's settings\n"
     "  text DATASET      write a summary table's soft copy as text\n"
     "\n"
-    "quanreport COMMAND --help tells more. Exit codes: 0 done, 1 nothing was printed or a\n"
-    "file cannot be used, 2 wrong usage.\n";
+    "quanreport COMMAND --help tells more; quanreport --version prints the version.\n"
+    "Exit codes: 0 done, 1 nothing was printed or a file cannot be used, 2 wrong usage.\n";
 
 const char* const kPrintUsage =
     "Usage: quanreport print DATASET [OPTIONS]\n"
@@ -55,7 +57,8 @@ const char* const kPrintUsage =
     "  --prefix TEXT   the format's section prefix in FORMAT\n"
     "  -p PRINTER      print on this printer (quanreport printers lists them)\n"
     "  --pdf           write PDF files through the \"Adobe PDF\" printer\n"
-    "  -o DIR          folder of the PDF files (with --pdf; default: the current folder)\n"
+    "  -o DIR          folder of the PDF files (with --pdf; default: the current folder;\n"
+    "                  made when missing)\n"
     "  -g RANGE        groups to report, range text such as 1-3,5 (default: all)\n"
     "  -s RANGE        sample positions to report (default: all)\n"
     "  -c RANGE        compound positions to report (default: all)\n"
@@ -90,24 +93,45 @@ const char* const kFormatUsage =
     "show lists every setting of a file with its value and a new format's value\n"
     "(\"*\" marks settings that differ).\n";
 
-// The folder must exist and take new files.
-bool checkOutputFolder(const std::string& folder, std::string& error) {
+// "" when the folder exists and takes new files; statError is stat's errno, if it failed.
+std::string folderProblem(const std::string& folder, int& statError) {
     struct stat info {};
+    statError = 0;
     if (stat(folder.c_str(), &info) != 0) {
-        error = errno == ENOENT
-                    ? "the output folder " + folder + " does not exist"
-                    : "cannot use the output folder " + folder + ": " + std::strerror(errno);
-        return false;
+        statError = errno;
+        return statError == ENOENT
+                   ? "the output folder " + folder + " does not exist"
+                   : "cannot use the output folder " + folder + ": " + std::strerror(statError);
     }
     if (!S_ISDIR(info.st_mode)) {
-        error = "the output folder " + folder + " is not a folder";
-        return false;
+        return "the output folder " + folder + " is not a folder";
     }
     const std::string probe = folder + "/.quanreport-write-check-" + std::to_string(getpid());
     if (qr::os::OpenExistingForWrite(probe) != ERROR_FILE_NOT_FOUND) {
-        error = "cannot write to the output folder " + folder + ": permission denied";
+        return "cannot write to the output folder " + folder + ": permission denied";
+    }
+    return "";
+}
+
+// The folder must take new files; a missing one is made later (missing set)
+// when the folder it goes in does, so a refused job leaves nothing behind.
+bool checkOutputFolder(const std::string& folder, bool& missing, std::string& error) {
+    int statError = 0;
+    error = folderProblem(folder, statError);
+    missing = statError == ENOENT;
+    if (!missing) {
+        return error.empty();
+    }
+    std::string name = folder;
+    while (name.size() > 1 && name.back() == '/') {
+        name.pop_back();
+    }
+    const std::string parent = qr::os::ParentFolder(name);
+    if (const std::string problem = folderProblem(parent, statError); !problem.empty()) {
+        error = "cannot create the output folder " + folder + ": " + problem;
         return false;
     }
+    error.clear();
     return true;
 }
 
@@ -400,16 +424,23 @@ int RunPrint(const PrintRequest& request) {
         }
     }
     std::string error;
-    if (request.pdf && !checkOutputFolder(request.outputFolder, error)) {
+    bool makeFolder = false;
+    if (request.pdf && !checkOutputFolder(request.outputFolder, makeFolder, error)) {
         return FileError(error);
     }
     if (!OpenInputs(app, request.dataset, request.format, request.prefix)) {
         return kExitNotPrinted;
     }
     CQuanDataManager& manager = app.Document()->DataManager();
-    if (const std::string problem = checkRanges(request, LimitsOf(manager)); !problem.empty()) {
+    // With All the dialog's edits are disabled and go unchecked; so here.
+    if (const std::string problem = request.all ? "" : checkRanges(request, LimitsOf(manager));
+        !problem.empty()) {
         PrintLine(stderr, "quanreport: " + problem);
         return kExitUsage;
+    }
+    if (makeFolder && mkdir(request.outputFolder.c_str(), 0777) != 0 && errno != EEXIST) {
+        return FileError("cannot create the output folder " + request.outputFolder + ": " +
+                         std::strerror(errno));
     }
     if (request.pdf) {
         app.SetPdfFolder(request.outputFolder);
@@ -429,9 +460,8 @@ int RunPrint(const PrintRequest& request) {
     // The files the job's documents wrote, whatever their names.
     const std::vector<std::string>& written = app.GetOutputFiles();
     for (const std::string& path : written) {
-        std::printf("%s\n", asGiven(path, request).c_str());
+        app.PrintOutput(asGiven(path, request));
     }
-    std::fflush(stdout);
     if (!written.empty()) {
         return kExitOk;
     }
@@ -457,7 +487,7 @@ int RunPreview(const std::string& dataset, const std::optional<std::string>& for
     CWorkspacePrint::DoPrintPreview(info);
     app.SetPreviewHost(nullptr);
     for (const std::string& path : preview.WrittenFiles()) {
-        std::printf("%s\n", path.c_str());
+        app.PrintOutput(path);
     }
     if (preview.WrittenFiles().empty()) {
         return FileError("the preview has no pages; nothing was written");
@@ -526,6 +556,12 @@ int Main(int argc, char** argv) {
     }
     if (command == "text") {
         return ParseTextCommand(args);
+    }
+    if (command == "--version") {
+        char version[64] = {};
+        GetVersionTextA(version, sizeof version);
+        std::printf("quanreport%s\n", version);
+        return kExitOk;
     }
     if (command == "-h" || command == "--help" || command == "help") {
         std::fputs(kMainUsage, stdout);

@@ -5,6 +5,7 @@
 #include "platform/app/CFrameWnd.h"
 #include "print/CWorkspacePrint.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace qr::cli {
@@ -53,6 +54,12 @@ bool QuanReportApp::LoadFormat(const std::string& file, const std::string& prefi
     }
     warnings.assign(problems.begin(), problems.end());
     return true;
+}
+
+void QuanReportApp::PrintOutput(const std::string& line) {
+    m_progress.Clear();
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
 }
 
 void QuanReportApp::SetPdfFolder(const std::string& folder) {

@@ -175,7 +175,8 @@ TEST(CliErrors, FilesAndPrintersThatCannotBeUsedAreNamedAndNothingIsWritten) {
         {{"print", demo, "-p", "No Such Printer"},
          "quanreport: unknown printer \"No Such Printer\"\n"},
         {{"print", demo, "--pdf", "-o", "plain.txt/sub"}, "plain.txt/sub"},
-        {{"print", demo, "--pdf", "-o", "gone"}, "the output folder gone does not exist"},
+        {{"print", demo, "--pdf", "-o", "gone/sub"},
+         "cannot create the output folder gone/sub: the output folder gone does not exist"},
         {{"format", "show", "none.ini"}, "none.ini"},
     };
     for (const auto& c : cases) {
@@ -220,6 +221,73 @@ TEST(CliErrors, MessagesNameTheFileAsTheUserGaveIt) {
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST(CliPrint, AMissingOutputFolderIsMadeWhenItsFolderExists) {
+    const CliProgram cli;
+    const RunResult made = cli.Run({"print", CliProgram::Demo(), "--pdf", "-o", "new/"});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(made.Lines(), std::vector<std::string>{"new/demo.pdf"});
+    EXPECT_EQ(FilesIn(cli.WorkFile("new")), std::vector<std::string>{"demo.pdf"});
+    // A job refused before it prints makes no folder.
+    const RunResult refused = cli.Run({"print", "missing.json", "--pdf", "-o", "never"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(FilesIn(cli.Work()), (std::vector<std::string>{"config", "new"}));
+}
+
+TEST(CliPrint, AllReportsEverythingWhateverTheRangesSay) {
+    const CliProgram cli;
+    const RunResult all = cli.Run({"print", CliProgram::Demo(), "--pdf", "-o", "all/", "-a"});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    const RunResult ranged = cli.Run(
+        {"print", CliProgram::Demo(), "--pdf", "-o", "ranged/", "-a", "-s", "2,99", "-g", "7"});
+    ASSERT_EQ(ranged.exitCode, 0) << ranged.err;
+    EXPECT_EQ(ranged.err, "");
+    EXPECT_EQ(PdfPageCount(cli.WorkFile("ranged/demo.pdf")),
+              PdfPageCount(cli.WorkFile("all/demo.pdf")));
+    // Range text is still read strictly.
+    EXPECT_EQ(cli.Run({"print", CliProgram::Demo(), "--pdf", "-a", "-s", "1a"}).exitCode, 2);
+}
+
+TEST(CliVersion, IsTheVersionThePageHeaderPrints) {
+    const CliProgram cli;
+    const RunResult version = cli.Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(version.out, match, std::regex("quanreport ([0-9.]+)\n")))
+        << version.out;
+    ASSERT_EQ(cli.Run({"print", CliProgram::Demo(), "--pdf"}).exitCode, 0);
+    EXPECT_NE(PdfPageText(cli.WorkFile("demo.pdf"), 1).find("Velmora " + match[1].str()),
+              std::string::npos);
+}
+
+TEST(CliProgress, TheProgressLineIsClearedBeforeAPathIsWritten) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "script(1) is not installed";
+    }
+    const CliProgram cli;
+    // script gives the program one terminal for standard output and error.
+    const std::string command =
+        "cd " + qr::test::ShellQuote(cli.Work()) +
+        " && QUANREPORT_CONFIG_DIR=" + qr::test::ShellQuote(cli.WorkFile("config")) +
+        " script -qec " +
+        qr::test::ShellQuote(qr::test::ShellQuote(QR_QUANREPORT) + " print " +
+                             qr::test::ShellQuote(CliProgram::Demo()) + " --pdf -o out/") +
+        " /dev/null";
+    int status = -1;
+    const std::string output = qr::test::RunCommand(command, &status);
+    ASSERT_EQ(status, 0) << output;
+    ASSERT_NE(output.find("Printing page"), std::string::npos) << "no progress shown: " << output;
+    const size_t path = output.find("out/demo.pdf");
+    ASSERT_NE(path, std::string::npos) << output;
+    // The path starts a line of its own, and the progress line was blanked.
+    ASSERT_GT(path, 0u);
+    EXPECT_EQ(output[path - 1], '\r') << output;
+    const size_t drawn = output.rfind("...", path);
+    ASSERT_NE(drawn, std::string::npos) << output;
+    const std::string between = output.substr(drawn + 3, path - drawn - 3);
+    EXPECT_EQ(between.find_first_not_of("\r "), std::string::npos) << between;
+    EXPECT_NE(between.find(' '), std::string::npos) << between;
 }
 
 TEST(CliPrint, SeparateSamplesWriteOnePdfPerSampleNamedBySample) {

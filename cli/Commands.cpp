@@ -64,6 +64,7 @@ const char* const kPrintUsage =
     "  -c RANGE        compound positions to report (default: all)\n"
     "  -a              report every group, sample and compound\n"
     "  --separate      print the report once per selected sample\n"
+    "  --no-separate   one report, whatever was last chosen in the print dialog\n"
     "  --dialog        show the print dialog on the terminal first\n"
     "  --batch         no messages about PDF files that cannot be written\n"
     "  --view-print    print the experiment view only\n"
@@ -112,6 +113,11 @@ std::string folderProblem(const std::string& folder, int& statError) {
     }
     return "";
 }
+
+// Where the print dialog remembers "Print Separate Samples" (the print job's
+// profile entry, spelled as existing profiles have it).
+const char* const kPrintingSection = "Printing";
+const char* const kSeparateSamplesEntry = "UseSeperateSamples";
 
 // The folder must take new files; a missing one is made later (missing set)
 // when the folder it goes in does, so a refused job leaves nothing behind.
@@ -231,6 +237,14 @@ std::string asGiven(const std::string& path, const PrintRequest& request) {
     return path;
 }
 
+// The print job takes the dialog's remembered "Print Separate Samples" for a
+// job without the dialog; the user is told, as nothing on the command line
+// asked for it.
+bool rememberedSeparateApplies(QuanReportApp& app, const PrintRequest& request) {
+    return !request.dialog && !request.separate && !request.noSeparate && !request.viewPrint &&
+           app.GetProfileInt(kPrintingSection, kSeparateSamplesEntry, 0) != 0;
+}
+
 CQuanReportInfo makeReportInfo(QuanReportApp& app, const PrintRequest& request) {
     CQuanReportInfo info;
     info.SetDataManager(&app.Document()->DataManager());
@@ -243,6 +257,7 @@ CQuanReportInfo makeReportInfo(QuanReportApp& app, const PrintRequest& request) 
     if (request.separate) {
         info.SetPrintSeparate(true);
     }
+    info.SetUseRememberedSeparate(!request.noSeparate);
     return info;
 }
 
@@ -260,6 +275,7 @@ int parsePrint(const std::vector<std::string>& args) {
         {"-c", "--compounds", &compounds, nullptr, nullptr, CheckRangeSyntax},
         {"-a", "--all", nullptr, &request.all},
         {nullptr, "--separate", nullptr, &request.separate},
+        {nullptr, "--no-separate", nullptr, &request.noSeparate},
         {nullptr, "--dialog", nullptr, &request.dialog},
         {nullptr, "--batch", nullptr, &request.batch},
         {nullptr, "--view-print", nullptr, &request.viewPrint},
@@ -271,6 +287,12 @@ int parsePrint(const std::vector<std::string>& args) {
     }
     if (output && !request.pdf) {
         return UsageError("print", "-o names the folder of PDF files and needs --pdf");
+    }
+    if (request.noSeparate && (request.separate || request.dialog)) {
+        return UsageError("print", request.separate
+                                       ? "--separate and --no-separate cannot be combined"
+                                       : "--no-separate and --dialog cannot be combined: the "
+                                         "dialog's \"Print Separate Samples\" decides");
     }
     if (request.printer && request.pdf) {
         return UsageError("print", "-p and --pdf cannot be combined: --pdf prints through "
@@ -453,6 +475,10 @@ int RunPrint(const PrintRequest& request) {
         app.SetDialogHost(&dialogHost);
     }
 
+    if (rememberedSeparateApplies(app, request)) {
+        PrintLine(stderr, "quanreport: separate samples: on, as last chosen in the print dialog; "
+                          "--no-separate prints one report");
+    }
     CQuanReportInfo info = makeReportInfo(app, request);
     CWorkspacePrint::DoPrinting(info, request.pdf, request.viewPrint, request.batch);
     app.SetDialogHost(nullptr);

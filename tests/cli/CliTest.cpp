@@ -1,5 +1,6 @@
 // The quanreport program as a user runs it: exit codes and messages, the
 // files it writes and what their pages show.
+#include "host/demo/DatasetGenerator.h"
 #include "tests/cli/CliProgram.h"
 
 #include <fcntl.h>
@@ -288,6 +289,53 @@ TEST(CliProgress, TheProgressLineIsClearedBeforeAPathIsWritten) {
     const std::string between = output.substr(drawn + 3, path - drawn - 3);
     EXPECT_EQ(between.find_first_not_of("\r "), std::string::npos) << between;
     EXPECT_NE(between.find(' '), std::string::npos) << between;
+}
+
+TEST(CliPrint, AJobKilledInTheMiddleLeavesOnlyWholeReports) {
+    const CliProgram cli;
+    qr::demo::GeneratorOptions options;
+    options.groups = 1;
+    options.samples = 15;
+    std::string error;
+    ASSERT_TRUE(qr::demo::GenerateDatasetFile(options, cli.WorkFile("long.json"), error)) << error;
+    for (size_t whole = 1; whole <= 3; ++whole) {
+        SCOPED_TRACE("killed after " + std::to_string(whole) + " reports");
+        const std::string out = cli.WorkFile("out" + std::to_string(whole));
+        std::filesystem::create_directory(out);
+        const pid_t job = fork();
+        ASSERT_GE(job, 0);
+        if (job == 0) {
+            setenv("QUANREPORT_CONFIG_DIR", cli.WorkFile("config").c_str(), 1);
+            if (chdir(cli.Work().c_str()) == 0 && freopen("/dev/null", "w", stdout) &&
+                freopen("/dev/null", "w", stderr)) {
+                execl(QR_QUANREPORT, QR_QUANREPORT, "print", "long.json", "--pdf", "-o",
+                      out.c_str(), "--separate", static_cast<char*>(nullptr));
+            }
+            _exit(127);
+        }
+        // Killed as soon as a file other than a whole report shows, or once
+        // `whole` reports are written, while the next one is being written.
+        int status = 0;
+        for (;;) {
+            const std::vector<std::string> names = FilesIn(out);
+            const bool temporary = std::any_of(names.begin(), names.end(), [](const auto& name) {
+                return name.size() < 4 || name.compare(name.size() - 4, 4, ".pdf") != 0;
+            });
+            if (temporary || names.size() >= whole || waitpid(job, &status, WNOHANG) != 0) {
+                break;
+            }
+            usleep(500);
+        }
+        kill(job, SIGKILL);
+        waitpid(job, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the job ended before it was killed";
+        const std::vector<std::string> names = FilesIn(out);
+        EXPECT_LT(names.size(), 15u);
+        for (const std::string& name : names) {
+            EXPECT_TRUE(std::regex_match(name, std::regex(R"(long_1_1-8_[0-9]+\.pdf)"))) << name;
+            EXPECT_GT(PdfPageCount(out + "/" + name), 0) << name;
+        }
+    }
 }
 
 TEST(CliPrint, SeparateSamplesWriteOnePdfPerSampleNamedBySample) {

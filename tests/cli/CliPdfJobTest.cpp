@@ -8,6 +8,7 @@
 
 using qr::test::CliProgram;
 using qr::test::FilesIn;
+using qr::test::PdfPageCount;
 using qr::test::PdfPageText;
 using qr::test::ReadFile;
 using qr::test::RunResult;
@@ -168,4 +169,25 @@ TEST_F(CliPdfJobs, ReplacedFilesKeepTheirPermissions) {
     EXPECT_NE(ReadFile(m_pdf), "an earlier report");
     EXPECT_EQ(modeOf(m_pdf), 0600u);
     EXPECT_EQ(modeOf(m_registry), 0600u) << "the printer's value was written and deleted";
+}
+
+TEST_F(CliPdfJobs, DotsInADatasetNameKeepTheExtensionAndTheWrittenFileIsReported) {
+    const struct {
+        const char* dataset;
+        std::vector<std::string> args;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"x..json", {"--pdf", "-o", "out"}, {"out/x..pdf"}},
+        {"y..json", {}, {"y..json.pdf"}},
+    };
+    for (const auto& c : cases) {
+        WriteFile(m_cli.WorkFile(c.dataset), ReadFile(CliProgram::Demo()));
+        std::vector<std::string> args = {"print", c.dataset};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = m_cli.Run(args);
+        EXPECT_EQ(r.exitCode, 0) << c.dataset << ": " << r.err;
+        EXPECT_EQ(r.Lines(), c.printed);
+        EXPECT_EQ(r.err, "");
+        EXPECT_GT(PdfPageCount(m_cli.WorkFile(c.printed.front())), 0);
+    }
 }

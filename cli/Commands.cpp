@@ -13,6 +13,7 @@
 #include "platform/core/TerminalText.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/FileChecks.h"
+#include "platform/os/Process.h"
 #include "platform/spool/Spooler.h"
 #include "print/CQuanReportInfo.h"
 #include "print/CWorkspacePrint.h"
@@ -25,10 +26,6 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#ifndef QR_EXAMPLES_DIR
-#define QR_EXAMPLES_DIR "examples"
-#endif
 
 namespace qr::cli {
 namespace {
@@ -223,6 +220,19 @@ void setCurrentSamples(CQuanDataManager& manager, const PrintRequest& request) {
         }
     }
     qr::hostapp::Services().SetCurrentSamples(current);
+}
+
+// The examples of an installed program lie beside it; the program in the
+// build tree reads the source tree's.
+std::string examplesFolder() {
+    const std::filesystem::path program = qr::os::ExecutablePath();
+    const std::filesystem::path installed =
+        (program.parent_path() / QR_EXAMPLES_FROM_PROGRAM).lexically_normal();
+    std::error_code code;
+    if (!program.empty() && std::filesystem::is_regular_file(installed / "demo.json", code)) {
+        return installed.string();
+    }
+    return QR_EXAMPLES_DIR;
 }
 
 // A file the job wrote, named in the words of the output folder the user
@@ -549,7 +559,7 @@ int RunPrinters() {
 }
 
 int RunDemo(const std::string& outputFolder) {
-    const std::string dataset = std::string(QR_EXAMPLES_DIR) + "/demo.json";
+    const std::string dataset = examplesFolder() + "/demo.json";
     std::error_code code;
     std::filesystem::create_directories(outputFolder, code);
     if (code) {

@@ -17,6 +17,7 @@ using qr::test::PdfPageCount;
 using qr::test::PdfPageText;
 using qr::test::ReadFile;
 using qr::test::RunResult;
+using qr::test::ShellQuote;
 using qr::test::WriteFile;
 
 namespace {
@@ -336,6 +337,38 @@ TEST(CliPrint, AJobKilledInTheMiddleLeavesOnlyWholeReports) {
             EXPECT_GT(PdfPageCount(out + "/" + name), 0) << name;
         }
     }
+}
+
+TEST(CliInstall, TheInstalledProgramPrintsTheDemoFromBesideItself) {
+    const CliProgram cli;
+    const std::string prefix = cli.WorkFile("prefix");
+    int status = -1;
+    const std::string log =
+        qr::test::RunCommand(ShellQuote(QR_CMAKE) + " --install " + ShellQuote(QR_BUILD_TREE) +
+                                 " --prefix " + ShellQuote(prefix) + " 2>&1",
+                             &status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string examples = prefix + "/share/quanreport/examples";
+    EXPECT_EQ(ReadFile(examples + "/default-format.ini"),
+              ReadFile(qr::test::SourceDir() + "/examples/default-format.ini"));
+    // The installed dataset, not the source tree's, is the one printed.
+    std::string demo = ReadFile(examples + "/demo.json");
+    const std::string from = "Carbamazepine-d4";
+    ASSERT_NE(demo.find(from), std::string::npos);
+    demo.replace(demo.find(from), from.size(), "Installedzepine-d4");
+    WriteFile(examples + "/demo.json", demo);
+
+    const std::string command = "cd " + ShellQuote(cli.Work()) +
+                                " && QUANREPORT_CONFIG_DIR=" + ShellQuote(cli.WorkFile("config")) +
+                                " " + ShellQuote(prefix + "/bin/quanreport") + " demo -o shown";
+    const std::string out = qr::test::RunCommand(command, &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "shown/demo.pdf\n");
+    std::string text;
+    for (int page = 1; page <= PdfPageCount(cli.WorkFile("shown/demo.pdf")); ++page) {
+        text += PdfPageText(cli.WorkFile("shown/demo.pdf"), page);
+    }
+    EXPECT_NE(text.find("Installedzepine-d4"), std::string::npos);
 }
 
 TEST(CliPrint, SeparateSamplesWriteOnePdfPerSampleNamedBySample) {

@@ -1118,14 +1118,9 @@ CReportFormat::~CReportFormat() = default;
 
 namespace {
 
-std::string foldName(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return folded;
+// Names compare as the INI file compares them, without regard to case.
+std::string foldName(CString name) {
+    return name.MakeLower().str();
 }
 
 // Every section a report format file holds, by folded name without the
@@ -1142,7 +1137,7 @@ const KnownSections& knownSections() {
         CStringArray names;
         file.GetSectionNames(names);
         for (const CString& name : names) {
-            sections[foldName(name.str())];
+            sections[foldName(name)];
         }
         for (const FormatItem& it : CReportFormat::GetLayout()) {
             if (it.key) {
@@ -1174,14 +1169,14 @@ struct SectionCheck {
 SectionCheck checkSections(const CMemIniFile& file, const std::string& fileName,
                            const std::string& prefix) {
     SectionCheck check;
-    const std::string foldedPrefix = foldName(prefix);
+    const std::string foldedPrefix = foldName(prefix.c_str());
     bool anyFormat = false;
     bool found = false;
     std::vector<std::string> prefixes;
     CStringArray sections;
     file.GetSectionNames(sections);
     for (const CString& section : sections) {
-        const std::string folded = foldName(section.str());
+        const std::string folded = foldName(section);
         const std::string where = fileName + ":" + std::to_string(file.GetLine(section, "")) + ": ";
         const std::optional<std::string> owner = formatPrefixOf(folded);
         if (!owner) {
@@ -1207,7 +1202,7 @@ SectionCheck checkSections(const CMemIniFile& file, const std::string& fileName,
         CStringArray names;
         file.GetKeyNames(section, names);
         for (const CString& key : names) {
-            if (keys.count(foldName(key.str())) == 0) {
+            if (keys.count(foldName(key)) == 0) {
                 check.warnings.push_back(fileName + ":" +
                                          std::to_string(file.GetLine(section, key)) + ": [" +
                                          section.str() + "] " + key.str() +

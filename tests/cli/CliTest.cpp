@@ -268,16 +268,10 @@ TEST(CliProgress, TheProgressLineIsClearedBeforeAPathIsWritten) {
         GTEST_SKIP() << "script(1) is not installed";
     }
     const CliProgram cli;
-    // script gives the program one terminal for standard output and error.
-    const std::string command =
-        "cd " + qr::test::ShellQuote(cli.Work()) +
-        " && QUANREPORT_CONFIG_DIR=" + qr::test::ShellQuote(cli.WorkFile("config")) +
-        " script -qec " +
-        qr::test::ShellQuote(qr::test::ShellQuote(QR_QUANREPORT) + " print " +
-                             qr::test::ShellQuote(CliProgram::Demo()) + " --pdf -o out/") +
-        " /dev/null";
+    // One terminal shows standard output and error.
     int status = -1;
-    const std::string output = qr::test::RunCommand(command, &status);
+    const std::string output =
+        cli.RunOnTerminal({"print", CliProgram::Demo(), "--pdf", "-o", "out/"}, "", status);
     ASSERT_EQ(status, 0) << output;
     ASSERT_NE(output.find("Printing page"), std::string::npos) << "no progress shown: " << output;
     const size_t path = output.find("out/demo.pdf");

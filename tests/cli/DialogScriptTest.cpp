@@ -106,17 +106,10 @@ TEST(CliDialog, RunsOnAPseudoTerminal) {
     }
     const CliProgram cli;
     std::filesystem::create_directory(cli.WorkFile("out"));
-    // script gives the program a terminal on all three streams.
-    const std::string command =
-        "cd " + qr::test::ShellQuote(cli.Work()) +
-        " && printf 'groups 5\\nok\\ngroups 1\\nok\\n' | "
-        "QUANREPORT_CONFIG_DIR=" +
-        qr::test::ShellQuote(cli.WorkFile("config")) + " script -qec " +
-        qr::test::ShellQuote(qr::test::ShellQuote(QR_QUANREPORT) + " print " +
-                             qr::test::ShellQuote(CliProgram::Demo()) + " --pdf -o out --dialog") +
-        " /dev/null";
     int status = -1;
-    const std::string output = qr::test::RunCommand(command, &status);
+    const std::string output =
+        cli.RunOnTerminal({"print", CliProgram::Demo(), "--pdf", "-o", "out", "--dialog"},
+                          "groups 5\nok\ngroups 1\nok\n", status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("Please enter a range from 1 to 2"), std::string::npos) << output;
     EXPECT_NE(output.find("out/demo.pdf"), std::string::npos) << output;

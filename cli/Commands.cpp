@@ -91,6 +91,11 @@ const char* const kFormatUsage =
     "show lists every setting of a file with its value and a new format's value\n"
     "(\"*\" marks settings that differ).\n";
 
+// Where the print dialog remembers "Print Separate Samples" (the print job's
+// profile entry, spelled as existing profiles have it).
+const char* const kPrintingSection = "Printing";
+const char* const kSeparateSamplesEntry = "UseSeperateSamples";
+
 // "" when the folder exists and takes new files; statError is stat's errno, if it failed.
 std::string folderProblem(const std::string& folder, int& statError) {
     struct stat info {};
@@ -110,11 +115,6 @@ std::string folderProblem(const std::string& folder, int& statError) {
     }
     return "";
 }
-
-// Where the print dialog remembers "Print Separate Samples" (the print job's
-// profile entry, spelled as existing profiles have it).
-const char* const kPrintingSection = "Printing";
-const char* const kSeparateSamplesEntry = "UseSeperateSamples";
 
 // The folder must take new files; a missing one is made later (missing set)
 // when the folder it goes in does, so a refused job leaves nothing behind.
@@ -236,7 +236,7 @@ std::string examplesFolder() {
 }
 
 // A file the job wrote, named in the words of the output folder the user
-// gave (the printers name it by the folder's absolute path).
+// gave (the printers join the folder and the name, "./" or "out//" as well).
 std::string asGiven(const std::string& path, const PrintRequest& request) {
     const std::filesystem::path file(path);
     std::error_code code;

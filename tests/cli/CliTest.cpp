@@ -490,6 +490,9 @@ TEST(CliFormat, FormatMistakesAreWarnedOrRefusedNeverPassedOver) {
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(FilesIn(cli.WorkFile("out")).empty());
     }
+    const RunResult shown = cli.Run({"format", "show", demo});
+    EXPECT_EQ(shown.exitCode, 1);
+    EXPECT_EQ(shown.err, refused[0].message);
 }
 
 TEST(CliFormat, NewRefusesToReplaceAFileUnlessForced) {

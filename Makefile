@@ -2,18 +2,24 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_BUILD_TYPE ?= RelWithDebInfo
+# Where `make install` puts the program (PREFIX/bin/quanreport) and its
+# examples (PREFIX/share/quanreport/examples).
+PREFIX ?= /usr/local
 
-# Debian packages the build, the tests and the demo need.
+# Debian packages the build, the tests and the demo need (the sanitizer
+# suite too: gcc has the sanitizers). The fuzz build adds clang.
 DEB_PACKAGES := build-essential cmake pkg-config libcairo2-dev libfreetype-dev \
 	libfontconfig-dev fonts-liberation2 rapidjson-dev libgtest-dev libgmock-dev \
-	libbenchmark-dev poppler-utils clang libclang-rt-14-dev clang-format python3
+	libbenchmark-dev poppler-utils clang-format python3
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test test-sanitize demo fuzz fuzz-run bench format check clean
+.PHONY: deps fuzz-deps configure build test test-sanitize demo install fuzz fuzz-run bench format check clean
 
-deps:
-	@missing=$$(for p in $(DEB_PACKAGES); do \
+# Installs those of the packages $(1) that are missing.
+define install_missing
+	@missing=$$(for p in $(1); do \
 		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
 	done); \
 	if [ -n "$$missing" ]; then \
@@ -21,9 +27,19 @@ deps:
 		$(SUDO) apt-get update -qq && \
 		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+endef
 
-build: deps
+deps:
+	$(call install_missing,$(DEB_PACKAGES))
+
+fuzz-deps: deps
+	$(call install_missing,$(FUZZ_PACKAGES))
+
+configure: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(CMAKE_BUILD_TYPE)
+
+# The program is then build/cli/quanreport.
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
@@ -45,12 +61,18 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# Only the program: the demo needs nothing else.
+demo: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quanreport
 	$(BUILD_DIR)/cli/quanreport demo
+
+install: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quanreport
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # libFuzzer targets, built with clang in a separate tree whose libraries
 # are instrumented too (docs/fuzzing.md).
-fuzz: deps
+fuzz: fuzz-deps
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 		-DQR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers

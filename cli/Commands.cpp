@@ -9,8 +9,11 @@
 #include "cli/TerminalSinks.h"
 #include "cli/TextCommand.h"
 #include "host/app/ApplicationServices.h"
+#include "host/security/Version.h"
 #include "platform/core/TerminalText.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/FileChecks.h"
+#include "platform/os/Process.h"
 #include "platform/spool/Spooler.h"
 #include "print/CQuanReportInfo.h"
 #include "print/CWorkspacePrint.h"
@@ -23,10 +26,6 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#ifndef QR_EXAMPLES_DIR
-#define QR_EXAMPLES_DIR "examples"
-#endif
 
 namespace qr::cli {
 namespace {
@@ -44,8 +43,8 @@ const char* const kMainUsage =
     "  format show FILE  list a report format file's settings\n"
     "  text DATASET      write a summary table's soft copy as text\n"
     "\n"
-    "quanreport COMMAND --help tells more. Exit codes: 0 done, 1 nothing was printed or a\n"
-    "file cannot be used, 2 wrong usage.\n";
+    "quanreport COMMAND --help tells more; quanreport --version prints the version.\n"
+    "Exit codes: 0 done, 1 nothing was printed or a file cannot be used, 2 wrong usage.\n";
 
 const char* const kPrintUsage =
     "Usage: quanreport print DATASET [OPTIONS]\n"
@@ -55,12 +54,14 @@ const char* const kPrintUsage =
     "  --prefix TEXT   the format's section prefix in FORMAT\n"
     "  -p PRINTER      print on this printer (quanreport printers lists them)\n"
     "  --pdf           write PDF files through the \"Adobe PDF\" printer\n"
-    "  -o DIR          folder of the PDF files (with --pdf; default: the current folder)\n"
+    "  -o DIR          folder of the PDF files (with --pdf; default: the current folder;\n"
+    "                  made when missing)\n"
     "  -g RANGE        groups to report, range text such as 1-3,5 (default: all)\n"
     "  -s RANGE        sample positions to report (default: all)\n"
     "  -c RANGE        compound positions to report (default: all)\n"
     "  -a              report every group, sample and compound\n"
     "  --separate      print the report once per selected sample\n"
+    "  --no-separate   one report, whatever was last chosen in the print dialog\n"
     "  --dialog        show the print dialog on the terminal first\n"
     "  --batch         no messages about PDF files that cannot be written\n"
     "  --view-print    print the experiment view only\n"
@@ -90,24 +91,50 @@ const char* const kFormatUsage =
     "show lists every setting of a file with its value and a new format's value\n"
     "(\"*\" marks settings that differ).\n";
 
-// The folder must exist and take new files.
-bool checkOutputFolder(const std::string& folder, std::string& error) {
+// Where the print dialog remembers "Print Separate Samples" (the print job's
+// profile entry, spelled as existing profiles have it).
+const char* const kPrintingSection = "Printing";
+const char* const kSeparateSamplesEntry = "UseSeperateSamples";
+
+// "" when the folder exists and takes new files; statError is stat's errno, if it failed.
+std::string folderProblem(const std::string& folder, int& statError) {
     struct stat info {};
+    statError = 0;
     if (stat(folder.c_str(), &info) != 0) {
-        error = errno == ENOENT
-                    ? "the output folder " + folder + " does not exist"
-                    : "cannot use the output folder " + folder + ": " + std::strerror(errno);
-        return false;
+        statError = errno;
+        return statError == ENOENT
+                   ? "the output folder " + folder + " does not exist"
+                   : "cannot use the output folder " + folder + ": " + std::strerror(statError);
     }
     if (!S_ISDIR(info.st_mode)) {
-        error = "the output folder " + folder + " is not a folder";
-        return false;
+        return "the output folder " + folder + " is not a folder";
     }
     const std::string probe = folder + "/.quanreport-write-check-" + std::to_string(getpid());
     if (qr::os::OpenExistingForWrite(probe) != ERROR_FILE_NOT_FOUND) {
-        error = "cannot write to the output folder " + folder + ": permission denied";
+        return "cannot write to the output folder " + folder + ": permission denied";
+    }
+    return "";
+}
+
+// The folder must take new files; a missing one is made later (missing set)
+// when the folder it goes in does, so a refused job leaves nothing behind.
+bool checkOutputFolder(const std::string& folder, bool& missing, std::string& error) {
+    int statError = 0;
+    error = folderProblem(folder, statError);
+    missing = statError == ENOENT;
+    if (!missing) {
+        return error.empty();
+    }
+    std::string name = folder;
+    while (name.size() > 1 && name.back() == '/') {
+        name.pop_back();
+    }
+    const std::string parent = qr::os::ParentFolder(name);
+    if (const std::string problem = folderProblem(parent, statError); !problem.empty()) {
+        error = "cannot create the output folder " + folder + ": " + problem;
         return false;
     }
+    error.clear();
     return true;
 }
 
@@ -195,8 +222,21 @@ void setCurrentSamples(CQuanDataManager& manager, const PrintRequest& request) {
     qr::hostapp::Services().SetCurrentSamples(current);
 }
 
+// The examples of an installed program lie beside it; the program in the
+// build tree reads the source tree's.
+std::string examplesFolder() {
+    const std::filesystem::path program = qr::os::ExecutablePath();
+    const std::filesystem::path installed =
+        (program.parent_path() / QR_EXAMPLES_FROM_PROGRAM).lexically_normal();
+    std::error_code code;
+    if (!program.empty() && std::filesystem::is_regular_file(installed / "demo.json", code)) {
+        return installed.string();
+    }
+    return QR_EXAMPLES_DIR;
+}
+
 // A file the job wrote, named in the words of the output folder the user
-// gave (the printers name it by the folder's absolute path).
+// gave (the printers join the folder and the name, "./" or "out//" as well).
 std::string asGiven(const std::string& path, const PrintRequest& request) {
     const std::filesystem::path file(path);
     std::error_code code;
@@ -205,6 +245,14 @@ std::string asGiven(const std::string& path, const PrintRequest& request) {
         return (std::filesystem::path(request.outputFolder) / file.filename()).string();
     }
     return path;
+}
+
+// The print job takes the dialog's remembered "Print Separate Samples" for a
+// job without the dialog; the user is told, as nothing on the command line
+// asked for it.
+bool rememberedSeparateApplies(QuanReportApp& app, const PrintRequest& request) {
+    return !request.dialog && !request.separate && !request.noSeparate && !request.viewPrint &&
+           app.GetProfileInt(kPrintingSection, kSeparateSamplesEntry, 0) != 0;
 }
 
 CQuanReportInfo makeReportInfo(QuanReportApp& app, const PrintRequest& request) {
@@ -219,6 +267,7 @@ CQuanReportInfo makeReportInfo(QuanReportApp& app, const PrintRequest& request) 
     if (request.separate) {
         info.SetPrintSeparate(true);
     }
+    info.SetUseRememberedSeparate(!request.noSeparate);
     return info;
 }
 
@@ -236,6 +285,7 @@ int parsePrint(const std::vector<std::string>& args) {
         {"-c", "--compounds", &compounds, nullptr, nullptr, CheckRangeSyntax},
         {"-a", "--all", nullptr, &request.all},
         {nullptr, "--separate", nullptr, &request.separate},
+        {nullptr, "--no-separate", nullptr, &request.noSeparate},
         {nullptr, "--dialog", nullptr, &request.dialog},
         {nullptr, "--batch", nullptr, &request.batch},
         {nullptr, "--view-print", nullptr, &request.viewPrint},
@@ -247,6 +297,12 @@ int parsePrint(const std::vector<std::string>& args) {
     }
     if (output && !request.pdf) {
         return UsageError("print", "-o names the folder of PDF files and needs --pdf");
+    }
+    if (request.noSeparate && (request.separate || request.dialog)) {
+        return UsageError("print", request.separate
+                                       ? "--separate and --no-separate cannot be combined"
+                                       : "--no-separate and --dialog cannot be combined: the "
+                                         "dialog's \"Print Separate Samples\" decides");
     }
     if (request.printer && request.pdf) {
         return UsageError("print", "-p and --pdf cannot be combined: --pdf prints through "
@@ -400,16 +456,23 @@ int RunPrint(const PrintRequest& request) {
         }
     }
     std::string error;
-    if (request.pdf && !checkOutputFolder(request.outputFolder, error)) {
+    bool makeFolder = false;
+    if (request.pdf && !checkOutputFolder(request.outputFolder, makeFolder, error)) {
         return FileError(error);
     }
     if (!OpenInputs(app, request.dataset, request.format, request.prefix)) {
         return kExitNotPrinted;
     }
     CQuanDataManager& manager = app.Document()->DataManager();
-    if (const std::string problem = checkRanges(request, LimitsOf(manager)); !problem.empty()) {
+    // With All the dialog's edits are disabled and go unchecked; so here.
+    if (const std::string problem = request.all ? "" : checkRanges(request, LimitsOf(manager));
+        !problem.empty()) {
         PrintLine(stderr, "quanreport: " + problem);
         return kExitUsage;
+    }
+    if (makeFolder && mkdir(request.outputFolder.c_str(), 0777) != 0 && errno != EEXIST) {
+        return FileError("cannot create the output folder " + request.outputFolder + ": " +
+                         std::strerror(errno));
     }
     if (request.pdf) {
         app.SetPdfFolder(request.outputFolder);
@@ -422,6 +485,10 @@ int RunPrint(const PrintRequest& request) {
         app.SetDialogHost(&dialogHost);
     }
 
+    if (rememberedSeparateApplies(app, request)) {
+        PrintLine(stderr, "quanreport: separate samples: on, as last chosen in the print dialog; "
+                          "--no-separate prints one report");
+    }
     CQuanReportInfo info = makeReportInfo(app, request);
     CWorkspacePrint::DoPrinting(info, request.pdf, request.viewPrint, request.batch);
     app.SetDialogHost(nullptr);
@@ -429,9 +496,8 @@ int RunPrint(const PrintRequest& request) {
     // The files the job's documents wrote, whatever their names.
     const std::vector<std::string>& written = app.GetOutputFiles();
     for (const std::string& path : written) {
-        std::printf("%s\n", asGiven(path, request).c_str());
+        app.PrintOutput(asGiven(path, request));
     }
-    std::fflush(stdout);
     if (!written.empty()) {
         return kExitOk;
     }
@@ -457,7 +523,7 @@ int RunPreview(const std::string& dataset, const std::optional<std::string>& for
     CWorkspacePrint::DoPrintPreview(info);
     app.SetPreviewHost(nullptr);
     for (const std::string& path : preview.WrittenFiles()) {
-        std::printf("%s\n", path.c_str());
+        app.PrintOutput(path);
     }
     if (preview.WrittenFiles().empty()) {
         return FileError("the preview has no pages; nothing was written");
@@ -493,7 +559,7 @@ int RunPrinters() {
 }
 
 int RunDemo(const std::string& outputFolder) {
-    const std::string dataset = std::string(QR_EXAMPLES_DIR) + "/demo.json";
+    const std::string dataset = examplesFolder() + "/demo.json";
     std::error_code code;
     std::filesystem::create_directories(outputFolder, code);
     if (code) {
@@ -526,6 +592,12 @@ int Main(int argc, char** argv) {
     }
     if (command == "text") {
         return ParseTextCommand(args);
+    }
+    if (command == "--version") {
+        char version[64] = {};
+        GetVersionTextA(version, sizeof version);
+        std::printf("quanreport%s\n", version);
+        return kExitOk;
     }
     if (command == "-h" || command == "--help" || command == "help") {
         std::fputs(kMainUsage, stdout);

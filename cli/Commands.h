@@ -23,6 +23,7 @@ struct PrintRequest {
     std::string compounds;
     bool all = false;
     bool separate = false;
+    bool noSeparate = false; // the dialog's remembered choice is not taken
     bool dialog = false;
     bool batch = false;
     bool viewPrint = false;

@@ -2,6 +2,8 @@
 
 #include "platform/app/CWinApp.h"
 
+#include <filesystem>
+
 namespace qr::cli {
 
 IMPLEMENT_DYNCREATE(DatasetDocument, CDocument)
@@ -10,7 +12,15 @@ IMPLEMENT_DYNCREATE(DatasetView, CView)
 BOOL DatasetDocument::OnOpenDocument(LPCSTR path) {
     DeleteContents();
     m_loadError.clear();
-    if (!m_manager.Load(path ? path : "", m_loadError)) {
+    const std::string given = path ? path : "";
+    std::error_code code;
+    if (std::filesystem::is_directory(given, code)) {
+        // The loader would only see a file of no sensible size.
+        m_loadError = given + " is a folder, not a dataset file";
+        AfxMessageBox(m_loadError.c_str(), MB_OK | MB_ICONHAND);
+        return FALSE;
+    }
+    if (!m_manager.Load(given, m_loadError)) {
         AfxMessageBox(m_loadError.c_str(), MB_OK | MB_ICONHAND);
         return FALSE;
     }

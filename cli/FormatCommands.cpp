@@ -129,9 +129,11 @@ int WriteNewFormat(const std::string& file, const std::string& prefix, bool forc
 int ShowFormat(const std::string& file, const std::string& prefix) {
     CReportFormat format;
     if (!format.LoadReportFormatFromFile(file.c_str(), prefix.c_str())) {
+        // The reason names the file: unreadable, not a report format, or
+        // without the prefix.
         const auto& problems = format.GetFileProblems();
-        return FileError("cannot read the report format file " + file +
-                         (problems.empty() ? "" : ": " + problems.front()));
+        return FileError(problems.empty() ? "cannot read the report format file " + file
+                                          : problems.front());
     }
     for (const std::string& problem : format.GetFileProblems()) {
         Warning(problem);

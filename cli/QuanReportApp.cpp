@@ -5,7 +5,7 @@
 #include "platform/app/CFrameWnd.h"
 #include "print/CWorkspacePrint.h"
 
-#include <filesystem>
+#include <cstdio>
 #include <unistd.h>
 
 namespace qr::cli {
@@ -56,10 +56,16 @@ bool QuanReportApp::LoadFormat(const std::string& file, const std::string& prefi
     return true;
 }
 
+void QuanReportApp::PrintOutput(const std::string& line) {
+    m_progress.Clear();
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
 void QuanReportApp::SetPdfFolder(const std::string& folder) {
-    // The store names a file; only its folder is used.
-    const std::string absolute = std::filesystem::absolute(folder).lexically_normal().string();
-    std::string file = absolute;
+    // The store names a file; only its folder is used. The folder stays as
+    // the user gave it, so the print job's messages name its files so too.
+    std::string file = folder;
     if (file.empty() || file.back() != '/') {
         file += '/';
     }

@@ -38,6 +38,9 @@ public:
     CReportFormat& Format() { return m_format; }
     CFormatInfo& FormatInfo() { return m_formatInfo; }
     StderrLineSink& Messages() { return m_messages; }
+    // One line of standard output (a file written), after the progress line
+    // is cleared: on a terminal both streams share the screen.
+    void PrintOutput(const std::string& line);
 
 private:
     StderrLineSink m_messages;

@@ -4,7 +4,12 @@
 #include "format/SectionType.h"
 #include "host/controls/CMemIniFile.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
 #include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 
 using qr::format::FormatItem;
 using qr::format::ItemKind;
@@ -1111,14 +1116,134 @@ CReportFormat::CReportFormat()
 
 CReportFormat::~CReportFormat() = default;
 
+namespace {
+
+// Names compare as the INI file compares them, without regard to case.
+std::string foldName(CString name) {
+    return name.MakeLower().str();
+}
+
+// Every section a report format file holds, by folded name without the
+// prefix, with the folded keys of the sections that hold settings (the
+// sub-sections' keys are their own and stay unchecked).
+using KnownSections = std::unordered_map<std::string, std::unordered_set<std::string>>;
+
+const KnownSections& knownSections() {
+    static const KnownSections known = [] {
+        KnownSections sections;
+        const CReportFormat fresh;
+        CMemIniFile file;
+        fresh.SaveReportFormatToIni(file, "");
+        CStringArray names;
+        file.GetSectionNames(names);
+        for (const CString& name : names) {
+            sections[foldName(name)];
+        }
+        for (const FormatItem& it : CReportFormat::GetLayout()) {
+            if (it.key) {
+                sections[foldName(it.section)].insert(foldName(it.key));
+            }
+        }
+        return sections;
+    }();
+    return known;
+}
+
+// The prefix of a report format section ("Lab1" of "[Lab1(General)]");
+// nothing for a section no report format holds.
+std::optional<std::string> formatPrefixOf(const std::string& folded) {
+    for (size_t at = folded.find('('); at != std::string::npos; at = folded.find('(', at + 1)) {
+        if (knownSections().count(folded.substr(at)) != 0) {
+            return folded.substr(0, at);
+        }
+    }
+    return std::nullopt;
+}
+
+struct SectionCheck {
+    std::vector<std::string> warnings;
+    std::string refusal; // empty when the file holds the format
+};
+
+// Unknown keys and sections of the format, and whether the file holds it.
+SectionCheck checkSections(const CMemIniFile& file, const std::string& fileName,
+                           const std::string& prefix) {
+    SectionCheck check;
+    const std::string foldedPrefix = foldName(prefix.c_str());
+    bool anyFormat = false;
+    bool found = false;
+    std::vector<std::string> prefixes;
+    CStringArray sections;
+    file.GetSectionNames(sections);
+    for (const CString& section : sections) {
+        const std::string folded = foldName(section);
+        const std::string where = fileName + ":" + std::to_string(file.GetLine(section, "")) + ": ";
+        const std::optional<std::string> owner = formatPrefixOf(folded);
+        if (!owner) {
+            if (folded.compare(0, foldedPrefix.size(), foldedPrefix) == 0) {
+                check.warnings.push_back(where + "[" + section.str() +
+                                         "] is not a section of a report format; skipped");
+            }
+            continue;
+        }
+        anyFormat = true;
+        if (*owner != foldedPrefix) {
+            const std::string given = section.str().substr(0, owner->size());
+            if (std::find(prefixes.begin(), prefixes.end(), given) == prefixes.end()) {
+                prefixes.push_back(given);
+            }
+            continue;
+        }
+        found = true;
+        const auto& keys = knownSections().at(folded.substr(owner->size()));
+        if (keys.empty()) {
+            continue;
+        }
+        CStringArray names;
+        file.GetKeyNames(section, names);
+        for (const CString& key : names) {
+            if (keys.count(foldName(key)) == 0) {
+                check.warnings.push_back(fileName + ":" +
+                                         std::to_string(file.GetLine(section, key)) + ": [" +
+                                         section.str() + "] " + key.str() +
+                                         " is not a setting of this section; skipped");
+            }
+        }
+    }
+    if (!anyFormat) {
+        check.refusal = fileName + " is not a report format: none of its sections is a report "
+                                   "format section such as [(General)]";
+    } else if (!found) {
+        std::string held;
+        for (const std::string& other : prefixes) {
+            held += (held.empty() ? "" : ", ") + (other.empty() ? "(none)" : "\"" + other + "\"");
+        }
+        check.refusal = fileName + " holds no report format " +
+                        (prefix.empty() ? std::string("without a prefix")
+                                        : "with the prefix \"" + prefix + "\"") +
+                        "; it holds the prefixes " + held;
+    }
+    return check;
+}
+
+} // namespace
+
 bool CReportFormat::LoadReportFormatFromFile(const CString& fileName, const CString& prefix) {
     CMemIniFile file;
     const bool read = file.ReadFile(fileName);
     LoadReportFormatFromIni(file, prefix);
     if (!read) {
         m_fileProblems.insert(m_fileProblems.begin(), file.GetErrorText().str());
+        return false;
     }
-    return read;
+    SectionCheck check = checkSections(file, fileName.str(), prefix.str());
+    if (!check.refusal.empty()) {
+        // The file's line warnings (thousands for a file of another kind) would bury it.
+        m_fileProblems = {check.refusal};
+        return false;
+    }
+    listProblems(file, std::move(check.warnings));
+    return true;
 }
 
 void CReportFormat::LoadReportFormatFromIni(const CMemIniFile& file, const CString& prefix) {
@@ -1158,11 +1283,20 @@ void CReportFormat::LoadReportFormatFromIni(const CMemIniFile& file, const CStri
             break;
         }
     }
+    listProblems(file, {});
+}
+
+void CReportFormat::listProblems(const CMemIniFile& file, std::vector<std::string> more) {
     m_fileProblems = file.GetWarnings();
-    if (file.GetWarningCount() > file.GetWarnings().size()) {
-        m_fileProblems.push_back(
-            std::to_string(file.GetWarningCount() - file.GetWarnings().size()) +
-            " more problems not listed");
+    const size_t total = file.GetWarningCount() + more.size();
+    for (std::string& problem : more) {
+        if (m_fileProblems.size() < CMemIniFile::kMaxWarnings) {
+            m_fileProblems.push_back(std::move(problem));
+        }
+    }
+    if (total > m_fileProblems.size()) {
+        m_fileProblems.push_back(std::to_string(total - m_fileProblems.size()) +
+                                 " more problems not listed");
     }
 }
 

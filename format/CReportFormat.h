@@ -37,8 +37,11 @@ public:
     // Replaces the stored settings with those of the file, from the sections
     // whose names begin with the prefix. A missing or unreadable file, a
     // missing key or a value of the wrong type gives the key's missing-key
-    // default. Returns whether the file could be read; GetFileProblems then
-    // lists what was skipped, naming the file and line.
+    // default. Returns whether the file could be read and holds the format:
+    // false, with the one reason first in GetFileProblems, for a file none of
+    // whose sections is a report format's or that holds no format with this
+    // prefix. Otherwise GetFileProblems lists what was skipped (lines, values,
+    // unknown keys and sections of the format), naming the file and line.
     bool LoadReportFormatFromFile(const CString& fileName, const CString& prefix);
     // Writes every stored setting to the file (replaced in one step, so a
     // failed write keeps the old file). False when it could not be written,
@@ -327,6 +330,9 @@ public:
 
 private:
     static std::vector<qr::format::FormatItem> buildLayout();
+    // The file's problems and more, at most CMemIniFile::kMaxWarnings of them
+    // listed and the rest counted.
+    void listProblems(const CMemIniFile& file, std::vector<std::string> more);
 
     mutable std::vector<std::string> m_fileProblems;
 

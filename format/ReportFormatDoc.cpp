@@ -86,11 +86,18 @@ file can hold several formats under different prefixes, and a load reads only
 the sections of its own prefix. A save writes exactly the sections below, in
 this order, and nothing else.
 
-Loading never fails: a missing file, section or key, or a value that is not of
-the key's type (a bool other than TRUE/FALSE, 1/0, yes/no or on/off; a number
-with letters, a fraction or out of range) gives the key's *missing key*
-default, and the problem is listed, with its file and line, by
-`GetFileProblems()`. For three keys the missing-key default differs from the
+A load gives every setting a value: a missing section or key, or a value
+that is not of the key's type (a bool other than TRUE/FALSE, 1/0, yes/no or
+on/off; a number with letters, a fraction or out of range) gives the key's
+*missing key* default, and the problem is listed, with its file and line, by
+`GetFileProblems()`; so is a key the section does not hold
+(`ReportPageNumber` for `ReportPageNumbers`) and a section that is not one of
+a report format's (`[(Genral)]`, `[Settings]`), case apart. Another prefix's
+sections are left alone. The load fails, listing one reason, for a file that
+cannot be read, a file none of whose sections is a report format's (a dataset
+given by mistake, an empty file) and a file that holds no format under the
+prefix (the reason names the prefixes it holds); the settings then take the
+missing-key defaults. For three keys the missing-key default differs from the
 value a new format starts with; the table gives both.
 
 The fourteen section keys (`ReportSummaryByCompound`, `ReportSamples`, ...)

@@ -59,6 +59,10 @@ public:
 
     void SetPrintSeparate(bool separate);
     bool GetPrintSeparate() const { return m_bPrintSeparate; }
+    // Whether a job without the dialog takes the dialog's remembered "Print
+    // Separate Samples" (the default); false keeps GetPrintSeparate as set.
+    void SetUseRememberedSeparate(bool use) { m_bUseRememberedSeparate = use; }
+    bool GetUseRememberedSeparate() const { return m_bUseRememberedSeparate; }
     // The next sample of a separate-samples job; 0 once none is left.
     int GetNextPrintSample();
     bool GetPrintSamplesRemain() const;
@@ -78,6 +82,7 @@ private:
     bool m_bShowDialog = false;
     bool m_bReportAll = false;
     bool m_bPrintSeparate = false;
+    bool m_bUseRememberedSeparate = true;
     int m_nSeparateCursor = 0;
     // The samples of a separate-samples job, read once from the sample text
     // when its cursor starts (a pass per sample would otherwise read the

@@ -308,7 +308,8 @@ BOOL CWorkspacePrint::OnPreparePrinting(CPrintInfo* info) {
         request.SetCompounds(list);
         request.SetPrintSeparate(dialog->m_bPrintSeparate != FALSE);
         writeProfileInt(kSeparateSamplesEntry, dialog->m_bPrintSeparate != FALSE);
-    } else if (profileInt(kSeparateSamplesEntry) != 0 && !request.GetPrintSeparate()) {
+    } else if (request.GetUseRememberedSeparate() && profileInt(kSeparateSamplesEntry) != 0 &&
+               !request.GetPrintSeparate()) {
         request.SetPrintSeparate(true);
     }
 

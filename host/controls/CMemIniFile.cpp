@@ -225,6 +225,9 @@ void CMemIniFile::parseLine(std::string_view raw, int number, Section*& current)
                  "] appears again; its keys join the first one");
         }
         current = &sectionFor(std::string(name));
+        if (current->line == 0) {
+            current->line = number;
+        }
         return;
     }
     const size_t equals = line.find('=');
@@ -285,7 +288,7 @@ const CMemIniFile::Entry* CMemIniFile::findEntry(const CString& section, const C
 CMemIniFile::Section& CMemIniFile::sectionFor(const std::string& name) {
     const auto [it, added] = m_sectionIndex.emplace(fold(name), m_sections.size());
     if (added) {
-        m_sections.push_back({name, {}, {}});
+        m_sections.push_back({name, 0, {}, {}});
     }
     return m_sections[it->second];
 }
@@ -426,6 +429,15 @@ void CMemIniFile::GetSectionNames(CStringArray& names) const {
     for (const Section& section : m_sections) {
         names.Add(section.name.c_str());
     }
+}
+
+int CMemIniFile::GetLine(const CString& section, const CString& key) const {
+    if (key.IsEmpty()) {
+        const Section* found = findSection(section);
+        return found ? found->line : 0;
+    }
+    const Entry* entry = findEntry(section, key);
+    return entry ? entry->line : 0;
 }
 
 void CMemIniFile::GetKeyNames(const CString& section, CStringArray& names) const {

@@ -72,6 +72,9 @@ public:
     bool HasSection(const CString& section) const;
     void GetSectionNames(CStringArray& names) const;
     void GetKeyNames(const CString& section, CStringArray& names) const;
+    // The line a key was read from or, for an empty key, the line of the
+    // section's first header; 0 when missing or written in memory.
+    int GetLine(const CString& section, const CString& key) const;
 
     // Section names must be non-empty, without control characters and without
     // surrounding blanks; key names also without "=" and not starting with
@@ -86,6 +89,7 @@ private:
     };
     struct Section {
         std::string name;
+        int line = 0; // of the first header; 0 when written in memory
         std::vector<Entry> entries;
         std::unordered_map<std::string, size_t> index; // folded key -> entry
     };

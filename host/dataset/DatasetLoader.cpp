@@ -714,7 +714,7 @@ LoadResult loadTree(JsonParseResult parsed, const std::string& file,
 } // namespace
 
 LoadResult LoadDataset(const std::string& path, const JsonLimits& limits) {
-    return loadTree(ParseJsonFile(path, limits), baseName(path), path);
+    return loadTree(ParseJsonFile(path, limits), path, path);
 }
 
 LoadResult LoadDatasetFromText(std::string_view text, const std::string& name,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -35,11 +36,38 @@ mode_t replacedMode(const std::string& path) {
     return 0666 & ~mask;
 }
 
+// An unnamed file in the folder (O_TMPFILE): a job killed while writing
+// leaves nothing behind. -1 where the file system or kernel lacks it, or
+// where the file could never be named (no /proc to link it from).
+int openUnnamed(const std::string& folder) {
+    if (::access("/proc/self/fd", X_OK) != 0) {
+        return -1;
+    }
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+// Gives the open unnamed file a name; fails with EEXIST when it is taken.
+bool linkUnnamed(int fd, const std::string& path) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Six letters or digits for a temporary name, different on every call.
+std::string freshSuffix() {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    std::string suffix = ".";
+    for (int i = 0; i < 6; ++i) {
+        suffix += kLetters[random() % (sizeof kLetters - 1)];
+    }
+    return suffix;
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_errno(other.m_errno), m_path(std::move(other.m_path)),
-      m_tempPath(std::move(other.m_tempPath)) {
+      m_tempPath(std::move(other.m_tempPath)), m_tempStem(std::move(other.m_tempStem)) {
 }
 
 AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
@@ -49,6 +77,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
         m_errno = other.m_errno;
         m_path = std::move(other.m_path);
         m_tempPath = std::move(other.m_tempPath);
+        m_tempStem = std::move(other.m_tempStem);
     }
     return *this;
 }
@@ -74,17 +103,37 @@ bool AtomicFile::Open(const std::string& path, std::string& error) {
         errno = ENAMETOOLONG;
         return fail("Cannot write", error);
     }
-    // The temporary name adds its suffix to the file's name; a long name is
+    // A temporary name adds its suffix to the file's name; a long name is
     // cut so that the temporary one still fits the folder's limit.
-    m_tempPath = path.substr(0, path.size() - name.size()) +
-                 name.substr(0, std::min(name.size(), longest - kTempSuffixLength)) + ".XXXXXX";
-    m_fd = mkostemp(m_tempPath.data(), O_CLOEXEC);
+    m_tempStem = path.substr(0, path.size() - name.size()) +
+                 name.substr(0, std::min(name.size(), longest - kTempSuffixLength));
+    m_fd = openUnnamed(folder);
+    if (m_fd < 0) {
+        m_tempPath = m_tempStem + ".XXXXXX";
+        m_fd = mkostemp(m_tempPath.data(), O_CLOEXEC);
+    }
     if (m_fd < 0) {
         m_tempPath.clear();
         return fail("Cannot write", error);
     }
     fchmod(m_fd, replacedMode(path));
     return true;
+}
+
+bool AtomicFile::nameUnnamed(std::string& error) {
+    if (linkUnnamed(m_fd, m_path)) {
+        return true;
+    }
+    // An existing file is replaced by a rename, which needs a name: the
+    // complete file gets one for only as long as the rename takes.
+    for (int attempt = 0; errno == EEXIST && attempt < 100; ++attempt) {
+        const std::string temp = m_tempStem + freshSuffix();
+        if (linkUnnamed(m_fd, temp)) {
+            m_tempPath = temp;
+            return true;
+        }
+    }
+    return fail("Cannot write", error);
 }
 
 bool AtomicFile::Write(const void* data, size_t size, std::string& error) {
@@ -111,12 +160,15 @@ bool AtomicFile::Commit(std::string& error) {
     if (::fsync(m_fd) != 0) {
         return fail("Cannot write", error);
     }
+    if (m_tempPath.empty() && !nameUnnamed(error)) {
+        return false;
+    }
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0) {
         m_fd = -1;
         return fail("Cannot write", error);
     }
-    if (std::rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
+    if (!m_tempPath.empty() && std::rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
         return fail("Cannot replace", error);
     }
     m_tempPath.clear();

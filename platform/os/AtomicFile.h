@@ -1,6 +1,10 @@
 // Whole-file replacement that never leaves a half-written target: data goes
-// to a temporary file in the target's folder, is flushed, and is renamed over
-// the target only when everything was written.
+// to a temporary file in the target's folder, is flushed, and takes the
+// target's name only when everything was written. The temporary file is
+// unnamed (O_TMPFILE) where the file system allows, so a process killed while
+// writing leaves nothing behind: a new target is linked to its name, an
+// existing one replaced through a name the complete file holds only for the
+// rename. Elsewhere it is a named file beside the target, renamed over it.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +31,8 @@ public:
     // sets error to a sentence naming the file and the reason.
     bool Open(const std::string& path, std::string& error);
     bool Write(const void* data, size_t size, std::string& error);
-    // Flushes and renames; the target keeps its old content when this fails.
+    // Flushes and names or renames; the target keeps its old content when
+    // this fails.
     bool Commit(std::string& error);
     void Abort();
 
@@ -38,11 +43,15 @@ public:
 
 private:
     bool fail(const char* what, std::string& error);
+    // Links the unnamed file to the target, or (the target exists) to a
+    // fresh temporary name in m_tempPath for the rename.
+    bool nameUnnamed(std::string& error);
 
     int m_fd = -1;
     int m_errno = 0;
     std::string m_path;
-    std::string m_tempPath;
+    std::string m_tempPath; // the named temporary file; empty while unnamed
+    std::string m_tempStem; // the temporary names' start, fitted to the folder
 };
 
 // Replaces `path` with `content` in one step; false with error set on failure.

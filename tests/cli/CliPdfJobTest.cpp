@@ -8,6 +8,7 @@
 
 using qr::test::CliProgram;
 using qr::test::FilesIn;
+using qr::test::PdfPageCount;
 using qr::test::PdfPageText;
 using qr::test::ReadFile;
 using qr::test::RunResult;
@@ -115,11 +116,12 @@ TEST_F(CliPdfJobs, AFullDiskIsNamedWithTheFileAndNoFileIsLeftAnywhere) {
     } cases[] = {
         // The report (about 120 kB) does not fit.
         {"the PDF", false, 64,
-         "quanreport: Failed to print the document. cannot write " + m_pdf + ": File too large\n"},
+         "quanreport: Failed to print the document. cannot write out/demo.pdf: File too large\n"},
         // The report fits, the registry with the printer's value does not.
         {"the registry", true, 500,
-         "quanreport: Cannot create/overwrite pdf file: " + m_pdf +
-             ": cannot write the job-control value \"" + std::string(QR_QUANREPORT) +
+         "quanreport: Cannot create/overwrite pdf file: out/demo.pdf: cannot write the job-control "
+         "value \"" +
+             std::string(QR_QUANREPORT) +
              "\" of HKEY_CURRENT_USER\\SOFTWARE\\Adobe\\Acrobat Distiller\\PrinterJobControl in " +
              m_registry + ": Cannot write " + m_registry + ": File too large\n"},
     };
@@ -150,8 +152,8 @@ TEST_F(CliPdfJobs, LongNamesPrintAndOnlyANameTooLongForTheFolderIsRefused) {
     const RunResult tooLong =
         m_cli.Run({"print", stem + ".json", "--pdf", "-o", "out", "--separate", "-s", "2"});
     EXPECT_EQ(tooLong.exitCode, 1);
-    EXPECT_EQ(tooLong.err, "quanreport: Cannot create/overwrite pdf file: Access is denied. " +
-                               m_cli.WorkFile("out/" + stem + "_1-2_1-8_2.pdf") +
+    EXPECT_EQ(tooLong.err, "quanreport: Cannot create/overwrite pdf file: Access is denied. out/" +
+                               stem + "_1-2_1-8_2.pdf" +
                                ": File name too long\n"
                                "quanreport: nothing was printed to out\n");
     EXPECT_EQ(FilesIn(m_cli.WorkFile("out")), std::vector<std::string>{stem + ".pdf"});
@@ -167,4 +169,25 @@ TEST_F(CliPdfJobs, ReplacedFilesKeepTheirPermissions) {
     EXPECT_NE(ReadFile(m_pdf), "an earlier report");
     EXPECT_EQ(modeOf(m_pdf), 0600u);
     EXPECT_EQ(modeOf(m_registry), 0600u) << "the printer's value was written and deleted";
+}
+
+TEST_F(CliPdfJobs, DotsInADatasetNameKeepTheExtensionAndTheWrittenFileIsReported) {
+    const struct {
+        const char* dataset;
+        std::vector<std::string> args;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"x..json", {"--pdf", "-o", "out"}, {"out/x..pdf"}},
+        {"y..json", {}, {"y..json.pdf"}},
+    };
+    for (const auto& c : cases) {
+        WriteFile(m_cli.WorkFile(c.dataset), ReadFile(CliProgram::Demo()));
+        std::vector<std::string> args = {"print", c.dataset};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = m_cli.Run(args);
+        EXPECT_EQ(r.exitCode, 0) << c.dataset << ": " << r.err;
+        EXPECT_EQ(r.Lines(), c.printed);
+        EXPECT_EQ(r.err, "");
+        EXPECT_GT(PdfPageCount(m_cli.WorkFile(c.printed.front())), 0);
+    }
 }

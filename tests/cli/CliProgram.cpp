@@ -62,6 +62,19 @@ RunResult CliProgram::Run(const std::vector<std::string>& args, const std::strin
     return collect(invocation(args, environment) + " <.stdin >.stdout 2>.stderr");
 }
 
+std::string CliProgram::RunOnTerminal(const std::vector<std::string>& args,
+                                      const std::string& input, int& status) const {
+    WriteFile(m_root.file(".stdin"), input);
+    std::string program = ShellQuote(QR_QUANREPORT);
+    for (const std::string& arg : args) {
+        program.append(" ").append(ShellQuote(arg));
+    }
+    return RunCommand("cd " + ShellQuote(m_root.path()) +
+                          " && QUANREPORT_CONFIG_DIR=" + ShellQuote(m_root.file("config")) +
+                          " script -qec " + ShellQuote(program) + " /dev/null <.stdin",
+                      &status);
+}
+
 RunResult CliProgram::RunWithFileSizeLimit(const std::vector<std::string>& args, int blocks) const {
     WriteFile(m_root.file(".stdin"), "");
     // An ignored SIGXFSZ stays ignored in the program, whose writes past the

@@ -25,6 +25,11 @@ public:
     // standard input, in the work folder; environment adds "NAME=value"s.
     RunResult Run(const std::vector<std::string>& args, const std::string& input = "",
                   const std::vector<std::string>& environment = {}) const;
+    // Runs quanreport with a pseudo-terminal (script(1)) on all three
+    // streams, input typed at it; gives what the terminal showed, and the
+    // exit status in status.
+    std::string RunOnTerminal(const std::vector<std::string>& args, const std::string& input,
+                              int& status) const;
     // The shell command that starts quanreport in the work folder, without
     // arguments.
     std::string Command(const std::vector<std::string>& environment = {}) const;

@@ -1,5 +1,6 @@
 // The quanreport program as a user runs it: exit codes and messages, the
 // files it writes and what their pages show.
+#include "host/demo/DatasetGenerator.h"
 #include "tests/cli/CliProgram.h"
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@ using qr::test::PdfPageCount;
 using qr::test::PdfPageText;
 using qr::test::ReadFile;
 using qr::test::RunResult;
+using qr::test::ShellQuote;
 using qr::test::WriteFile;
 
 namespace {
@@ -175,7 +177,8 @@ TEST(CliErrors, FilesAndPrintersThatCannotBeUsedAreNamedAndNothingIsWritten) {
         {{"print", demo, "-p", "No Such Printer"},
          "quanreport: unknown printer \"No Such Printer\"\n"},
         {{"print", demo, "--pdf", "-o", "plain.txt/sub"}, "plain.txt/sub"},
-        {{"print", demo, "--pdf", "-o", "gone"}, "the output folder gone does not exist"},
+        {{"print", demo, "--pdf", "-o", "gone/sub"},
+         "cannot create the output folder gone/sub: the output folder gone does not exist"},
         {{"format", "show", "none.ini"}, "none.ini"},
     };
     for (const auto& c : cases) {
@@ -221,6 +224,177 @@ TEST(CliErrors, NumbersWithLongMantissasAndHugeExponentsLoadOrAreRefused) {
                   .out.find("Carbamazepine-d4\tInternal Standard\t1.94\t0\t"),
               std::string::npos);
     EXPECT_EQ(FilesIn(cli.WorkFile("out")), std::vector<std::string>{"area.pdf"});
+}
+
+TEST(CliErrors, MessagesNameTheFileAsTheUserGaveIt) {
+    const CliProgram cli;
+    std::filesystem::create_directories(cli.WorkFile("out/demo.pdf"));
+    std::filesystem::create_directory(cli.WorkFile("sub"));
+    WriteFile(cli.WorkFile("sub/bad.json"), "{\n");
+    WriteFile(cli.WorkFile("sub/demo.json"), ReadFile(CliProgram::Demo()));
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"print", "sub"}, "quanreport: sub is a folder, not a dataset file\n"},
+        {{"print", "./sub/"}, "quanreport: ./sub/ is a folder, not a dataset file\n"},
+        {{"preview", "sub"}, "quanreport: sub is a folder, not a dataset file\n"},
+        {{"print", "sub/bad.json"},
+         "quanreport: sub/bad.json: line 2, column 1 ($): invalid JSON: Missing a name for "
+         "object member.\n"},
+        {{"print", "sub/demo.json", "--pdf", "-o", "out"},
+         "quanreport: Cannot create/overwrite pdf file: Access is denied. out/demo.pdf is a "
+         "folder\nquanreport: nothing was printed to out\n"},
+        {{"print", "sub/demo.json", "--pdf", "-o", "./sub/../out"},
+         "quanreport: Cannot create/overwrite pdf file: Access is denied. ./sub/../out/demo.pdf "
+         "is a folder\nquanreport: nothing was printed to ./sub/../out\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = cli.Run(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args[1];
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(CliPrint, AMissingOutputFolderIsMadeWhenItsFolderExists) {
+    const CliProgram cli;
+    const RunResult made = cli.Run({"print", CliProgram::Demo(), "--pdf", "-o", "new/"});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(made.Lines(), std::vector<std::string>{"new/demo.pdf"});
+    EXPECT_EQ(FilesIn(cli.WorkFile("new")), std::vector<std::string>{"demo.pdf"});
+    // A job refused before it prints makes no folder.
+    const RunResult refused = cli.Run({"print", "missing.json", "--pdf", "-o", "never"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(FilesIn(cli.Work()), (std::vector<std::string>{"config", "new"}));
+}
+
+TEST(CliPrint, AllReportsEverythingWhateverTheRangesSay) {
+    const CliProgram cli;
+    const RunResult all = cli.Run({"print", CliProgram::Demo(), "--pdf", "-o", "all/", "-a"});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    const RunResult ranged = cli.Run(
+        {"print", CliProgram::Demo(), "--pdf", "-o", "ranged/", "-a", "-s", "2,99", "-g", "7"});
+    ASSERT_EQ(ranged.exitCode, 0) << ranged.err;
+    EXPECT_EQ(ranged.err, "");
+    EXPECT_EQ(PdfPageCount(cli.WorkFile("ranged/demo.pdf")),
+              PdfPageCount(cli.WorkFile("all/demo.pdf")));
+    // Range text is still read strictly.
+    EXPECT_EQ(cli.Run({"print", CliProgram::Demo(), "--pdf", "-a", "-s", "1a"}).exitCode, 2);
+}
+
+TEST(CliVersion, IsTheVersionThePageHeaderPrints) {
+    const CliProgram cli;
+    const RunResult version = cli.Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(version.out, match, std::regex("quanreport ([0-9.]+)\n")))
+        << version.out;
+    ASSERT_EQ(cli.Run({"print", CliProgram::Demo(), "--pdf"}).exitCode, 0);
+    EXPECT_NE(PdfPageText(cli.WorkFile("demo.pdf"), 1).find("Velmora " + match[1].str()),
+              std::string::npos);
+}
+
+TEST(CliProgress, TheProgressLineIsClearedBeforeAPathIsWritten) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "script(1) is not installed";
+    }
+    const CliProgram cli;
+    // One terminal shows standard output and error.
+    int status = -1;
+    const std::string output =
+        cli.RunOnTerminal({"print", CliProgram::Demo(), "--pdf", "-o", "out/"}, "", status);
+    ASSERT_EQ(status, 0) << output;
+    ASSERT_NE(output.find("Printing page"), std::string::npos) << "no progress shown: " << output;
+    const size_t path = output.find("out/demo.pdf");
+    ASSERT_NE(path, std::string::npos) << output;
+    // The path starts a line of its own, and the progress line was blanked.
+    ASSERT_GT(path, 0u);
+    EXPECT_EQ(output[path - 1], '\r') << output;
+    const size_t drawn = output.rfind("...", path);
+    ASSERT_NE(drawn, std::string::npos) << output;
+    const std::string between = output.substr(drawn + 3, path - drawn - 3);
+    EXPECT_EQ(between.find_first_not_of("\r "), std::string::npos) << between;
+    EXPECT_NE(between.find(' '), std::string::npos) << between;
+}
+
+TEST(CliPrint, AJobKilledInTheMiddleLeavesOnlyWholeReports) {
+    const CliProgram cli;
+    qr::demo::GeneratorOptions options;
+    options.groups = 1;
+    options.samples = 15;
+    std::string error;
+    ASSERT_TRUE(qr::demo::GenerateDatasetFile(options, cli.WorkFile("long.json"), error)) << error;
+    for (size_t whole = 1; whole <= 3; ++whole) {
+        SCOPED_TRACE("killed after " + std::to_string(whole) + " reports");
+        const std::string out = cli.WorkFile("out" + std::to_string(whole));
+        std::filesystem::create_directory(out);
+        const pid_t job = fork();
+        ASSERT_GE(job, 0);
+        if (job == 0) {
+            setenv("QUANREPORT_CONFIG_DIR", cli.WorkFile("config").c_str(), 1);
+            if (chdir(cli.Work().c_str()) == 0 && freopen("/dev/null", "w", stdout) &&
+                freopen("/dev/null", "w", stderr)) {
+                execl(QR_QUANREPORT, QR_QUANREPORT, "print", "long.json", "--pdf", "-o",
+                      out.c_str(), "--separate", static_cast<char*>(nullptr));
+            }
+            _exit(127);
+        }
+        // Killed as soon as a file other than a whole report shows, or once
+        // `whole` reports are written, while the next one is being written.
+        int status = 0;
+        for (;;) {
+            const std::vector<std::string> names = FilesIn(out);
+            const bool temporary = std::any_of(names.begin(), names.end(), [](const auto& name) {
+                return name.size() < 4 || name.compare(name.size() - 4, 4, ".pdf") != 0;
+            });
+            if (temporary || names.size() >= whole || waitpid(job, &status, WNOHANG) != 0) {
+                break;
+            }
+            usleep(500);
+        }
+        kill(job, SIGKILL);
+        waitpid(job, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the job ended before it was killed";
+        const std::vector<std::string> names = FilesIn(out);
+        EXPECT_LT(names.size(), 15u);
+        for (const std::string& name : names) {
+            EXPECT_TRUE(std::regex_match(name, std::regex(R"(long_1_1-8_[0-9]+\.pdf)"))) << name;
+            EXPECT_GT(PdfPageCount(out + "/" + name), 0) << name;
+        }
+    }
+}
+
+TEST(CliInstall, TheInstalledProgramPrintsTheDemoFromBesideItself) {
+    const CliProgram cli;
+    const std::string prefix = cli.WorkFile("prefix");
+    int status = -1;
+    const std::string log =
+        qr::test::RunCommand(ShellQuote(QR_CMAKE) + " --install " + ShellQuote(QR_BUILD_TREE) +
+                                 " --prefix " + ShellQuote(prefix) + " 2>&1",
+                             &status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string examples = prefix + "/share/quanreport/examples";
+    EXPECT_EQ(ReadFile(examples + "/default-format.ini"),
+              ReadFile(qr::test::SourceDir() + "/examples/default-format.ini"));
+    // The installed dataset, not the source tree's, is the one printed.
+    std::string demo = ReadFile(examples + "/demo.json");
+    const std::string from = "Carbamazepine-d4";
+    ASSERT_NE(demo.find(from), std::string::npos);
+    demo.replace(demo.find(from), from.size(), "Installedzepine-d4");
+    WriteFile(examples + "/demo.json", demo);
+
+    const std::string command = "cd " + ShellQuote(cli.Work()) +
+                                " && QUANREPORT_CONFIG_DIR=" + ShellQuote(cli.WorkFile("config")) +
+                                " " + ShellQuote(prefix + "/bin/quanreport") + " demo -o shown";
+    const std::string out = qr::test::RunCommand(command, &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "shown/demo.pdf\n");
+    std::string text;
+    for (int page = 1; page <= PdfPageCount(cli.WorkFile("shown/demo.pdf")); ++page) {
+        text += PdfPageText(cli.WorkFile("shown/demo.pdf"), page);
+    }
+    EXPECT_NE(text.find("Installedzepine-d4"), std::string::npos);
 }
 
 TEST(CliPrint, SeparateSamplesWriteOnePdfPerSampleNamedBySample) {
@@ -311,6 +485,46 @@ TEST(CliPrint, FormatFileDecidesTheNumberingAndShowMarksWhatDiffers) {
         EXPECT_EQ(number.page, page);
         EXPECT_EQ(number.of, pages);
     }
+}
+
+TEST(CliFormat, FormatMistakesAreWarnedOrRefusedNeverPassedOver) {
+    const CliProgram cli;
+    const std::string demo = CliProgram::Demo();
+    std::filesystem::create_directory(cli.WorkFile("out"));
+    WriteFile(cli.WorkFile("typo.ini"), "[(General)]\nReportPageNumber=FALSE\n[(Genral)]\n");
+    const RunResult warned = cli.Run({"print", demo, "-f", "typo.ini", "--pdf", "-o", "out"});
+    EXPECT_EQ(warned.exitCode, 0) << warned.err;
+    EXPECT_EQ(warned.err, "quanreport: warning: typo.ini:2: [(General)] ReportPageNumber is not a "
+                          "setting of this section; skipped\n"
+                          "quanreport: warning: typo.ini:3: [(Genral)] is not a section of a "
+                          "report format; skipped\n");
+    EXPECT_EQ(warned.out, "out/demo.pdf\n");
+    std::filesystem::remove(cli.WorkFile("out/demo.pdf"));
+
+    const struct {
+        std::vector<std::string> extra;
+        std::string message;
+    } refused[] = {
+        {{"-f", demo},
+         "quanreport: " + demo +
+             " is not a report format: none of its sections is a report format section such "
+             "as [(General)]\n"},
+        {{"-f", "typo.ini", "--prefix", "Lab1"},
+         "quanreport: typo.ini holds no report format with the prefix \"Lab1\"; it holds the "
+         "prefixes (none)\n"},
+    };
+    for (const auto& c : refused) {
+        std::vector<std::string> args = {"print", demo, "--pdf", "-o", "out"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const RunResult r = cli.Run(args);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(FilesIn(cli.WorkFile("out")).empty());
+    }
+    const RunResult shown = cli.Run({"format", "show", demo});
+    EXPECT_EQ(shown.exitCode, 1);
+    EXPECT_EQ(shown.err, refused[0].message);
 }
 
 TEST(CliFormat, NewRefusesToReplaceAFileUnlessForced) {

@@ -106,19 +106,45 @@ TEST(CliDialog, RunsOnAPseudoTerminal) {
     }
     const CliProgram cli;
     std::filesystem::create_directory(cli.WorkFile("out"));
-    // script gives the program a terminal on all three streams.
-    const std::string command =
-        "cd " + qr::test::ShellQuote(cli.Work()) +
-        " && printf 'groups 5\\nok\\ngroups 1\\nok\\n' | "
-        "QUANREPORT_CONFIG_DIR=" +
-        qr::test::ShellQuote(cli.WorkFile("config")) + " script -qec " +
-        qr::test::ShellQuote(qr::test::ShellQuote(QR_QUANREPORT) + " print " +
-                             qr::test::ShellQuote(CliProgram::Demo()) + " --pdf -o out --dialog") +
-        " /dev/null";
     int status = -1;
-    const std::string output = qr::test::RunCommand(command, &status);
+    const std::string output =
+        cli.RunOnTerminal({"print", CliProgram::Demo(), "--pdf", "-o", "out", "--dialog"},
+                          "groups 5\nok\ngroups 1\nok\n", status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("Please enter a range from 1 to 2"), std::string::npos) << output;
     EXPECT_NE(output.find("out/demo.pdf"), std::string::npos) << output;
     EXPECT_EQ(FilesIn(cli.WorkFile("out")), std::vector<std::string>{"demo.pdf"});
+}
+
+TEST(CliDialog, ARememberedSeparateChoiceIsToldAndNoSeparateOverridesIt) {
+    const CliProgram cli;
+    const std::string demo = CliProgram::Demo();
+    ASSERT_EQ(cli.Run({"print", demo, "--pdf", "-o", "first/", "--dialog"},
+                      "samples 2,4\nseparate on\nok\n")
+                  .exitCode,
+              0);
+    const std::string told = "quanreport: separate samples: on, as last chosen in the print "
+                             "dialog; --no-separate prints one report\n";
+    const RunResult remembered = cli.Run({"print", demo, "--pdf", "-o", "later/", "-s", "2,4"});
+    EXPECT_EQ(remembered.exitCode, 0) << remembered.err;
+    EXPECT_EQ(remembered.err, told);
+    EXPECT_EQ(FilesIn(cli.WorkFile("later")),
+              (std::vector<std::string>{"demo_1-2_1-8_2.pdf", "demo_1-2_1-8_4.pdf"}));
+
+    const RunResult one = cli.Run({"print", demo, "--pdf", "-o", "one/", "--no-separate"});
+    EXPECT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_EQ(one.err, "");
+    EXPECT_EQ(one.Lines(), std::vector<std::string>{"one/demo.pdf"});
+    // The choice stays remembered; asked for on the command line it needs no word.
+    const RunResult asked =
+        cli.Run({"print", demo, "--pdf", "-o", "asked/", "-s", "3", "--separate"});
+    EXPECT_EQ(asked.err, "");
+    EXPECT_EQ(asked.Lines(), std::vector<std::string>{"asked/demo_1-2_1-8_3.pdf"});
+    EXPECT_EQ(cli.Run({"print", demo, "--pdf", "-o", "again/", "-s", "3"}).err, told);
+
+    for (const char* other : {"--separate", "--dialog"}) {
+        const RunResult r = cli.Run({"print", demo, "--pdf", "--no-separate", other});
+        EXPECT_EQ(r.exitCode, 2) << other;
+        EXPECT_NE(r.err.find("cannot be combined"), std::string::npos) << r.err;
+    }
 }

@@ -361,6 +361,92 @@ TEST(CReportFormat, DamagedFilesLoadWithDefaultsForWhatCannotBeRead) {
     EXPECT_EQ(format.GetFileProblems(), expected);
 }
 
+TEST(CReportFormat, UnknownKeysAndSectionsOfTheFormatAreNamedWithTheirLine) {
+    // Case is the file's own: keys and sections compare without it. Another
+    // format's sections and the sub-sections' own keys are not this load's.
+    const std::string text = "[(general)]\n"
+                             "reportpagenumbers=FALSE\n"
+                             "ReportPageNumber=FALSE\n"
+                             "[(Genral)]\n"
+                             "ReportHeader=x\n"
+                             "[Lab2(Totals)]\n"
+                             "Whatever=1\n"
+                             "[Lab2(Nonsense)]\n"
+                             "[(Totals)(Columns)]\n"
+                             "Version=1\n"
+                             "[Settings]\n";
+    qr::test::TempDir dir;
+    const std::string path = dir.file("typo.ini");
+    qr::test::WriteFile(path, text);
+    CReportFormat format;
+    ASSERT_TRUE(format.LoadReportFormatFromFile(path.c_str(), ""));
+    EXPECT_FALSE(format.m_bReportPageNumbers);
+    const std::vector<std::string> expected = {
+        path + ":3: [(general)] ReportPageNumber is not a setting of this section; skipped",
+        path + ":4: [(Genral)] is not a section of a report format; skipped",
+        path + ":8: [Lab2(Nonsense)] is not a section of a report format; skipped",
+        path + ":11: [Settings] is not a section of a report format; skipped",
+    };
+    EXPECT_EQ(format.GetFileProblems(), expected);
+
+    // Under its own prefix only that format's sections are looked at.
+    ASSERT_TRUE(format.LoadReportFormatFromFile(path.c_str(), "lab2"));
+    EXPECT_EQ(format.GetFileProblems(),
+              (std::vector<std::string>{
+                  path + ":7: [Lab2(Totals)] Whatever is not a setting of this section; skipped",
+                  path + ":8: [Lab2(Nonsense)] is not a section of a report format; skipped"}));
+}
+
+TEST(CReportFormat, UnknownKeysCountTowardsTheCapOfListedProblems) {
+    std::string text = "[(General)]\n";
+    for (size_t i = 0; i < CMemIniFile::kMaxWarnings + 5; ++i) {
+        text += "Unknown" + std::to_string(i) + "=1\n";
+    }
+    text += "broken line\n";
+    qr::test::TempDir dir;
+    qr::test::WriteFile(dir.file("many.ini"), text);
+    CReportFormat format;
+    ASSERT_TRUE(format.LoadReportFormatFromFile(dir.file("many.ini").c_str(), ""));
+    const auto& problems = format.GetFileProblems();
+    ASSERT_EQ(problems.size(), CMemIniFile::kMaxWarnings + 1);
+    EXPECT_NE(problems.front().find("not a \"key=value\" line"), std::string::npos);
+    EXPECT_NE(problems[1].find("Unknown0 is not a setting"), std::string::npos);
+    EXPECT_EQ(problems.back(), "6 more problems not listed");
+}
+
+TEST(CReportFormat, AFileWithoutTheFormatIsRefusedForOneReason) {
+    const std::string notAFormat = " is not a report format: none of its sections is a report "
+                                   "format section such as [(General)]";
+    qr::test::TempDir dir;
+    const struct {
+        const char* name;
+        std::string text;
+        const char* prefix;
+        std::string reason;
+    } cases[] = {
+        {"data.json", "{\"dataset\": {\"name\": \"x\"}}\n" + std::string(300, '\n') + "[1, 2]\n",
+         "", notAFormat},
+        {"empty.ini", "", "", notAFormat},
+        {"other.ini", "[Settings]\nReportPageNumbers=FALSE\n", "", notAFormat},
+        {"lab.ini", "[Lab1(General)]\n[lab2(Totals)]\n[Lab1(Audit)]\n", "Lab3",
+         " holds no report format with the prefix \"Lab3\"; it holds the prefixes \"Lab1\", "
+         "\"lab2\""},
+        {"plain.ini", "[(General)]\n[Lab(Foo)]\n", "Lab",
+         " holds no report format with the prefix \"Lab\"; it holds the prefixes (none)"},
+        {"lab1.ini", "[Lab1(General)]\n", "",
+         " holds no report format without a prefix; it holds the prefixes \"Lab1\""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        qr::test::WriteFile(path, c.text);
+        CReportFormat format;
+        format.m_bReportPageNumbers = false;
+        EXPECT_FALSE(format.LoadReportFormatFromFile(path.c_str(), c.prefix)) << c.name;
+        EXPECT_EQ(format.GetFileProblems(), std::vector<std::string>{path + c.reason});
+        EXPECT_TRUE(format.m_bReportPageNumbers) << "the defaults, as for a missing file";
+    }
+}
+
 TEST(CReportFormat, MissingFileGivesDefaultsAndKeepsWhatTheFileWouldHold) {
     CReportFormat format;
     format.m_lAuditSortColumn = 4;

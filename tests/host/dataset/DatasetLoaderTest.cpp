@@ -177,7 +177,7 @@ TEST(DatasetLoader, SavedFileHasEveryKeyOfTheFile) {
 
 TEST(DatasetLoader, MissingFileNamesTheFile) {
     const LoadResult r = LoadDataset("/nonexistent/x.json");
-    EXPECT_EQ(r.error, "x.json: cannot open the file: No such file or directory");
+    EXPECT_EQ(r.error, "/nonexistent/x.json: cannot open the file: No such file or directory");
 }
 
 // A compound's acceptance limits come from the file, with the bioanalytical

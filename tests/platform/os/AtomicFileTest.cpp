@@ -1,5 +1,5 @@
-// Whole-file replacement: what the replaced file keeps, and names near the
-// file system's limit.
+// Whole-file replacement: what the replaced file keeps, names near the file
+// system's limit, and what a writer killed in the middle leaves.
 #include "platform/os/AtomicFile.h"
 
 #include "tests/support/TestSupport.h"
@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -78,3 +81,51 @@ TEST(AtomicFile, NamesUpToTheLimitAreWrittenLongerOnesNamedTooLong) {
 }
 
 } // namespace
+
+TEST(AtomicFile, AWriterKilledBeforeItCommitsLeavesNothing) {
+    qr::test::TempDir dir;
+    qr::test::WriteFile(dir.file("old.pdf"), "old");
+    for (const char* name : {"new.pdf", "old.pdf"}) {
+        SCOPED_TRACE(name);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            qr::os::AtomicFile file;
+            std::string error;
+            const std::string half(1 << 20, 'x');
+            const bool written =
+                file.Open(dir.file(name), error) && file.Write(half.data(), half.size(), error);
+            const char done = written ? 'y' : 'n';
+            (void)!write(ready[1], &done, 1);
+            pause(); // killed here, in the middle of the file
+            _exit(0);
+        }
+        close(ready[1]);
+        char done = 0;
+        ASSERT_EQ(read(ready[0], &done, 1), 1);
+        close(ready[0]);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_EQ(done, 'y');
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"old.pdf"});
+        EXPECT_EQ(qr::test::ReadFile(dir.file("old.pdf")), "old");
+    }
+}
+
+TEST(AtomicFile, CommitNamesANewFileAndReplacesAnOldOneWithNothingElseLeft) {
+    qr::test::TempDir dir;
+    qr::test::WriteFile(dir.file("old.txt"), "old");
+    for (const char* name : {"new.txt", "old.txt"}) {
+        qr::os::AtomicFile file;
+        std::string error;
+        ASSERT_TRUE(file.Open(dir.file(name), error)) << error;
+        ASSERT_TRUE(file.Write("fresh", 5, error)) << error;
+        ASSERT_TRUE(file.Commit(error)) << error;
+        EXPECT_EQ(qr::test::ReadFile(dir.file(name)), "fresh");
+    }
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"new.txt", "old.txt"}));
+}

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <unordered_set>
@@ -77,9 +78,14 @@ LONG modify(const std::function<LONG(RegistryStore&, bool&)>& change) {
     }
     std::string text;
     RegistryStore store;
-    std::string unread; // a missing or unreadable file is an empty registry
+    std::string unread;
     if (qr::os::ReadWholeFile(file, text, unread)) {
         store.Parse(text);
+    } else if (std::error_code ec; std::filesystem::exists(file, ec) || ec) {
+        // A registry that is there but cannot be read is not an empty one:
+        // writing would replace every key it holds.
+        error = unread;
+        return ERROR_ACCESS_DENIED;
     }
     bool changed = false;
     const LONG rc = change(store, changed);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -220,6 +221,21 @@ TEST_F(Registry, CorruptFileReadsAsEmptyAndKeepsWhatParses) {
         }
         ::unlink((RegistryFile() + ".corrupt").c_str());
     }
+}
+
+TEST_F(Registry, ARegistryThatCannotBeReadIsAnErrorAndIsKept) {
+    qr::test::WriteFile(RegistryFile(), "[SOFTWARE\\Keep]\n\"ok\"=\"kept\"\n");
+    chmod(RegistryFile().c_str(), 0);
+    if (access(RegistryFile().c_str(), R_OK) == 0) {
+        chmod(RegistryFile().c_str(), 0600);
+        GTEST_SKIP() << "running as a user who may read anything";
+    }
+    HKEY key = nullptr;
+    EXPECT_NE(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\New", 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    chmod(RegistryFile().c_str(), 0600);
+    EXPECT_EQ(qr::test::ReadFile(RegistryFile()), "[SOFTWARE\\Keep]\n\"ok\"=\"kept\"\n");
 }
 
 TEST_F(Registry, ConcurrentProcessesKeepEachOthersWrites) {

@@ -97,6 +97,8 @@ void CWorkspacePrint::DoPrinting(CQuanReportInfo& request, bool softCopy, bool v
     auto* view = new CWorkspacePrint;
     if (!view->DoPrintJob()) {
         delete view;
+        // A failed first pass gives the application its printer back too.
+        restorePrinter();
         return;
     }
     if (!m_bViewprint) {
@@ -117,7 +119,10 @@ void CWorkspacePrint::DoPrinting(CQuanReportInfo& request, bool softCopy, bool v
         }
     }
     delete view;
+    restorePrinter();
+}
 
+void CWorkspacePrint::restorePrinter() {
     void* devNames = nullptr;
     void* devMode = nullptr;
     if (GetPrinterDevice(m_strDeviceName.GetBuffer(), &devNames, &devMode)) {

@@ -69,6 +69,8 @@ private:
 
     // Makes "Adobe PDF" the application's printer and the dialog's.
     static void selectPdfPrinter(CPrintInfo* info);
+    // Makes the printer the job replaced (m_strDeviceName) the application's again.
+    static void restorePrinter();
     // The folder PDF files go to: the format store's first file, cut at its
     // last path separator; "" when the store names no file.
     static CString pdfFolder();

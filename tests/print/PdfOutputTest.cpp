@@ -1,6 +1,7 @@
 // PDF names, the checks made before a PDF is written over, and the printer's
 // job-control value.
 #include "host/app/ApplicationServices.h"
+#include "platform/app/PrinterHandles.h"
 #include "platform/os/FileChecks.h"
 #include "platform/os/Process.h"
 #include "platform/os/Registry.h"
@@ -213,4 +214,27 @@ TEST_F(PdfOutput, AJobWhosePdfCannotBeAskedForPrintsNothingAnywhereAndSaysWhy) {
                                            m_output.file("demo.pdf") + ": " + noKeyText()});
     }
     std::filesystem::current_path(saved);
+}
+
+TEST_F(PdfOutput, TheApplicationGetsItsPrinterBackWhetherTheJobPrintedOrNot) {
+    const qr::test::TempDir lab;
+    qr::test::WriteFile(qr::spool::PrintersFile(), "[General]\nDefault=Lab Laser\n[Lab Laser]\n"
+                                                   "Kind=png\nFolder=" +
+                                                       lab.path() + "\n");
+    const std::string target = m_output.file("demo.pdf");
+    for (const bool printable : {true, false}) {
+        SCOPED_TRACE(printable ? "printed" : "refused");
+        std::filesystem::remove(target);
+        if (!printable) {
+            qr::test::WriteFile(target, "old");
+            chmod(target.c_str(), 0444);
+        }
+        CQuanReportInfo request = Request();
+        CWorkspacePrint::DoPrinting(request, true, false, true);
+        EXPECT_EQ(qr::test::ReadFile(target) == "old", !printable);
+        PRINTDLG defaults{};
+        ASSERT_TRUE(m_app.GetPrinterDeviceDefaults(&defaults));
+        EXPECT_EQ(qr::app::DevNamesDevice(defaults.hDevNames), "Lab Laser");
+        chmod(target.c_str(), 0644);
+    }
 }

@@ -74,21 +74,9 @@ long CAuditOutput::PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long las
                                                        : m_pTable->GetNumberOfRows();
     const long lastColumn = m_pTable->GetPrintLastColumn() >= 1 ? m_pTable->GetPrintLastColumn()
                                                                 : m_pTable->GetNumberOfColumns();
-    const long row = atLeastZero(m_pTable->GetPrintRow());
-    const long column = atLeastZero(m_pTable->GetPrintColumn());
-    // The cursor is the next row and column to print: a table is finished
-    // once it has moved past the last of them.
-    if (column > lastColumn) {
-        m_pTable->SetPrintColumn(bandStart);
-        if (row > last) {
-            m_pTable->SetPrintRow(firstRow);
-            s_bRestart = true;
-            done = true;
-        }
-    } else if (row > last) {
-        m_pTable->SetPrintRow(firstRow);
-    } else {
-        m_pTable->SetPrintColumn(bandStart);
+    if (qr::outputs::AdvanceTableCursor(*m_pTable, firstRow, last, lastColumn, bandStart)) {
+        s_bRestart = true;
+        done = true;
     }
     return height;
 }

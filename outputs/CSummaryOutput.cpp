@@ -254,19 +254,9 @@ long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, bool summarySection, 
 
     const long height = printBands(dc, info, firstRow, lastRow, lastColumn, bandStart);
 
-    const long row = atLeastZero(m_pTable->GetPrintRow());
-    const long column = atLeastZero(m_pTable->GetPrintColumn());
-    if (column > lastColumn) {
-        m_pTable->SetPrintColumn(bandStart);
-        if (row > lastRow) {
-            m_pTable->SetPrintRow(firstRow);
-            s_bRestart = true;
-            done = true;
-        }
-    } else if (row > lastRow) {
-        m_pTable->SetPrintRow(firstRow);
-    } else {
-        m_pTable->SetPrintColumn(bandStart);
+    if (qr::outputs::AdvanceTableCursor(*m_pTable, firstRow, lastRow, lastColumn, bandStart)) {
+        s_bRestart = true;
+        done = true;
     }
     return height;
 }

@@ -5,6 +5,7 @@
 #include "platform/core/CTime.h"
 #include "platform/gdi/CDC.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace qr::outputs {
@@ -14,6 +15,24 @@ bool CreateTableWindow(CTable& table) {
     CWnd* parent = thread ? thread->GetMainWnd() : nullptr;
     return table.Create("Norvell Table Control", WS_CHILD, CRect(0, 0, 1, 1), parent, 0, nullptr,
                         0) != FALSE;
+}
+
+bool AdvanceTableCursor(CTable& table, long firstRow, long lastRow, long lastColumn,
+                        long bandStart) {
+    const long row = std::max(0L, table.GetPrintRow());
+    const long column = std::max(0L, table.GetPrintColumn());
+    if (column > lastColumn) {
+        table.SetPrintColumn(bandStart);
+        if (row > lastRow) {
+            table.SetPrintRow(firstRow);
+            return true;
+        }
+    } else if (row > lastRow) {
+        table.SetPrintRow(firstRow);
+    } else {
+        table.SetPrintColumn(bandStart);
+    }
+    return false;
 }
 
 CString SoftCopyTitle(const char* title) {

@@ -9,23 +9,37 @@
 
 namespace {
 
+using TextField = CString (CAuditItem::*)() const;
+
 struct DefaultColumn {
     CAuditTable::eColumnIdentifiers identifier;
     const char* name;
     const char* heading;
+    TextField field; // null for the time, which is formatted here
 };
 
 // What a lab reads an audit trail for: when, who, what was done to which
 // item, the value before and after, and why.
 constexpr DefaultColumn kDefaultColumns[] = {
-    {CAuditTable::eColTime, "Time", "Time (UTC)"},
-    {CAuditTable::eColUser, "User", "User"},
-    {CAuditTable::eColAction, "Action", "Action"},
-    {CAuditTable::eColItem, "Item", "Item"},
-    {CAuditTable::eColOldValue, "Old Value", "Old Value"},
-    {CAuditTable::eColNewValue, "New Value", "New Value"},
-    {CAuditTable::eColReason, "Reason", "Reason"},
+    {CAuditTable::eColTime, "Time", "Time (UTC)", nullptr},
+    {CAuditTable::eColUser, "User", "User", &CAuditItem::GetName},
+    {CAuditTable::eColAction, "Action", "Action", &CAuditItem::GetAction},
+    {CAuditTable::eColItem, "Item", "Item", &CAuditItem::GetItem},
+    {CAuditTable::eColOldValue, "Old Value", "Old Value", &CAuditItem::GetOldValue},
+    {CAuditTable::eColNewValue, "New Value", "New Value", &CAuditItem::GetNewValue},
+    {CAuditTable::eColReason, "Reason", "Reason", &CAuditItem::GetReason},
 };
+
+// The column's entry of kDefaultColumns; null for an identifier the table
+// does not know.
+const DefaultColumn* knownColumn(LONG identifier) {
+    for (const DefaultColumn& d : kDefaultColumns) {
+        if (d.identifier == identifier) {
+            return &d;
+        }
+    }
+    return nullptr;
+}
 
 CColumn makeColumn(const DefaultColumn& d) {
     return CColumn(d.name, d.identifier, true, d.heading, CColumn::eAlignCentre, 0,
@@ -95,34 +109,22 @@ void CAuditTable::Refresh(bool) {
     if (!dataset) {
         return;
     }
+    std::vector<const DefaultColumn*> columns;
+    for (int c = 1; c <= GetNumberOfColumns(); ++c) {
+        columns.push_back(knownColumn(GetColumn(c).GetIdentifier()));
+    }
     for (int index : timeOrder(*dataset)) {
         const CAuditItem& entry = dataset->GetAuditItem(index);
         const int row = AddRow();
         for (int c = 1; c <= GetNumberOfColumns(); ++c) {
-            switch (GetColumn(c).GetIdentifier()) {
-            case eColTime:
+            const DefaultColumn* column = columns[static_cast<size_t>(c - 1)];
+            if (!column) {
+                continue; // an empty column
+            }
+            if (column->field) {
+                SetCellText(row, c, (entry.*column->field)());
+            } else {
                 SetCellText(row, c, utcText(entry.GetTime()), static_cast<double>(entry.GetTime()));
-                break;
-            case eColUser:
-                SetCellText(row, c, entry.GetName());
-                break;
-            case eColAction:
-                SetCellText(row, c, entry.GetAction());
-                break;
-            case eColItem:
-                SetCellText(row, c, entry.GetItem());
-                break;
-            case eColOldValue:
-                SetCellText(row, c, entry.GetOldValue());
-                break;
-            case eColNewValue:
-                SetCellText(row, c, entry.GetNewValue());
-                break;
-            case eColReason:
-                SetCellText(row, c, entry.GetReason());
-                break;
-            default:
-                break; // an identifier the table does not know: an empty column
             }
         }
     }

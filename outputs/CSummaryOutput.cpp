@@ -4,27 +4,15 @@
 #include "format/CReportFormat.h"
 #include "host/dataset/CQuanDataManager.h"
 #include "host/quan/CSummaryTable.h"
+#include "outputs/TableOutputParts.h"
 #include "platform/app/CPrintInfo.h"
-#include "platform/app/CWinApp.h"
-#include "platform/core/CTime.h"
 #include "platform/gdi/CDC.h"
 
-#include <ctime>
 #include <new>
 
 bool CSummaryOutput::s_bRestart = true;
 
 namespace {
-
-// ctime's text of the current local time, without its line feed.
-CString printedTime() {
-    const std::time_t now = qr::core::Now();
-    char buffer[32] = {};
-    ctime_r(&now, buffer);
-    CString text(buffer);
-    text.TrimRight("\n");
-    return text;
-}
 
 long atLeastZero(long value) {
     return value < 0 ? 0 : value;
@@ -47,10 +35,7 @@ CSummaryOutput::CSummaryOutput(CQuanDataManager* manager, CFormatInfo* formatInf
     if (!m_pTable) {
         return;
     }
-    CWinThread* thread = AfxGetThread();
-    CWnd* parent = thread ? thread->GetMainWnd() : nullptr;
-    if (!m_pTable->Create("Norvell Table Control", WS_CHILD, CRect(0, 0, 1, 1), parent, 0, nullptr,
-                          0)) {
+    if (!qr::outputs::CreateTableWindow(*m_pTable)) {
         return;
     }
     const CReportFormat* format = formatInfo ? formatInfo->GetReportFormat() : nullptr;
@@ -269,19 +254,9 @@ long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, bool summarySection, 
 
     const long height = printBands(dc, info, firstRow, lastRow, lastColumn, bandStart);
 
-    const long row = atLeastZero(m_pTable->GetPrintRow());
-    const long column = atLeastZero(m_pTable->GetPrintColumn());
-    if (column > lastColumn) {
-        m_pTable->SetPrintColumn(bandStart);
-        if (row > lastRow) {
-            m_pTable->SetPrintRow(firstRow);
-            s_bRestart = true;
-            done = true;
-        }
-    } else if (row > lastRow) {
-        m_pTable->SetPrintRow(firstRow);
-    } else {
-        m_pTable->SetPrintColumn(bandStart);
+    if (qr::outputs::AdvanceTableCursor(*m_pTable, firstRow, lastRow, lastColumn, bandStart)) {
+        s_bRestart = true;
+        done = true;
     }
     return height;
 }
@@ -316,14 +291,6 @@ long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long l
     return height;
 }
 
-CString CSummaryOutput::softCopyTitle(const char* title) const {
-    CString text(title);
-    text += "Printed ";
-    text += printedTime();
-    text += "\r\n\r\n";
-    return text;
-}
-
 CString CSummaryOutput::FormOutputBySample(CUIntArray& ids) {
     m_strText.Empty();
     m_filled.reset();
@@ -336,7 +303,7 @@ CString CSummaryOutput::FormOutputBySample(CUIntArray& ids) {
     if (ids.IsEmpty() && !m_pDataManager->GetSampleIDList(m_pTable->GetGroupID(), ids)) {
         return m_strText;
     }
-    CString text = softCopyTitle("Tallisor Sample Summary Report \r\n\r\n");
+    CString text = qr::outputs::SoftCopyTitle("Tallisor Sample Summary Report \r\n\r\n");
     for (UINT id : ids) {
         CQuanSampleData sample;
         if (!m_pDataManager->GetSample(static_cast<int>(id), sample)) {
@@ -370,7 +337,7 @@ CString CSummaryOutput::FormOutputByCompound(CUIntArray& ids) {
     if (ids.IsEmpty() && !m_pDataManager->GetMethodCompoundIDList(method, ids)) {
         return m_strText;
     }
-    CString text = softCopyTitle("Tallisor Compound Summary Report \r\n\r\n");
+    CString text = qr::outputs::SoftCopyTitle("Tallisor Compound Summary Report \r\n\r\n");
     for (UINT id : ids) {
         CMethodData compound;
         if (!m_pDataManager->GetMethodCompound(method, static_cast<int>(id), compound)) {
@@ -392,12 +359,5 @@ CString CSummaryOutput::FormOutputByCompound(CUIntArray& ids) {
 }
 
 long CSummaryOutput::GetRowHeight(CDC* dc) {
-    if (!dc || !m_pTable) {
-        return 0;
-    }
-    // From the table's font, not from a row: the table of the first item
-    // may have no rows at all.
-    CSize size(static_cast<int>(m_pTable->GetLineRowHeight() * CTable::m_dTWIPStoHIMETRIC), 0);
-    dc->HIMETRICtoDP(&size);
-    return size.cx;
+    return qr::outputs::LineRowHeight(dc, m_pTable);
 }

@@ -89,7 +89,6 @@ private:
     // becomes the first column of the last band printed.
     long printBands(CDC* dc, CPrintInfo* info, long firstRow, long lastRow, long lastColumn,
                     long& bandStart);
-    CString softCopyTitle(const char* title) const;
 
     CQuanDataManager* m_pDataManager;
     CFormatInfo* m_pFormatInfo;

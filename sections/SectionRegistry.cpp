@@ -1,5 +1,6 @@
 #include "sections/SectionRegistry.h"
 
+#include "sections/CAuditSection.h"
 #include "sections/CCalibrationSection.h"
 #include "sections/CSummarySection.h"
 
@@ -27,7 +28,10 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
     {SectionType::Compound, "Compound", true, nullptr},
     {SectionType::Sample, "Sample", true, nullptr},
     {SectionType::Totals, "Totals", false, nullptr},
-    {SectionType::Audit, "Audit", false, nullptr},
+    {SectionType::Audit, "Audit", false,
+     [](const SectionArgs& args) -> std::unique_ptr<CReportSection> {
+         return std::make_unique<CAuditSection>(args.manager, args.formatInfo);
+     }},
     {SectionType::Statistics, "Statistics", false, nullptr},
     {SectionType::Overview, "Overview", false, nullptr},
     {SectionType::Method, "Method", false, nullptr},

@@ -1,12 +1,13 @@
 // Report printing speed and peak memory: the Sample Summary section of a
 // generated dataset (by default 400 samples of 50 compounds: 20 000 table
-// rows) printed through the "Adobe PDF" printer to a PDF file. Each run is a
+// rows), or with --audit N the Audit section of a small dataset with N audit
+// entries, printed through the "Adobe PDF" printer to a PDF file. Each run is a
 // fresh process (fork and exec of this program), so neither the generator
 // nor an earlier run counts; the parent reads the run's wall time, and the
 // peak resident memory of its children with getrusage(RUSAGE_CHILDREN).
 //
-//   bench_report [--samples S] [--compounds C] [--points P] [--runs N]
-//                [--folder DIR]
+//   bench_report [--samples S] [--compounds C] [--points P] [--audit N]
+//                [--runs N] [--folder DIR]
 //
 // --folder keeps the dataset, format and PDF (default: a folder in $TMPDIR,
 // removed at the end). The child reports its load and print times apart.
@@ -115,8 +116,12 @@ int pdfPages(const std::string& pdf) {
     return pages;
 }
 
-bool writeFormat(const std::string& path) {
+bool writeFormat(const std::string& path, bool audit) {
     CReportFormat format;
+    if (audit) {
+        format.m_dwSectionMask = 0x0040; // the Audit section only
+        return format.SaveReportFormatToFile(path.c_str(), "");
+    }
     format.m_dwSectionMask = 0x0004; // the Sample Summary section only
     // Tables flow on from page to page as the floor's rows do: a sample's
     // table starts on the current page when its heading and two rows fit.
@@ -146,6 +151,7 @@ int main(int argc, char** argv) {
     // found (with two every row reads ND), so the tables keep their values.
     options.points = 3;
     int runs = 3;
+    int audit = 0;
     std::string folder;
     for (size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
@@ -155,13 +161,22 @@ int main(int argc, char** argv) {
             options.compounds = std::atoi(args[++i].c_str());
         } else if (args[i] == "--points" && hasValue) {
             options.points = std::atoi(args[++i].c_str());
+        } else if (args[i] == "--audit" && hasValue) {
+            audit = std::atoi(args[++i].c_str());
         } else if (args[i] == "--runs" && hasValue) {
             runs = std::max(1, std::atoi(args[++i].c_str()));
         } else if (args[i] == "--folder" && hasValue) {
             folder = args[++i];
         } else {
-            return usage("options: --samples S --compounds C --points P --runs N --folder DIR");
+            return usage("options: --samples S --compounds C --points P --audit N --runs N "
+                         "--folder DIR");
         }
+    }
+    if (audit > 0) {
+        // The audit trail is the table; a few samples give it its items.
+        options.samples = std::min(options.samples, 10);
+        options.compounds = std::min(options.compounds, 4);
+        options.extraAuditEntries = audit;
     }
     if (const std::string problem = qr::demo::ValidateOptions(options); !problem.empty()) {
         return usage(problem.c_str());
@@ -178,7 +193,8 @@ int main(int argc, char** argv) {
     const std::string dataset = folder + "/report-bench.json";
     const std::string format = folder + "/sample-summary.ini";
     std::string error;
-    if (!qr::demo::GenerateDatasetFile(options, dataset, error) || !writeFormat(format)) {
+    if (!qr::demo::GenerateDatasetFile(options, dataset, error) ||
+        !writeFormat(format, audit > 0)) {
         return usage(error.empty() ? "cannot write the format file" : error.c_str());
     }
 
@@ -205,9 +221,14 @@ int main(int argc, char** argv) {
         return values[values.size() / 2];
     };
     const double print = median(&Figures::print);
-    std::printf("rows %d (samples %d x compounds %d), pages %d, runs %d (medians)\n",
-                options.samples * options.compounds, options.samples, options.compounds, pages,
-                runs);
+    if (audit > 0) {
+        std::printf("audit entries %d (beyond the run's own), pages %d, runs %d (medians)\n", audit,
+                    pages, runs);
+    } else {
+        std::printf("rows %d (samples %d x compounds %d), pages %d, runs %d (medians)\n",
+                    options.samples * options.compounds, options.samples, options.compounds, pages,
+                    runs);
+    }
     std::printf("process wall %.3f s, dataset load %.3f s, print %.3f s, %.1f pages/s\n",
                 median(&Figures::wall), median(&Figures::load), print, pages / print);
     std::printf("peak memory %.1f MiB\n", usage.ru_maxrss / 1024.0);

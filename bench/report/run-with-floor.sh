@@ -8,6 +8,8 @@
 # PEERS_DIR (default /work/shared/bench-peers, or $QR_BENCH_PEERS) is used in
 # place: its C program is compiled into BUILD_DIR/bench/report, never copied.
 # RUNS (default 5) timed runs follow one warm-up; figures are medians.
+# AUDIT=N measures the Audit section of a dataset with N audit entries
+# against the floor with N rows instead of the Sample Summary.
 set -euo pipefail
 
 BUILD=$(cd "${1:?usage: run-with-floor.sh BUILD_DIR [PEERS_DIR]}" && pwd)
@@ -15,7 +17,9 @@ PEERS=${2:-${QR_BENCH_PEERS:-/work/shared/bench-peers}}
 RUNS=${RUNS:-5}
 SAMPLES=${SAMPLES:-400}
 COMPOUNDS=${COMPOUNDS:-50}
+AUDIT=${AUDIT:-0}
 ROWS=$((SAMPLES * COMPOUNDS))
+[ "$AUDIT" -gt 0 ] && ROWS=$AUDIT
 OUT="$BUILD/bench/report"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -41,7 +45,11 @@ for text in toy glyphs; do
          "wall ${FLOOR_WALL[$text]} s, peak ${FLOOR_RSS[$text]} MiB"
 done
 
-REPORT=$("$OUT/bench_report" --samples "$SAMPLES" --compounds "$COMPOUNDS" --runs "$RUNS")
+if [ "$AUDIT" -gt 0 ]; then
+    REPORT=$("$OUT/bench_report" --audit "$AUDIT" --runs "$RUNS")
+else
+    REPORT=$("$OUT/bench_report" --samples "$SAMPLES" --compounds "$COMPOUNDS" --runs "$RUNS")
+fi
 echo "$REPORT"
 wall=$(sed -n 's/^process wall \([0-9.]*\) s.*/\1/p' <<<"$REPORT")
 print=$(sed -n 's/.*, print \([0-9.]*\) s.*/\1/p' <<<"$REPORT")

@@ -17,9 +17,10 @@ namespace qr::demo {
 
 const char* const kGeneratorUsage =
     "usage: qr_generate_dataset [--seed N] [--groups G] [--samples S] [--compounds C]\n"
-    "                           [--traces T] [--points P] -o FILE\n"
+    "                           [--traces T] [--points P] [--audit A] -o FILE\n"
     "Writes a deterministic demo dataset: G groups of S samples, C method compounds\n"
-    "(internal standards included), T chromatograms per compound of P points each.\n";
+    "(internal standards included), T chromatograms per compound of P points each,\n"
+    "and A audit entries beyond those of the run.\n";
 
 namespace {
 
@@ -173,6 +174,7 @@ private:
     void integrateGroup(GroupRecord& group);
     void calibrateGroup(GroupRecord& group, int64_t when);
     void quantifyGroup(GroupRecord& group, int64_t when);
+    void auditResultReviews(int64_t reviewed);
     void auditManualIntegrations(const GroupRecord& group, size_t index, int64_t when);
     void sign(int64_t when);
     void writeHeader(JsonStreamWriter& w) const;
@@ -214,6 +216,7 @@ void Generator::Prepare() {
     }
     const int64_t reviewed = start + 2 * 3600;
     const int64_t accepted = start + 4 * 3600;
+    auditResultReviews(reviewed);
     m_dataset.reviewed = signedEvent(reviewed, kReviewer);
     m_dataset.accepted = signedEvent(accepted, kApprover);
     audit.push_back({reviewed, kReviewerAccount, "Dataset reviewed", "Demo dataset", "", "", ""});
@@ -234,6 +237,10 @@ int64_t Generator::prepareGroup(int g, int firstSampleId, int64_t start) {
     group.group.method = 1;
     group.group.calibration = g;
     group.samples = BuildSamples(m_options, g, firstSampleId, start);
+    for (const SampleModel& sample : group.samples) {
+        m_dataset.audit.push_back({sample.acquired, kAnalystAccount, "Sample acquired",
+                                   sample.rawFile, "", sample.sampleId, ""});
+    }
     integrateGroup(group);
     const int64_t processed = group.samples.back().acquired + 20 * 60;
     m_dataset.audit.push_back({processed, kAnalystAccount, "Group processed",
@@ -243,6 +250,31 @@ int64_t Generator::prepareGroup(int g, int firstSampleId, int64_t start) {
     quantifyGroup(group, processed + 120);
     m_groups.push_back(std::move(group));
     return processed;
+}
+
+// The reviewer goes through every sample's results, a minute each, before
+// signing the review off at `reviewed`.
+void Generator::auditResultReviews(int64_t reviewed) {
+    size_t count = 0;
+    for (const GroupRecord& group : m_groups) {
+        count += group.samples.size();
+    }
+    int64_t looked = reviewed - static_cast<int64_t>(count) * 60 - m_options.extraAuditEntries;
+    for (int e = 0; e < m_options.extraAuditEntries; ++e) {
+        const GroupRecord& group = m_groups[static_cast<size_t>(e) % m_groups.size()];
+        const SampleModel& sample = group.samples[static_cast<size_t>(e) % group.samples.size()];
+        m_dataset.audit.push_back({looked++, kReviewerAccount, "Results viewed",
+                                   sample.rawFile + ", " + group.group.name, "", "", ""});
+    }
+    int64_t when = reviewed - static_cast<int64_t>(count) * 60;
+    for (const GroupRecord& group : m_groups) {
+        for (const SampleModel& sample : group.samples) {
+            m_dataset.audit.push_back({when, kReviewerAccount, "Results reviewed",
+                                       sample.rawFile + ", " + group.group.name, "Processed",
+                                       "Reviewed", ""});
+            when += 60;
+        }
+    }
 }
 
 void Generator::sign(int64_t when) {
@@ -773,7 +805,7 @@ std::string ValidateOptions(const GeneratorOptions& o) {
     const Range ranges[] = {
         {"groups", o.groups, 1, 1000},      {"samples", o.samples, 1, 100000},
         {"compounds", o.compounds, 1, 999}, {"traces", o.traces, 1, 16},
-        {"points", o.points, 2, 10000000},
+        {"points", o.points, 2, 10000000},  {"audit", o.extraAuditEntries, 0, 10000000},
     };
     for (const auto& r : ranges) {
         if (r.value < r.low || r.value > r.high) {
@@ -833,6 +865,7 @@ bool ParseGeneratorArguments(const std::vector<std::string>& args, GeneratorOpti
                       : name == "--compounds" ? &options.compounds
                       : name == "--traces"    ? &options.traces
                       : name == "--points"    ? &options.points
+                      : name == "--audit"     ? &options.extraAuditEntries
                                               : nullptr;
         uint64_t number;
         if (!target && name != "--seed") {

@@ -19,6 +19,10 @@ struct GeneratorOptions {
     int compounds = 8; // method compounds, internal standards included
     int traces = 2;    // chromatograms per compound: the quantitation trace and confirmatory ones
     int points = 500;  // per chromatogram
+    // Audit entries added to the trail beyond those the run itself writes
+    // (a benchmark's long audit trail): the reviewer's look at each
+    // sample's results in turn, a second apart.
+    int extraAuditEntries = 0;
 };
 
 // A sentence naming the first option out of range, or "" when all are usable.
@@ -32,7 +36,7 @@ bool GenerateDatasetFile(const GeneratorOptions& options, const std::string& pat
 bool GenerateDatasetText(const GeneratorOptions& options, std::string& text, std::string& error);
 
 // Command line of qr_generate_dataset: --seed N --groups G --samples S
-// --compounds C --traces T --points P -o FILE. False with error set on a
+// --compounds C --traces T --points P --audit A -o FILE. False with error set on a
 // bad or missing argument.
 bool ParseGeneratorArguments(const std::vector<std::string>& args, GeneratorOptions& options,
                              std::string& outputPath, std::string& error);

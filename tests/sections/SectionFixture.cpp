@@ -126,7 +126,19 @@ std::string SmallDataset::Json() const {
         }
         out << "]}";
     }
-    out << "]}\n";
+    out << "]";
+    if (auditEntries > 0) {
+        out << ",\n\"audit\": [";
+        for (int e = 1; e <= auditEntries; ++e) {
+            char time[32];
+            std::snprintf(time, sizeof time, "2025-12-01T%02d:%02d:00Z", 7 + e / 60, e % 60);
+            out << (e > 1 ? ",\n" : "\n") << "{\"time\": \"" << time
+                << "\", \"user\": \"ana\", \"action\": \"Step " << e << "\", \"item\": \"Item " << e
+                << "\", \"reason\": \"Reason " << e << "\"}";
+        }
+        out << "]";
+    }
+    out << "}\n";
     return out.str();
 }
 

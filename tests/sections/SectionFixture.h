@@ -35,6 +35,9 @@ struct SmallDataset {
     // Compounds whose method entry names a calibration compound that the
     // calibration does not hold.
     std::vector<int> uncalibrated;
+    // Entries of the audit trail, a minute apart, action "Step <n>"; none
+    // leaves the dataset without one.
+    int auditEntries = 0;
 
     std::string Json() const;
     static std::string CompoundName(int compound);

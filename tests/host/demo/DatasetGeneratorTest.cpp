@@ -5,8 +5,10 @@
 #include "host/numerics/PeakIntegration.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace qr::demo {
@@ -167,6 +169,43 @@ TEST_F(DemoDataset, HoldsEveryKindOfSampleAndRecordSection) {
     EXPECT_FALSE(s_dataset->audit.empty());
 }
 
+// Each sample acquired and its results checked, the extra entries on top,
+// the trail in time order and the last entry the dataset's last change.
+TEST(DatasetGenerator, AuditTrailHasAnEntryPerSampleAndTheExtraOnes) {
+    struct Case {
+        int groups;
+        int samples;
+        int extra;
+    };
+    for (const Case& c : {Case{2, 15, 0}, Case{1, 3, 0}, Case{2, 4, 1000}}) {
+        GeneratorOptions o;
+        o.groups = c.groups;
+        o.samples = c.samples;
+        o.compounds = 3;
+        o.traces = 1;
+        o.points = 20;
+        o.extraAuditEntries = c.extra;
+        const auto loaded = dataset::LoadDatasetFromText(generate(o), "generated.json");
+        ASSERT_TRUE(loaded) << loaded.error;
+        const std::vector<dataset::AuditEntry>& audit = loaded.dataset->audit;
+        std::map<std::string, int> actions;
+        for (const auto& entry : audit) {
+            ++actions[entry.action];
+        }
+        const int samples = c.groups * c.samples;
+        EXPECT_EQ(actions["Sample acquired"], samples);
+        EXPECT_EQ(actions["Results reviewed"], samples);
+        EXPECT_EQ(actions["Results viewed"], c.extra);
+        EXPECT_TRUE(std::is_sorted(audit.begin(), audit.end(),
+                                   [](const auto& a, const auto& b) { return a.time < b.time; }));
+        EXPECT_EQ(audit.back().action, "File signed");
+        EXPECT_EQ(loaded.dataset->modified, audit.back().time);
+    }
+    GeneratorOptions o;
+    o.extraAuditEntries = -1;
+    EXPECT_EQ(ValidateOptions(o), "--audit must be from 0 to 10000000, not -1");
+}
+
 TEST(DatasetGenerator, CommandLine) {
     struct Case {
         std::string arguments;
@@ -178,6 +217,8 @@ TEST(DatasetGenerator, CommandLine) {
         {"--groups 1", 2},
         {"--groups x -o " + dir.file("b.json"), 2},
         {"--points 1 -o " + dir.file("b.json"), 2},
+        {"--audit -2 -o " + dir.file("b.json"), 2},
+        {"--samples 2 --points 10 --audit 5 -o " + dir.file("d.json"), 0},
         {"--colour red -o " + dir.file("b.json"), 2},
         {"--seed", 2},
         {"--samples 2 -o " + dir.path() + "/missing/c.json", 1},

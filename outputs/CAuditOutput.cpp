@@ -1,0 +1,104 @@
+#include "outputs/CAuditOutput.h"
+
+#include "format/CFormatInfo.h"
+#include "format/CReportFormat.h"
+#include "host/quan/CAuditTable.h"
+#include "outputs/TableOutputParts.h"
+#include "platform/app/CPrintInfo.h"
+#include "platform/gdi/CDC.h"
+
+#include <new>
+
+bool CAuditOutput::s_bRestart = true;
+
+namespace {
+
+long atLeastZero(long value) {
+    return value < 0 ? 0 : value;
+}
+
+} // namespace
+
+CAuditOutput::CAuditOutput(CQuanDataManager* manager, CFormatInfo* formatInfo, bool useReportFormat,
+                           int)
+    : m_pDataManager(manager), m_pFormatInfo(formatInfo) {
+    s_bRestart = true;
+    m_pTable = new (std::nothrow) CAuditTable;
+    if (!m_pTable || !qr::outputs::CreateTableWindow(*m_pTable)) {
+        return;
+    }
+    const CReportFormat* format = formatInfo ? formatInfo->GetReportFormat() : nullptr;
+    if (useReportFormat && format) {
+        m_pTable->SetColumns(format->m_AuditColumns, format->m_lAuditSortColumn,
+                             format->m_bAuditSortAscending);
+    } else if (formatInfo) {
+        const CFormatInfo::ColumnSet& set = formatInfo->m_Audit;
+        m_pTable->SetColumns(set.m_Columns, set.m_lSortColumn, set.m_bSortAscending);
+    }
+    m_pTable->SetDatasetManager(manager);
+}
+
+CAuditOutput::~CAuditOutput() {
+    delete m_pTable;
+}
+
+void CAuditOutput::SetAuditTable(CAuditTable* table) {
+    if (table != m_pTable) {
+        delete m_pTable;
+        m_pTable = table;
+    }
+}
+
+long CAuditOutput::PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long lastRow, bool& done) {
+    done = false;
+    if (!m_pTable) {
+        done = true;
+        return 0;
+    }
+    if (s_bRestart) {
+        m_pTable->SetPrintRow(firstRow);
+        s_bRestart = false;
+        m_pTable->SetPrintLastRow(lastRow);
+        m_pTable->SetPrintColumn(1);
+        m_pTable->SetPrintLastColumn(m_pTable->GetNumberOfColumns());
+        m_pTable->SetGridlines(false);
+        m_pTable->SetRowHeadings(false);
+        m_pTable->ApplySort();
+    }
+    dc->m_bPrinting = TRUE;
+    const long bandStart = atLeastZero(m_pTable->GetPrintColumn());
+
+    const long height = m_pTable->OnPrint(dc, info);
+
+    const long last = m_pTable->GetPrintLastRow() >= 1 ? m_pTable->GetPrintLastRow()
+                                                       : m_pTable->GetNumberOfRows();
+    const long lastColumn = m_pTable->GetPrintLastColumn() >= 1 ? m_pTable->GetPrintLastColumn()
+                                                                : m_pTable->GetNumberOfColumns();
+    if (qr::outputs::AdvanceTableCursor(*m_pTable, firstRow, last, lastColumn, bandStart)) {
+        s_bRestart = true;
+        done = true;
+    }
+    return height;
+}
+
+CString CAuditOutput::FormOutput(CUIntArray&) {
+    m_strText.Empty();
+    if (!m_pTable) {
+        return m_strText;
+    }
+    CString text = qr::outputs::SoftCopyTitle("Tallisor Audit Report \r\n\r\n");
+    // InitialiseTable reads the rows; sorting them last keeps the order
+    // the columns ask for.
+    m_pTable->InitialiseTable();
+    m_pTable->ApplySort();
+    CString part;
+    m_pTable->AppendToString(part, 3, -1, -1);
+    text += part;
+    text += "\r\n\r\n";
+    m_strText = text;
+    return m_strText;
+}
+
+long CAuditOutput::GetRowHeight(CDC* dc) const {
+    return qr::outputs::LineRowHeight(dc, m_pTable);
+}

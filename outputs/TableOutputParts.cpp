@@ -1,0 +1,60 @@
+#include "outputs/TableOutputParts.h"
+
+#include "host/table/CTable.h"
+#include "platform/app/CWinApp.h"
+#include "platform/core/CTime.h"
+#include "platform/gdi/CDC.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace qr::outputs {
+
+bool CreateTableWindow(CTable& table) {
+    CWinThread* thread = AfxGetThread();
+    CWnd* parent = thread ? thread->GetMainWnd() : nullptr;
+    return table.Create("Norvell Table Control", WS_CHILD, CRect(0, 0, 1, 1), parent, 0, nullptr,
+                        0) != FALSE;
+}
+
+bool AdvanceTableCursor(CTable& table, long firstRow, long lastRow, long lastColumn,
+                        long bandStart) {
+    const long row = std::max(0L, table.GetPrintRow());
+    const long column = std::max(0L, table.GetPrintColumn());
+    if (column > lastColumn) {
+        table.SetPrintColumn(bandStart);
+        if (row > lastRow) {
+            table.SetPrintRow(firstRow);
+            return true;
+        }
+    } else if (row > lastRow) {
+        table.SetPrintRow(firstRow);
+    } else {
+        table.SetPrintColumn(bandStart);
+    }
+    return false;
+}
+
+CString SoftCopyTitle(const char* title) {
+    const std::time_t now = qr::core::Now();
+    char buffer[32] = {};
+    ctime_r(&now, buffer);
+    CString printed(buffer);
+    printed.TrimRight("\n");
+    CString text(title);
+    text += "Printed ";
+    text += printed;
+    text += "\r\n\r\n";
+    return text;
+}
+
+long LineRowHeight(CDC* dc, const CTable* table) {
+    if (!dc || !table) {
+        return 0;
+    }
+    CSize size(static_cast<int>(table->GetLineRowHeight() * CTable::m_dTWIPStoHIMETRIC), 0);
+    dc->HIMETRICtoDP(&size);
+    return size.cx;
+}
+
+} // namespace qr::outputs

@@ -1,0 +1,30 @@
+// Pieces every table output shares: the table's window, the cursor's
+// step after a page piece, the soft copy's title lines and the height of a
+// one-line row.
+#pragma once
+
+#include "platform/core/CString.h"
+
+class CDC;
+class CTable;
+
+namespace qr::outputs {
+
+// Creates the table's hidden window under the application's main window
+// (none without one), as the report names it; false when it fails.
+bool CreateTableWindow(CTable& table);
+// Moves the cursor on after a page piece printed from band start bandStart:
+// the same band's next rows, else the next band from firstRow. True when the
+// piece finished the table (the cursor then back at firstRow and
+// bandStart). The cursor is the next row and column to print, so a table is
+// finished only once it has moved past lastRow and lastColumn.
+bool AdvanceTableCursor(CTable& table, long firstRow, long lastRow, long lastColumn,
+                        long bandStart);
+// title, then "Printed " and ctime's text of the current local time without
+// its line feed, then "\r\n\r\n".
+CString SoftCopyTitle(const char* title);
+// Height a one-line row of table has on dc, from the table's font (a table
+// without rows has one too); 0 without dc or table.
+long LineRowHeight(CDC* dc, const CTable* table);
+
+} // namespace qr::outputs

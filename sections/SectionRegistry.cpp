@@ -1,6 +1,7 @@
 #include "sections/SectionRegistry.h"
 
 #include "sections/CCalibrationSection.h"
+#include "sections/CMethodSection.h"
 #include "sections/CSummarySection.h"
 
 namespace qr::sections {
@@ -30,7 +31,7 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
     {SectionType::Audit, "Audit", false, nullptr},
     {SectionType::Statistics, "Statistics", false, nullptr},
     {SectionType::Overview, "Overview", false, nullptr},
-    {SectionType::Method, "Method", false, nullptr},
+    {SectionType::Method, "Method", false, construct<CMethodSection>},
     {SectionType::Experiment, "Experiment", false, nullptr},
     {SectionType::SampleTemplate, "Sample Template", false, nullptr},
     {SectionType::Pics, "PICS", true, nullptr},

@@ -97,21 +97,11 @@ long CMethodOutput::PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long la
                                                        : m_pTable->GetNumberOfRows();
     const long lastColumn = m_pTable->GetPrintLastColumn() >= 1 ? m_pTable->GetPrintLastColumn()
                                                                 : m_pTable->GetNumberOfColumns();
-    const long row = atLeastZero(m_pTable->GetPrintRow());
-    const long column = atLeastZero(m_pTable->GetPrintColumn());
     // The cursor stands on the next row and column to print, so a table is
     // done only once both have passed the last one.
-    if (column > lastColumn) {
-        m_pTable->SetPrintColumn(bandStart);
-        if (row > last) {
-            m_pTable->SetPrintRow(firstRow);
-            m_bRestart = true;
-            done = true;
-        }
-    } else if (row > last) {
-        m_pTable->SetPrintRow(firstRow);
-    } else {
-        m_pTable->SetPrintColumn(bandStart);
+    if (qr::outputs::FinishPiece(*m_pTable, firstRow, last, lastColumn, bandStart)) {
+        m_bRestart = true;
+        done = true;
     }
     return height;
 }

@@ -4,8 +4,8 @@
 #include "format/CReportFormat.h"
 #include "host/dataset/CQuanDataManager.h"
 #include "host/quan/CSummaryTable.h"
+#include "outputs/TableOutput.h"
 #include "platform/app/CPrintInfo.h"
-#include "platform/app/CWinApp.h"
 #include "platform/core/CTime.h"
 #include "platform/gdi/CDC.h"
 
@@ -47,10 +47,7 @@ CSummaryOutput::CSummaryOutput(CQuanDataManager* manager, CFormatInfo* formatInf
     if (!m_pTable) {
         return;
     }
-    CWinThread* thread = AfxGetThread();
-    CWnd* parent = thread ? thread->GetMainWnd() : nullptr;
-    if (!m_pTable->Create("Norvell Table Control", WS_CHILD, CRect(0, 0, 1, 1), parent, 0, nullptr,
-                          0)) {
+    if (!qr::outputs::CreateTableWindow(*m_pTable)) {
         return;
     }
     const CReportFormat* format = formatInfo ? formatInfo->GetReportFormat() : nullptr;
@@ -269,19 +266,9 @@ long CSummaryOutput::PrintTable(CDC* dc, CPrintInfo* info, bool summarySection, 
 
     const long height = printBands(dc, info, firstRow, lastRow, lastColumn, bandStart);
 
-    const long row = atLeastZero(m_pTable->GetPrintRow());
-    const long column = atLeastZero(m_pTable->GetPrintColumn());
-    if (column > lastColumn) {
-        m_pTable->SetPrintColumn(bandStart);
-        if (row > lastRow) {
-            m_pTable->SetPrintRow(firstRow);
-            s_bRestart = true;
-            done = true;
-        }
-    } else if (row > lastRow) {
-        m_pTable->SetPrintRow(firstRow);
-    } else {
-        m_pTable->SetPrintColumn(bandStart);
+    if (qr::outputs::FinishPiece(*m_pTable, firstRow, lastRow, lastColumn, bandStart)) {
+        s_bRestart = true;
+        done = true;
     }
     return height;
 }
@@ -392,12 +379,7 @@ CString CSummaryOutput::FormOutputByCompound(CUIntArray& ids) {
 }
 
 long CSummaryOutput::GetRowHeight(CDC* dc) {
-    if (!dc || !m_pTable) {
-        return 0;
-    }
     // From the table's font, not from a row: the table of the first item
     // may have no rows at all.
-    CSize size(static_cast<int>(m_pTable->GetLineRowHeight() * CTable::m_dTWIPStoHIMETRIC), 0);
-    dc->HIMETRICtoDP(&size);
-    return size.cx;
+    return m_pTable ? qr::outputs::TableRowHeight(*m_pTable, dc) : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "sections/CAuditSection.h"
 #include "sections/CCalibrationSection.h"
+#include "sections/CMethodSection.h"
 #include "sections/CSummarySection.h"
 
 namespace qr::sections {
@@ -34,7 +35,7 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
      }},
     {SectionType::Statistics, "Statistics", false, nullptr},
     {SectionType::Overview, "Overview", false, nullptr},
-    {SectionType::Method, "Method", false, nullptr},
+    {SectionType::Method, "Method", false, construct<CMethodSection>},
     {SectionType::Experiment, "Experiment", false, nullptr},
     {SectionType::SampleTemplate, "Sample Template", false, nullptr},
     {SectionType::Pics, "PICS", true, nullptr},

@@ -3,6 +3,7 @@
 #include "sections/CAuditSection.h"
 #include "sections/CCalibrationSection.h"
 #include "sections/CMethodSection.h"
+#include "sections/COverviewSection.h"
 #include "sections/CSummarySection.h"
 
 namespace qr::sections {
@@ -34,7 +35,7 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
          return std::make_unique<CAuditSection>(args.manager, args.formatInfo);
      }},
     {SectionType::Statistics, "Statistics", false, nullptr},
-    {SectionType::Overview, "Overview", false, nullptr},
+    {SectionType::Overview, "Overview", false, construct<COverviewSection>},
     {SectionType::Method, "Method", false, construct<CMethodSection>},
     {SectionType::Experiment, "Experiment", false, nullptr},
     {SectionType::SampleTemplate, "Sample Template", false, nullptr},

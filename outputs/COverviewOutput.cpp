@@ -1,0 +1,103 @@
+#include "outputs/COverviewOutput.h"
+
+#include "host/dataset/CQuanDataManager.h"
+#include "host/quan/COverviewTable.h"
+#include "outputs/TableOutputParts.h"
+#include "platform/app/CPrintInfo.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/DeviceGuards.h"
+
+#include <algorithm>
+#include <new>
+
+COverviewOutput::COverviewOutput(CQuanDataManager* manager, CFormatInfo* formatInfo, int group)
+    : m_pDataManager(manager), m_pFormatInfo(formatInfo) {
+    m_pTable = new (std::nothrow) COverviewTable;
+    if (!m_pTable || !qr::outputs::CreateTableWindow(*m_pTable)) {
+        return;
+    }
+    m_pTable->SetDatasetManager(manager);
+    NewDisplayType(group);
+}
+
+COverviewOutput::~COverviewOutput() {
+    delete m_pTable;
+}
+
+void COverviewOutput::NewDisplayType(int group) {
+    if (!m_pDataManager) {
+        return;
+    }
+    const int id =
+        group == 0 ? m_pDataManager->GetGroupID(1, 0, 0) : m_pDataManager->GetGroupID(0, group, 0);
+    m_pTable->SetGroupID(id, false);
+    const int method = m_pDataManager->GetGroupMethodID(id);
+    m_pTable->SetMethodID(method, false);
+    m_pTable->SetCompoundID(m_pDataManager->GetMethodCompoundID(method, 1, 0, 0), false);
+}
+
+void COverviewOutput::SetOverviewTable(COverviewTable* table) {
+    if (table != m_pTable) {
+        delete m_pTable;
+        m_pTable = table;
+    }
+    m_bRestart = true;
+}
+
+long COverviewOutput::PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long lastRow,
+                                 bool& done) {
+    done = false;
+    if (!m_pTable) {
+        done = true;
+        return 0;
+    }
+    if (m_bRestart) {
+        m_pTable->SetPrintRow(firstRow);
+        m_bRestart = false;
+        m_pTable->SetPrintLastRow(lastRow);
+        m_pTable->SetPrintColumn(1);
+        m_pTable->SetPrintLastColumn(m_pTable->GetNumberOfColumns());
+        m_pTable->SetGridlines(false);
+        m_pTable->SetRowHeadings(true);
+        // Every band names its rows.
+        m_pTable->SetRepeatFirstColumn(true);
+        m_pTable->ApplySort();
+    }
+    dc->m_bPrinting = TRUE;
+    const long bandStart = std::max(0L, m_pTable->GetPrintColumn());
+    long height = 0;
+    {
+        const qr::gdi::SavedDC saved(*dc);
+        height = m_pTable->OnPrint(dc, info);
+    }
+    const long last = m_pTable->GetPrintLastRow() >= 1 ? m_pTable->GetPrintLastRow()
+                                                       : m_pTable->GetNumberOfRows();
+    const long lastColumn = m_pTable->GetPrintLastColumn() >= 1 ? m_pTable->GetPrintLastColumn()
+                                                                : m_pTable->GetNumberOfColumns();
+    if (qr::outputs::AdvanceTableCursor(*m_pTable, firstRow, last, lastColumn, bandStart)) {
+        m_bRestart = true;
+        done = true;
+    }
+    return height;
+}
+
+CString COverviewOutput::FormOutput(CUIntArray&) {
+    m_strText.Empty();
+    if (!m_pTable) {
+        return m_strText;
+    }
+    CString text = qr::outputs::SoftCopyTitle("Tallisor Overview Report \r\n\r\n");
+    m_pTable->InitialiseTable();
+    m_pTable->ApplySort();
+    m_pTable->Refresh(true);
+    CString part;
+    m_pTable->AppendToString(part, 3, -1, -1);
+    text += part;
+    text += "\r\n\r\n";
+    m_strText = text;
+    return m_strText;
+}
+
+long COverviewOutput::GetRowHeight(CDC* dc) const {
+    return qr::outputs::LineRowHeight(dc, m_pTable);
+}

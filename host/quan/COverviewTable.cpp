@@ -11,9 +11,9 @@ namespace {
 constexpr int kFixedColumnWidth = 80;
 
 CColumn makeColumn(const CString& name, LONG identifier, const CString& heading, bool number,
-                   int decimals, int width) {
+                   int decimals, int width, bool right) {
     return CColumn(name, identifier, true, heading, CColumn::eAlignCentre, width,
-                   number ? CColumn::eAlignRight : CColumn::eAlignLeft,
+                   right ? CColumn::eAlignRight : CColumn::eAlignLeft,
                    number ? CColumn::eInfoReal : CColumn::eInfoText,
                    static_cast<unsigned>(decimals), 0, CColumn::eEditNone, "", "", 0,
                    number ? CColumn::eFormatFixed : CColumn::eFormatGeneral, "", true);
@@ -129,8 +129,8 @@ COverviewTable::Matrix COverviewTable::readMatrix() const {
     CSummaryTable summary;
     CColumns columns;
     columns.Add(makeColumn("Concentration", CSummaryTable::eColConcentration, "Conc.", true,
-                           m_nDecimalPlaces, 0));
-    columns.Add(makeColumn("Flags", CSummaryTable::eColFlags, "Flags", false, 0, 0));
+                           m_nDecimalPlaces, 0, true));
+    columns.Add(makeColumn("Flags", CSummaryTable::eColFlags, "Flags", false, 0, 0, false));
     summary.SetDatasetManager(m_pManager);
     summary.SetColumns(columns, -1, true, false);
     summary.SetDisplayByCompound(false);
@@ -177,10 +177,12 @@ CString COverviewTable::cellText(const Cell& cell) const {
 
 void COverviewTable::buildColumns(const std::vector<CString>& names, const CString& corner) {
     CColumns columns;
-    columns.Add(makeColumn(corner, 1, corner, false, 0, 0));
+    columns.Add(makeColumn(corner, 1, corner, false, 0, 0, false));
     const int width = m_bResizeColumns ? 0 : kFixedColumnWidth;
     for (size_t i = 0; i < names.size(); ++i) {
-        columns.Add(makeColumn(names[i], static_cast<LONG>(i + 2), names[i], false, 0, width));
+        // Right-aligned, values of the same decimals line up by their points.
+        columns.Add(
+            makeColumn(names[i], static_cast<LONG>(i + 2), names[i], false, 0, width, true));
     }
     CTable::SetColumns(columns);
 }

@@ -7,17 +7,10 @@
 #include "platform/app/CPrintInfo.h"
 #include "platform/gdi/CDC.h"
 
+#include <algorithm>
 #include <new>
 
 bool CAuditOutput::s_bRestart = true;
-
-namespace {
-
-long atLeastZero(long value) {
-    return value < 0 ? 0 : value;
-}
-
-} // namespace
 
 CAuditOutput::CAuditOutput(CQuanDataManager* manager, CFormatInfo* formatInfo, bool useReportFormat,
                            int)
@@ -56,25 +49,15 @@ long CAuditOutput::PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long las
         return 0;
     }
     if (s_bRestart) {
-        m_pTable->SetPrintRow(firstRow);
         s_bRestart = false;
-        m_pTable->SetPrintLastRow(lastRow);
-        m_pTable->SetPrintColumn(1);
-        m_pTable->SetPrintLastColumn(m_pTable->GetNumberOfColumns());
-        m_pTable->SetGridlines(false);
-        m_pTable->SetRowHeadings(false);
-        m_pTable->ApplySort();
+        qr::outputs::RestartTableCursor(*m_pTable, firstRow, lastRow, false);
     }
     dc->m_bPrinting = TRUE;
-    const long bandStart = atLeastZero(m_pTable->GetPrintColumn());
+    const long bandStart = std::max(0L, m_pTable->GetPrintColumn());
 
     const long height = m_pTable->OnPrint(dc, info);
 
-    const long last = m_pTable->GetPrintLastRow() >= 1 ? m_pTable->GetPrintLastRow()
-                                                       : m_pTable->GetNumberOfRows();
-    const long lastColumn = m_pTable->GetPrintLastColumn() >= 1 ? m_pTable->GetPrintLastColumn()
-                                                                : m_pTable->GetNumberOfColumns();
-    if (qr::outputs::AdvanceTableCursor(*m_pTable, firstRow, last, lastColumn, bandStart)) {
+    if (qr::outputs::FinishTablePiece(*m_pTable, firstRow, bandStart)) {
         s_bRestart = true;
         done = true;
     }

@@ -8,15 +8,8 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/DeviceGuards.h"
 
+#include <algorithm>
 #include <new>
-
-namespace {
-
-long atLeastZero(long value) {
-    return value < 0 ? 0 : value;
-}
-
-} // namespace
 
 CMethodOutput::CMethodOutput(CQuanDataManager* manager, CFormatInfo* formatInfo, int)
     : m_pDataManager(manager), m_pFormatInfo(formatInfo) {
@@ -74,32 +67,20 @@ long CMethodOutput::PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long la
         return 0;
     }
     if (m_bRestart) {
-        m_pTable->SetPrintRow(firstRow);
         m_bRestart = false;
-        m_pTable->SetPrintLastRow(lastRow);
-        m_pTable->SetPrintColumn(1);
-        m_pTable->SetPrintLastColumn(m_pTable->GetNumberOfColumns());
-        m_pTable->SetGridlines(false);
-        m_pTable->SetRowHeadings(true);
         // Every band names its rows: the row numbers and the compound.
         m_pTable->SetRepeatFirstColumn(true);
-        m_pTable->ApplySort();
+        qr::outputs::RestartTableCursor(*m_pTable, firstRow, lastRow, true);
     }
     dc->m_bPrinting = TRUE;
-    const long bandStart = atLeastZero(m_pTable->GetPrintColumn());
+    const long bandStart = std::max(0L, m_pTable->GetPrintColumn());
     long height = 0;
     {
         const qr::gdi::SavedDC saved(*dc);
         height = m_pTable->OnPrint(dc, info);
     }
 
-    const long last = m_pTable->GetPrintLastRow() >= 1 ? m_pTable->GetPrintLastRow()
-                                                       : m_pTable->GetNumberOfRows();
-    const long lastColumn = m_pTable->GetPrintLastColumn() >= 1 ? m_pTable->GetPrintLastColumn()
-                                                                : m_pTable->GetNumberOfColumns();
-    // The cursor stands on the next row and column to print, so a table is
-    // done only once both have passed the last one.
-    if (qr::outputs::AdvanceTableCursor(*m_pTable, firstRow, last, lastColumn, bandStart)) {
+    if (qr::outputs::FinishTablePiece(*m_pTable, firstRow, bandStart)) {
         m_bRestart = true;
         done = true;
     }

@@ -52,16 +52,10 @@ long COverviewOutput::PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long 
         return 0;
     }
     if (m_bRestart) {
-        m_pTable->SetPrintRow(firstRow);
         m_bRestart = false;
-        m_pTable->SetPrintLastRow(lastRow);
-        m_pTable->SetPrintColumn(1);
-        m_pTable->SetPrintLastColumn(m_pTable->GetNumberOfColumns());
-        m_pTable->SetGridlines(false);
-        m_pTable->SetRowHeadings(true);
         // Every band names its rows.
         m_pTable->SetRepeatFirstColumn(true);
-        m_pTable->ApplySort();
+        qr::outputs::RestartTableCursor(*m_pTable, firstRow, lastRow, true);
     }
     dc->m_bPrinting = TRUE;
     const long bandStart = std::max(0L, m_pTable->GetPrintColumn());
@@ -70,11 +64,7 @@ long COverviewOutput::PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long 
         const qr::gdi::SavedDC saved(*dc);
         height = m_pTable->OnPrint(dc, info);
     }
-    const long last = m_pTable->GetPrintLastRow() >= 1 ? m_pTable->GetPrintLastRow()
-                                                       : m_pTable->GetNumberOfRows();
-    const long lastColumn = m_pTable->GetPrintLastColumn() >= 1 ? m_pTable->GetPrintLastColumn()
-                                                                : m_pTable->GetNumberOfColumns();
-    if (qr::outputs::AdvanceTableCursor(*m_pTable, firstRow, last, lastColumn, bandStart)) {
+    if (qr::outputs::FinishTablePiece(*m_pTable, firstRow, bandStart)) {
         m_bRestart = true;
         done = true;
     }

@@ -35,6 +35,24 @@ bool AdvanceTableCursor(CTable& table, long firstRow, long lastRow, long lastCol
     return false;
 }
 
+void RestartTableCursor(CTable& table, long firstRow, long lastRow, bool rowHeadings) {
+    table.SetPrintRow(firstRow);
+    table.SetPrintLastRow(lastRow);
+    table.SetPrintColumn(1);
+    table.SetPrintLastColumn(table.GetNumberOfColumns());
+    table.SetGridlines(false);
+    table.SetRowHeadings(rowHeadings);
+    table.ApplySort();
+}
+
+bool FinishTablePiece(CTable& table, long firstRow, long bandStart) {
+    const long last =
+        table.GetPrintLastRow() >= 1 ? table.GetPrintLastRow() : table.GetNumberOfRows();
+    const long lastColumn =
+        table.GetPrintLastColumn() >= 1 ? table.GetPrintLastColumn() : table.GetNumberOfColumns();
+    return AdvanceTableCursor(table, firstRow, last, lastColumn, bandStart);
+}
+
 CString SoftCopyTitle(const char* title) {
     const std::time_t now = qr::core::Now();
     char buffer[32] = {};

@@ -20,6 +20,13 @@ bool CreateTableWindow(CTable& table);
 // finished only once it has moved past lastRow and lastColumn.
 bool AdvanceTableCursor(CTable& table, long firstRow, long lastRow, long lastColumn,
                         long bandStart);
+// Starts the table from its beginning: the cursor on firstRow of the first
+// column, its last row lastRow and its last column the table's last; no
+// grid lines, row numbers as asked, the rows sorted.
+void RestartTableCursor(CTable& table, long firstRow, long lastRow, bool rowHeadings);
+// AdvanceTableCursor after a piece, up to the cursor's last row and column
+// (the table's own when the cursor's are below 1).
+bool FinishTablePiece(CTable& table, long firstRow, long bandStart);
 // title, then "Printed " and ctime's text of the current local time without
 // its line feed, then "\r\n\r\n".
 CString SoftCopyTitle(const char* title);

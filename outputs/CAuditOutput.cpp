@@ -7,7 +7,6 @@
 #include "platform/app/CPrintInfo.h"
 #include "platform/gdi/CDC.h"
 
-#include <algorithm>
 #include <new>
 
 bool CAuditOutput::s_bRestart = true;
@@ -43,25 +42,12 @@ void CAuditOutput::SetAuditTable(CAuditTable* table) {
 }
 
 long CAuditOutput::PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long lastRow, bool& done) {
-    done = false;
     if (!m_pTable) {
         done = true;
         return 0;
     }
-    if (s_bRestart) {
-        s_bRestart = false;
-        qr::outputs::RestartTableCursor(*m_pTable, firstRow, lastRow, false);
-    }
-    dc->m_bPrinting = TRUE;
-    const long bandStart = std::max(0L, m_pTable->GetPrintColumn());
-
-    const long height = m_pTable->OnPrint(dc, info);
-
-    if (qr::outputs::FinishTablePiece(*m_pTable, firstRow, bandStart)) {
-        s_bRestart = true;
-        done = true;
-    }
-    return height;
+    return qr::outputs::PrintTablePiece(*m_pTable, *dc, info, firstRow, lastRow,
+                                        qr::outputs::TablePieceStyle{}, s_bRestart, done);
 }
 
 CString CAuditOutput::FormOutput(CUIntArray&) {

@@ -5,9 +5,7 @@
 #include "outputs/TableOutputParts.h"
 #include "platform/app/CPrintInfo.h"
 #include "platform/gdi/CDC.h"
-#include "platform/gdi/DeviceGuards.h"
 
-#include <algorithm>
 #include <new>
 
 COverviewOutput::COverviewOutput(CQuanDataManager* manager, CFormatInfo* formatInfo, int group)
@@ -46,29 +44,13 @@ void COverviewOutput::SetOverviewTable(COverviewTable* table) {
 
 long COverviewOutput::PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long lastRow,
                                  bool& done) {
-    done = false;
     if (!m_pTable) {
         done = true;
         return 0;
     }
-    if (m_bRestart) {
-        m_bRestart = false;
-        // Every band names its rows.
-        m_pTable->SetRepeatFirstColumn(true);
-        qr::outputs::RestartTableCursor(*m_pTable, firstRow, lastRow, true);
-    }
-    dc->m_bPrinting = TRUE;
-    const long bandStart = std::max(0L, m_pTable->GetPrintColumn());
-    long height = 0;
-    {
-        const qr::gdi::SavedDC saved(*dc);
-        height = m_pTable->OnPrint(dc, info);
-    }
-    if (qr::outputs::FinishTablePiece(*m_pTable, firstRow, bandStart)) {
-        m_bRestart = true;
-        done = true;
-    }
-    return height;
+    // Every band names its rows: the row numbers and the sample or compound.
+    return qr::outputs::PrintTablePiece(*m_pTable, *dc, info, firstRow, lastRow, {true, true, true},
+                                        m_bRestart, done);
 }
 
 CString COverviewOutput::FormOutput(CUIntArray&) {

@@ -4,6 +4,7 @@
 #include "platform/app/CWinApp.h"
 #include "platform/core/CTime.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/DeviceGuards.h"
 
 #include <algorithm>
 #include <ctime>
@@ -35,22 +36,39 @@ bool AdvanceTableCursor(CTable& table, long firstRow, long lastRow, long lastCol
     return false;
 }
 
-void RestartTableCursor(CTable& table, long firstRow, long lastRow, bool rowHeadings) {
-    table.SetPrintRow(firstRow);
-    table.SetPrintLastRow(lastRow);
-    table.SetPrintColumn(1);
-    table.SetPrintLastColumn(table.GetNumberOfColumns());
-    table.SetGridlines(false);
-    table.SetRowHeadings(rowHeadings);
-    table.ApplySort();
-}
-
-bool FinishTablePiece(CTable& table, long firstRow, long bandStart) {
+long PrintTablePiece(CTable& table, CDC& dc, CPrintInfo* info, long firstRow, long lastRow,
+                     const TablePieceStyle& style, bool& restart, bool& done) {
+    done = false;
+    if (restart) {
+        restart = false;
+        table.SetPrintRow(firstRow);
+        table.SetPrintLastRow(lastRow);
+        table.SetPrintColumn(1);
+        table.SetPrintLastColumn(table.GetNumberOfColumns());
+        table.SetGridlines(false);
+        table.SetRowHeadings(style.rowHeadings);
+        table.SetRepeatFirstColumn(style.repeatFirstColumn);
+        table.ApplySort();
+    }
+    dc.m_bPrinting = TRUE;
+    const long bandStart = std::max(0L, table.GetPrintColumn());
+    long height = 0;
+    if (style.savedDC) {
+        const qr::gdi::SavedDC saved(dc);
+        height = table.OnPrint(&dc, info);
+    } else {
+        height = table.OnPrint(&dc, info);
+    }
+    // Only the first piece sets the cursor's last row; later ones keep it.
     const long last =
         table.GetPrintLastRow() >= 1 ? table.GetPrintLastRow() : table.GetNumberOfRows();
     const long lastColumn =
         table.GetPrintLastColumn() >= 1 ? table.GetPrintLastColumn() : table.GetNumberOfColumns();
-    return AdvanceTableCursor(table, firstRow, last, lastColumn, bandStart);
+    if (AdvanceTableCursor(table, firstRow, last, lastColumn, bandStart)) {
+        restart = true;
+        done = true;
+    }
+    return height;
 }
 
 CString SoftCopyTitle(const char* title) {

@@ -6,6 +6,7 @@
 #include "platform/core/CString.h"
 
 class CDC;
+class CPrintInfo;
 class CTable;
 
 namespace qr::outputs {
@@ -20,13 +21,19 @@ bool CreateTableWindow(CTable& table);
 // finished only once it has moved past lastRow and lastColumn.
 bool AdvanceTableCursor(CTable& table, long firstRow, long lastRow, long lastColumn,
                         long bandStart);
-// Starts the table from its beginning: the cursor on firstRow of the first
-// column, its last row lastRow and its last column the table's last; no
-// grid lines, row numbers as asked, the rows sorted.
-void RestartTableCursor(CTable& table, long firstRow, long lastRow, bool rowHeadings);
-// AdvanceTableCursor after a piece, up to the cursor's last row and column
-// (the table's own when the cursor's are below 1).
-bool FinishTablePiece(CTable& table, long firstRow, long bandStart);
+// How a table output prints its pieces.
+struct TablePieceStyle {
+    bool rowHeadings = false;       // rows numbered
+    bool repeatFirstColumn = false; // every band begins with the column naming the rows
+    bool savedDC = false;           // the device state put back after the table prints
+};
+// One page piece of the table's rows firstRow..lastRow into info's drawing
+// rectangle: with restart the cursor first goes back to firstRow of the
+// first column (every column, no grid lines, the rows sorted) and restart
+// goes false; once the piece finished the table, done and restart are true.
+// Returns the height printed.
+long PrintTablePiece(CTable& table, CDC& dc, CPrintInfo* info, long firstRow, long lastRow,
+                     const TablePieceStyle& style, bool& restart, bool& done);
 // title, then "Printed " and ctime's text of the current local time without
 // its line feed, then "\r\n\r\n".
 CString SoftCopyTitle(const char* title);

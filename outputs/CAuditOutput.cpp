@@ -60,11 +60,7 @@ CString CAuditOutput::FormOutput(CUIntArray&) {
     // the columns ask for.
     m_pTable->InitialiseTable();
     m_pTable->ApplySort();
-    CString part;
-    m_pTable->AppendToString(part, 3, -1, -1);
-    text += part;
-    text += "\r\n\r\n";
-    m_strText = text;
+    m_strText = text + qr::outputs::SoftCopyTable(*m_pTable);
     return m_strText;
 }
 

@@ -62,11 +62,7 @@ CString COverviewOutput::FormOutput(CUIntArray&) {
     m_pTable->InitialiseTable();
     m_pTable->ApplySort();
     m_pTable->Refresh(true);
-    CString part;
-    m_pTable->AppendToString(part, 3, -1, -1);
-    text += part;
-    text += "\r\n\r\n";
-    m_strText = text;
+    m_strText = text + qr::outputs::SoftCopyTable(*m_pTable);
     return m_strText;
 }
 

@@ -84,6 +84,13 @@ CString SoftCopyTitle(const char* title) {
     return text;
 }
 
+CString SoftCopyTable(const CTable& table) {
+    CString text;
+    table.AppendToString(text, CTable::eTextHeadings | CTable::eTextCells, -1, -1);
+    text += "\r\n\r\n";
+    return text;
+}
+
 long LineRowHeight(CDC* dc, const CTable* table) {
     if (!dc || !table) {
         return 0;

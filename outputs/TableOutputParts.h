@@ -1,6 +1,6 @@
-// Pieces every table output shares: the table's window, the cursor's
-// step after a page piece, the soft copy's title lines and the height of a
-// one-line row.
+// Pieces every table output shares: the table's window, the printing of a
+// page piece and the cursor's step after it, the soft copy's title lines
+// and table text, and the height of a one-line row.
 #pragma once
 
 #include "platform/core/CString.h"
@@ -37,6 +37,8 @@ long PrintTablePiece(CTable& table, CDC& dc, CPrintInfo* info, long firstRow, lo
 // title, then "Printed " and ctime's text of the current local time without
 // its line feed, then "\r\n\r\n".
 CString SoftCopyTitle(const char* title);
+// The table's headings and cells as text, then "\r\n\r\n".
+CString SoftCopyTable(const CTable& table);
 // Height a one-line row of table has on dc, from the table's font (a table
 // without rows has one too); 0 without dc or table.
 long LineRowHeight(CDC* dc, const CTable* table);

@@ -5,7 +5,7 @@
 #include "host/quan/CMethodTable.h"
 #include "outputs/CMethodOutput.h"
 #include "platform/app/CPrintInfo.h"
-#include "tests/host/graph/ChartTestSupport.h"
+#include "tests/outputs/TablePiece.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -50,17 +50,7 @@ CColumn fixedColumn(const char* heading, Id identifier) {
                    CColumn::eFormatGeneral, "", true);
 }
 
-// What one PrintTable call put on its page.
-struct Piece {
-    std::vector<std::string> names; // compounds, in printed order
-    std::vector<std::string> texts;
-    long height = 0;
-    bool done = false;
-
-    bool Has(const std::string& text) const {
-        return std::find(texts.begin(), texts.end(), text) != texts.end();
-    }
-};
+using Piece = qr::test::TablePiece;
 
 class MethodOutput : public testing::Test {
 protected:
@@ -80,22 +70,9 @@ protected:
         return output;
     }
     Piece Print(CMethodOutput& output, int height, int width = kWidth) {
-        m_info.m_rectDraw.SetRect(0, 0, width, height);
-        Piece piece;
         const CMethodTable* table = output.GetMethodTable();
         const long rows = table ? table->GetNumberOfRows() : kCompounds;
-        piece.height = output.PrintTable(&m_page.dc, &m_info, 1, rows, piece.done);
-        for (const qr::test::DumpedCommand& command :
-             qr::test::ParseDump(qr::gdi::Dump(m_page.Close()))) {
-            if (command.name != "Text") {
-                continue;
-            }
-            piece.texts.push_back(command.text);
-            if (command.text.rfind("C0", 0) == 0) {
-                piece.names.push_back(command.text);
-            }
-        }
-        return piece;
+        return qr::test::PrintTablePiece(output, rows, m_page, m_info, width, height, "C0");
     }
     // The height of the whole table of the first rows compounds.
     long TableHeight(int rows) {

@@ -5,7 +5,7 @@
 #include "host/quan/COverviewTable.h"
 #include "outputs/COverviewOutput.h"
 #include "platform/app/CPrintInfo.h"
-#include "tests/host/graph/ChartTestSupport.h"
+#include "tests/outputs/TablePiece.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -63,13 +63,7 @@ std::shared_ptr<qr::dataset::Dataset> dataset() {
     return dataset;
 }
 
-// What one PrintTable call put on its page.
-struct Piece {
-    std::vector<std::string> names; // samples, in printed order
-    std::vector<std::string> texts;
-    long height = 0;
-    bool done = false;
-};
+using Piece = qr::test::TablePiece;
 
 class OverviewOutput : public testing::Test {
 protected:
@@ -83,22 +77,9 @@ protected:
         return output;
     }
     Piece Print(COverviewOutput& output, int height, int width = kWidth) {
-        m_info.m_rectDraw.SetRect(0, 0, width, height);
-        Piece piece;
         const COverviewTable* table = output.GetOverviewTable();
         const long rows = table ? table->GetNumberOfRows() : kSamples;
-        piece.height = output.PrintTable(&m_page.dc, &m_info, 1, rows, piece.done);
-        for (const qr::test::DumpedCommand& command :
-             qr::test::ParseDump(qr::gdi::Dump(m_page.Close()))) {
-            if (command.name != "Text") {
-                continue;
-            }
-            piece.texts.push_back(command.text);
-            if (command.text.rfind("S0", 0) == 0) {
-                piece.names.push_back(command.text);
-            }
-        }
-        return piece;
+        return qr::test::PrintTablePiece(output, rows, m_page, m_info, width, height, "S0");
     }
     // The height of a piece of rows rows, with half a row to spare.
     long Room(int rows) {

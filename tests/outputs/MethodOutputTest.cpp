@@ -7,7 +7,6 @@
 #include "platform/app/CPrintInfo.h"
 #include "tests/outputs/TablePiece.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>

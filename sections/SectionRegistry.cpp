@@ -4,6 +4,7 @@
 #include "sections/CCalibrationSection.h"
 #include "sections/CMethodSection.h"
 #include "sections/COverviewSection.h"
+#include "sections/CStatisticsSection.h"
 #include "sections/CSummarySection.h"
 
 namespace qr::sections {
@@ -34,7 +35,7 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
      [](const SectionArgs& args) -> std::unique_ptr<CReportSection> {
          return std::make_unique<CAuditSection>(args.manager, args.formatInfo);
      }},
-    {SectionType::Statistics, "Statistics", false, nullptr},
+    {SectionType::Statistics, "Statistics", false, construct<CStatisticsSection>},
     {SectionType::Overview, "Overview", false, construct<COverviewSection>},
     {SectionType::Method, "Method", false, construct<CMethodSection>},
     {SectionType::Experiment, "Experiment", false, nullptr},

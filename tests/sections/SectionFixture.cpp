@@ -110,7 +110,12 @@ std::string SmallDataset::Json() const {
             const bool low = listed(unreportable, s);
             out << (s > 1 ? ",\n" : "\n") << "{\"id\": " << sampleID << ", \"rawFile\": \""
                 << SampleName(group, s) << "\", \"sampleId\": \"ID-" << sampleID
-                << "\", \"type\": " << (s % 4 == 1 ? 1 : 0) << ", \"peaks\": [";
+                << "\", \"type\": " << (s % 4 == 1 ? 1 : 0);
+            if (s <= static_cast<int>(levels.size()) &&
+                !levels[static_cast<size_t>(s - 1)].empty()) {
+                out << ", \"level\": " << quoted(levels[static_cast<size_t>(s - 1)]);
+            }
+            out << ", \"peaks\": [";
             for (int c = 1; c <= compounds; ++c) {
                 const int area = 100000 + 1000 * sampleID + 37 * c;
                 const double conc = low ? 0.1 : area / 1000.0 + 0.01 * c;

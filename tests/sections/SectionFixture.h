@@ -38,6 +38,10 @@ struct SmallDataset {
     // Entries of the audit trail, a minute apart, action "Step <n>"; none
     // leaves the dataset without one.
     int auditEntries = 0;
+    // Levels of the samples by run position (from 1), the same in every
+    // group: the samples of a level are a replicate set. Samples past the
+    // list have none.
+    std::vector<std::string> levels;
 
     std::string Json() const;
     static std::string CompoundName(int compound);

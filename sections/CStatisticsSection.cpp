@@ -53,13 +53,18 @@ int CStatisticsSection::Print(const qr::sections::SectionContext& context) {
 
 void CStatisticsSection::printStatistic(CStatisticsOutput& output, int need) {
     // A title never stands alone at the foot of a page: two rows go with it.
-    breakPageIfShort(2 * BoldHeight() + need);
+    if (isShort(2 * BoldHeight() + need)) {
+        bool breakPage = true;
+        PrintPendingTitles(breakPage);
+    }
     printRect().top += PrintItemTitle(output);
     if (output.GetCompoundCount() > 0) {
         printTable(output, true, output.GetCompoundCount(), need);
     }
     printRect().top += GetPendingTitlesHeight();
-    breakPageIfShort(need);
+    if (isShort(need)) {
+        breakPageInSet(output);
+    }
     if (output.GetSampleCount() > 0) {
         printTable(output, false, output.GetSampleCount(), need);
     }
@@ -95,24 +100,31 @@ void CStatisticsSection::printTable(CStatisticsOutput& output, bool compound, lo
         }
         freshPage = printRect().top + need > printRect().bottom;
         if (freshPage) {
-            bool breakPage = true;
-            PrintPendingTitles(breakPage);
+            breakPageInSet(output);
         }
     }
 }
 
-void CStatisticsSection::breakPageIfShort(int room) {
-    if (printRect().top + room > printRect().bottom && printRect().top > m_rectSection.top) {
-        bool breakPage = true;
-        PrintPendingTitles(breakPage);
-    }
+bool CStatisticsSection::isShort(int room) {
+    return printRect().top + room > printRect().bottom && printRect().top > m_rectSection.top;
+}
+
+void CStatisticsSection::breakPageInSet(CStatisticsOutput& output) {
+    bool breakPage = true;
+    PrintPendingTitles(breakPage);
+    printRect().top += printTitle(output, " (continued)");
 }
 
 int CStatisticsSection::PrintItemTitle(CStatisticsOutput& output) {
-    CString description;
-    output.GetDescription(description);
+    return printTitle(output, "");
+}
+
+int CStatisticsSection::printTitle(CStatisticsOutput& output, const char* suffix) {
+    CString title;
+    output.GetDescription(title);
+    title += suffix;
     BoldFont();
-    TextOut(0, printRect().top, description);
+    TextOut(0, printRect().top, title);
     NormalFont();
     return 2 * BoldHeight();
 }

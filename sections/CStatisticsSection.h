@@ -27,7 +27,11 @@ public:
 private:
     void printStatistic(CStatisticsOutput& output, int need);
     void printTable(CStatisticsOutput& output, bool compound, long rows, int need);
-    // A page break when less than room is left below the print position
-    // (never on a page that holds nothing yet).
-    void breakPageIfShort(int room);
+    // Whether less than room is left below the print position on a page
+    // that holds something already (a break on an empty one gains nothing).
+    bool isShort(int room);
+    // A page break inside a set: its title again, so that a table going on
+    // on the next page says which set it belongs to.
+    void breakPageInSet(CStatisticsOutput& output);
+    int printTitle(CStatisticsOutput& output, const char* suffix);
 };

@@ -142,7 +142,13 @@ TEST_F(StatisticsSection, ALongSampleTableGoesOnOverPagesWithEveryRowOnce) {
             EXPECT_EQ(pages, last[0]);
             EXPECT_EQ(CountTexts("Accepted:"), pages) << "the stamp on every page";
             EXPECT_EQ(CountTexts("Sample Name", true), pages) << "the headings on every page";
-            EXPECT_EQ(CountTexts("Replicates: QC"), 1) << "the title once";
+            EXPECT_EQ(CountTexts("Replicates: QC (" + std::to_string(samples) + " samples)", true),
+                      1);
+            EXPECT_EQ(
+                CountTexts("Replicates: QC (" + std::to_string(samples) + " samples) (continued)",
+                           true),
+                pages - 1)
+                << "the title again on every page the set goes on to";
         }
     }
     EXPECT_TRUE(brokeBeforeLastRow);

@@ -7,6 +7,7 @@
 #include "outputs/CAuditOutput.h"
 #include "outputs/CMethodOutput.h"
 #include "outputs/COverviewOutput.h"
+#include "outputs/CStatisticsOutput.h"
 #include "outputs/CSummaryOutput.h"
 
 namespace qr::cli {
@@ -75,6 +76,13 @@ bool method(TextSource& source, CString& text, std::string& reason) {
     return formed(output.FormOutput(source.ids), text, reason);
 }
 
+// With a format file, the statistics show its Statistics column sets and sorts.
+bool statistics(TextSource& source, CString& text, std::string& reason) {
+    CStatisticsOutput output(&source.manager, &source.formatInfo, source.format != nullptr,
+                             source.group);
+    return formed(output.FormOutput(), text, reason);
+}
+
 constexpr TextTable kTables[] = {
     {"sample-summary", "one table per sample, rows are compounds", TextSelection::Samples,
      sampleSummary},
@@ -83,6 +91,7 @@ constexpr TextTable kTables[] = {
     {"audit", "the dataset's audit trail", TextSelection::None, audit},
     {"overview", "concentrations, samples by compounds", TextSelection::None, overview},
     {"method", "the compound table of the group's method", TextSelection::Compounds, method},
+    {"stats", "statistics of the group's replicate sets", TextSelection::None, statistics},
 };
 
 } // namespace

@@ -172,7 +172,12 @@ TEST_F(TotalsOutput, EachTableAndEachNewOutputStartsAtTheFirstRow) {
         EXPECT_FALSE(Print(*abandoned, static_cast<int>(room)).done);
     }
     auto output = Make();
-    EXPECT_EQ(Print(*output, 4000).names, names(1, 4)) << "after one left unfinished";
+    output->GetTable()->SetSampleID(2, false);
+    // Started over: numbered, and read again (R1 of sample 2 is 1.5).
+    const Piece first = Print(*output, 4000);
+    EXPECT_EQ(first.names, names(1, 4)) << "after one left unfinished";
+    EXPECT_TRUE(first.Has("5")) << "the total's row number";
+    EXPECT_TRUE(first.Has("1.5"));
     Show(*output, 1, 5);
     const Piece next = Print(*output, 4000);
     EXPECT_EQ(next.names, names(5, 5)) << "the next table in a row";

@@ -51,29 +51,24 @@ void CTotalsTable::SetColumns(const CColumns& columns, long sortColumn, bool asc
 }
 
 void CTotalsTable::SetGroupID(int group, bool refresh) {
-    m_nGroupID = group;
     m_nMethodID = m_pManager ? m_pManager->GetGroupMethodID(group) : 0;
-    if (refresh) {
-        Refresh();
-    }
+    setScope(m_nGroupID, group, refresh);
 }
 
 void CTotalsTable::SetMethodID(int method, bool refresh) {
-    m_nMethodID = method;
-    if (refresh) {
-        Refresh();
-    }
+    setScope(m_nMethodID, method, refresh);
 }
 
 void CTotalsTable::SetSampleID(int sample, bool refresh) {
-    m_nSampleID = sample;
-    if (refresh) {
-        Refresh();
-    }
+    setScope(m_nSampleID, sample, refresh);
 }
 
 void CTotalsTable::SetCompoundID(int compound, bool refresh) {
-    m_nCompoundID = compound;
+    setScope(m_nCompoundID, compound, refresh);
+}
+
+void CTotalsTable::setScope(int& field, int id, bool refresh) {
+    field = id;
     if (refresh) {
         Refresh();
     }

@@ -80,6 +80,7 @@ private:
         std::optional<double> rt, area, height, response, amount;
     };
 
+    void setScope(int& field, int id, bool refresh);
     std::vector<int> memberIDs(const CMethodData& totalsCompound) const;
     Member readMember(const CMethodData& record) const;
     bool hasFittedCurve(int group, int compound) const;

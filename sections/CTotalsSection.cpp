@@ -71,6 +71,7 @@ bool CTotalsSection::printGroup(CTotalsOutput& output, const Settings& settings,
                 continue;
             }
             m_strTotalsGroup = record.GetTotalsGroup();
+            table.SetGroupID(m_nCurrentGroupID, false);
             table.SetMethodID(method, false);
             table.SetSampleID(m_nCurrentSampleID, false);
             table.SetCompoundID(static_cast<int>(compound), false);

@@ -118,7 +118,9 @@ CTotalsTable::Member CTotalsTable::readMember(const CMethodData& record) const {
     if (!m_pManager->GetSample(m_nSampleID, sample)) {
         return member;
     }
-    const int group = m_nGroupID != 0 ? m_nGroupID : sample.GetGroupID();
+    // The sample's peaks and curves are its own group's, whichever group
+    // the table was pointed at.
+    const int group = sample.GetGroupID() != 0 ? sample.GetGroupID() : m_nGroupID;
     CPeakData peak;
     if (!m_pManager->GetSampleCompoundPeak(m_nSampleID, record.GetID(), group,
                                            CQuanDataManager::PeakOwn, peak, 0)) {

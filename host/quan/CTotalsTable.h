@@ -48,8 +48,8 @@ public:
     static void DefaultColumns(CColumns& columns);
 
     // Scope. Setting the group also sets its method (SetMethodID may
-    // override it); a sample's own group serves when none is set. With
-    // refresh the rows are read again at once.
+    // override it); a sample's peaks are read in the sample's own group.
+    // With refresh the rows are read again at once.
     void SetGroupID(int group, bool refresh = true);
     int GetGroupID() const { return m_nGroupID; }
     void SetMethodID(int method, bool refresh = true);

@@ -143,11 +143,12 @@ TEST_F(TotalsSection, EachSampleHasItsHeadingAndATablePerTotalsCompound) {
         EXPECT_EQ(CountTexts("Total", true), 8);
         EXPECT_EQ(CountTexts(SmallDataset::CompoundName(2), true), 4);
         // Sample s's amount of compound c is 100 + s + 0.047 c: Panel sums
-        // 3 (100 + s) + 0.047 (1 + 2 + 3), 303.282 for sample 1 and 306.282
+        // 3 (100 + s) + 0.047 (1 + 2 + 3), 303.282 for sample 1 and 312.282
         // for sample 4; Solo's total is its one amount, 101.188 for sample 1.
         EXPECT_EQ(CountTexts("303.28", true), 1);
-        EXPECT_EQ(CountTexts("306.28", true), 1);
+        EXPECT_EQ(CountTexts("312.28", true), 1);
         EXPECT_EQ(CountTexts("101.19", true), 2) << "Solo's row and its total";
+        EXPECT_EQ(CountTexts("Not Found"), 0) << "every sample's peaks, in every group";
         EXPECT_EQ(CountTexts("No totals to report"), 0);
         EXPECT_EQ(CountTexts("Accepted:"), pages);
         for (const LaidTable& table : PanelTables()) {

@@ -123,8 +123,8 @@ void CTotalsSection::printRows(CTotalsOutput& output, long rows, int need) {
 
 void CTotalsSection::printUnfitNotice(long rowsLeft) {
     CString notice;
-    notice.Format("Totals table of %s does not fit the page: %ld rows not printed",
-                  m_strTotalsGroup.GetString(), rowsLeft);
+    notice.Format("Totals table%s%s does not fit the page: %ld rows not printed",
+                  m_strTotalsGroup.IsEmpty() ? "" : " of ", m_strTotalsGroup.GetString(), rowsLeft);
     NormalFont();
     TextOut(0, printRect().top, notice);
     printRect().top += NormalHeight() + BoldHeight();

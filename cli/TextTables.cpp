@@ -8,6 +8,7 @@
 #include "outputs/CMethodOutput.h"
 #include "outputs/COverviewOutput.h"
 #include "outputs/CSummaryOutput.h"
+#include "outputs/CTotalsOutput.h"
 
 namespace qr::cli {
 namespace {
@@ -75,6 +76,13 @@ bool method(TextSource& source, CString& text, std::string& reason) {
     return formed(output.FormOutput(source.ids), text, reason);
 }
 
+// With a format file, the totals show its Totals columns and sort.
+bool totals(TextSource& source, CString& text, std::string& reason) {
+    CTotalsOutput output(&source.manager, &source.formatInfo, source.format != nullptr,
+                         source.group);
+    return formed(output.FormOutput(source.ids), text, reason);
+}
+
 constexpr TextTable kTables[] = {
     {"sample-summary", "one table per sample, rows are compounds", TextSelection::Samples,
      sampleSummary},
@@ -83,6 +91,7 @@ constexpr TextTable kTables[] = {
     {"audit", "the dataset's audit trail", TextSelection::None, audit},
     {"overview", "concentrations, samples by compounds", TextSelection::None, overview},
     {"method", "the compound table of the group's method", TextSelection::Compounds, method},
+    {"totals", "per sample, its totals groups' amounts and totals", TextSelection::Samples, totals},
 };
 
 } // namespace

@@ -38,6 +38,12 @@ struct SmallDataset {
     // Entries of the audit trail, a minute apart, action "Step <n>"; none
     // leaves the dataset without one.
     int auditEntries = 0;
+    // Totals groups of compounds 1, 2, ... (none past the list's end), the
+    // compounds flagged as their totals entries, and the samples of the
+    // first groups (the others have samplesPerGroup).
+    std::vector<std::string> totalsGroups;
+    std::vector<int> totalsEntries;
+    std::vector<int> samplesInGroup;
 
     std::string Json() const;
     static std::string CompoundName(int compound);

@@ -182,8 +182,8 @@ void CMatrixFactorOutput::showTable(bool solvent) {
     m_pTable->InitialiseTable();
 }
 
-long CMatrixFactorOutput::PrintTable(CDC* dc, CPrintInfo* info, long& firstRow, long& lastRow,
-                                     bool& done, bool solvent) {
+long CMatrixFactorOutput::PrintTable(CDC* dc, CPrintInfo* info, const long& firstRow,
+                                     const long& lastRow, bool& done, bool solvent) {
     if (!m_pTable || !dc) {
         done = true;
         return 0;

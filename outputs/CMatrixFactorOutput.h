@@ -62,8 +62,8 @@ public:
     // One page piece of rows firstRow..lastRow of the current item's solvent
     // or matrix table; done once the last row of the last band printed.
     // Without a table: 0 and done.
-    long PrintTable(CDC* dc, CPrintInfo* info, long& firstRow, long& lastRow, bool& done,
-                    bool solvent);
+    long PrintTable(CDC* dc, CPrintInfo* info, const long& firstRow, const long& lastRow,
+                    bool& done, bool solvent);
     // Height a one-line table row has on dc (also before the table has
     // rows); 0 without dc or table.
     long GetRowHeight(CDC* dc) const;

@@ -38,6 +38,10 @@ struct SmallDataset {
     // Entries of the audit trail, a minute apart, action "Step <n>"; none
     // leaves the dataset without one.
     int auditEntries = 0;
+    // Run positions (from 1) of solvent samples and of matrix samples (one
+    // matrix lot each), in every group.
+    std::vector<int> solventSamples;
+    std::vector<int> matrixSamples;
 
     std::string Json() const;
     static std::string CompoundName(int compound);

@@ -1,10 +1,12 @@
 #include "sections/CMatrixFactorSection.h"
 
 #include "host/dataset/CMatrixFactorData.h"
+#include "host/quan/CMatrixTable.h"
 #include "outputs/CMatrixFactorOutput.h"
 #include "platform/app/CPrintInfo.h"
 #include "platform/gdi/CDC.h"
 
+#include <algorithm>
 #include <memory>
 
 CMatrixFactorSection::CMatrixFactorSection(CQuanDataManager* manager, CFormatInfo* formatInfo,
@@ -20,7 +22,7 @@ int CMatrixFactorSection::Print(const qr::sections::SectionContext& context) {
     SetContext(context.dc, context.info, context.output);
     BeginSection(context.y);
     // From the table's font: the first table has no rows yet.
-    const int need = static_cast<int>(2 * output->GetRowHeight(context.dc));
+    const int rowHeight = static_cast<int>(output->GetRowHeight(context.dc));
     m_bTitlePending = true;
     CUIntArray groups;
     GetReportGroups(groups);
@@ -33,7 +35,7 @@ int CMatrixFactorSection::Print(const qr::sections::SectionContext& context) {
         PrintPendingTitles(newPage);
         for (int k = 0; k < output->GetItemCount(); ++k) {
             output->SetCurrentItem(k);
-            printItem(*output, need);
+            printItem(*output, rowHeight);
         }
         m_bTitlePending = true;
     }
@@ -42,23 +44,38 @@ int CMatrixFactorSection::Print(const qr::sections::SectionContext& context) {
     return context.y;
 }
 
-void CMatrixFactorSection::printItem(CMatrixFactorOutput& output, int need) {
-    // The title goes with the first two rows of its table, never alone at
-    // the foot of a page.
-    if (printRect().top + 2 * BoldHeight() + need > printRect().bottom) {
-        breakPage();
+void CMatrixFactorSection::printItem(CMatrixFactorOutput& output, int rowHeight) {
+    const int need = 2 * rowHeight;
+    // The title goes with its first table, never alone at the foot of a
+    // page; a table that fits a page is kept whole.
+    const int firstCount = output.GetSolventCount() != CMatrixFactorData::kNoTable
+                               ? output.GetSolventCount()
+                               : output.GetMatrixCount();
+    if (printRect().top + 2 * BoldHeight() + keepNeed(firstCount, rowHeight, need) >
+        printRect().bottom) {
+        breakPage(nullptr);
     }
     printRect().top += PrintItemTitle(output);
     printTable(output, true, need);
     printRect().top += GetPendingTitlesHeight();
-    if (printRect().top + need > printRect().bottom) {
-        breakPage();
+    if (printRect().top + keepNeed(output.GetMatrixCount(), rowHeight, need) > printRect().bottom) {
+        breakPage(&output);
     }
     printTable(output, false, need);
     printRect().top += BoldHeight();
     m_pDC->MoveTo(printRect().left, printRect().top);
     m_pDC->LineTo(printRect().right, printRect().top);
     printRect().top += BoldHeight();
+}
+
+int CMatrixFactorSection::keepNeed(int count, int rowHeight, int need) const {
+    if (count == CMatrixFactorData::kNoTable) {
+        return need;
+    }
+    // The heading and every row; a table longer than a page breaks where
+    // it must.
+    const int whole = (count + CMatrixTable::kSummaryRows + 1) * rowHeight;
+    return whole <= m_rectSection.Height() ? std::max(whole, need) : need;
 }
 
 void CMatrixFactorSection::printTable(CMatrixFactorOutput& output, bool solvent, int need) {
@@ -85,14 +102,18 @@ void CMatrixFactorSection::printTable(CMatrixFactorOutput& output, bool solvent,
         }
         freshPage = printRect().top + need > printRect().bottom;
         if (freshPage) {
-            breakPage();
+            breakPage(&output);
         }
     }
 }
 
-void CMatrixFactorSection::breakPage() {
+void CMatrixFactorSection::breakPage(const CMatrixFactorOutput* item) {
     bool newPage = true;
     PrintPendingTitles(newPage);
+    // A table going on over the page says whose it is.
+    if (item) {
+        printRect().top += PrintItemTitle(*item);
+    }
 }
 
 int CMatrixFactorSection::PrintItemTitle(const CMatrixFactorOutput& output) {

@@ -26,7 +26,10 @@ public:
     int PrintItemTitle(const CMatrixFactorOutput& output);
 
 private:
-    void printItem(CMatrixFactorOutput& output, int need);
+    void printItem(CMatrixFactorOutput& output, int rowHeight);
+    // Room a table of count samples needs below the print position.
+    int keepNeed(int count, int rowHeight, int need) const;
     void printTable(CMatrixFactorOutput& output, bool solvent, int need);
-    void breakPage();
+    // A new page; with item, its title again at the top.
+    void breakPage(const CMatrixFactorOutput* item);
 };

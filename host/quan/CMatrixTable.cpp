@@ -6,7 +6,10 @@
 #include "host/table/CellText.h"
 
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,10 +46,18 @@ CColumn makeColumn(const DefaultColumn& d, bool solvent) {
                    "", 0, CColumn::eFormatGeneral, "", true);
 }
 
-// Significant digits a value of the column is read to: responses as the
-// peak table gives them, factors and %RSD as a lab judges them (0.596, 12.3).
-int significantDigits(LONG identifier, bool percent) {
-    return identifier <= CMatrixTable::eColISResponse && !percent ? 6 : 3;
+// Responses as the peak table gives them, whole numbers once they are that
+// large; factors and %RSD to the digits a lab judges them by (0.596, 12.3).
+std::string formatValue(LONG identifier, bool percent, double value) {
+    if (identifier > CMatrixTable::eColISResponse || percent) {
+        return qr::numerics::FormatSignificant(value, 3);
+    }
+    if (std::fabs(value) >= 1e5) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f", value);
+        return text;
+    }
+    return qr::numerics::FormatSignificant(value, 6);
 }
 
 } // namespace
@@ -180,11 +191,9 @@ void CMatrixTable::fillRow(int row, const Values& v) {
             continue;
         }
         // A column set that asks for a number format gets it.
-        const CString text =
-            column.GetFormatType() == CColumn::eFormatGeneral
-                ? CString(qr::numerics::FormatSignificant(*value, significantDigits(id, v.percent))
-                              .c_str())
-                : qr::table::FormatCellNumber(column, *value);
+        const CString text = column.GetFormatType() == CColumn::eFormatGeneral
+                                 ? CString(formatValue(id, v.percent, *value).c_str())
+                                 : qr::table::FormatCellNumber(column, *value);
         SetCellText(row, c, text, *value);
     }
 }

@@ -19,7 +19,9 @@ CMatrixFactorOutput::CMatrixFactorOutput(CQuanDataManager* manager, CFormatInfo*
       m_pFormatInfo(formatInfo), m_pTable(std::make_unique<CMatrixTable>()), m_nGroupID(group) {
     s_bRestart = true;
     m_pProcessing->SetDataManager(manager);
+    // A table without its window prints nothing: the output has none.
     if (!qr::outputs::CreateTableWindow(*m_pTable)) {
+        m_pTable.reset();
         return;
     }
     SetTableColumns(true);

@@ -3,7 +3,6 @@
 #include "host/dataset/CMatrixFactorData.h"
 #include "host/quan/CMatrixTable.h"
 #include "outputs/CMatrixFactorOutput.h"
-#include "platform/app/CPrintInfo.h"
 #include "platform/gdi/CDC.h"
 
 #include <algorithm>
@@ -83,7 +82,7 @@ void CMatrixFactorSection::printTable(CMatrixFactorOutput& output, bool solvent,
     bool freshPage = false;
     while (count() != CMatrixFactorData::kNoTable) {
         long first = 1;
-        long last = count() + 3;
+        long last = count() + CMatrixTable::kSummaryRows;
         bool done = false;
         const long height = output.PrintTable(m_pDC, m_pInfo, first, last, done, solvent);
         if (height == 0 && freshPage && !done) {

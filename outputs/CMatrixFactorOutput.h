@@ -67,8 +67,8 @@ public:
     // Height a one-line table row has on dc (also before the table has
     // rows); 0 without dc or table.
     long GetRowHeight(CDC* dc) const;
-    // Every item's title and tables as text after the report title; "" when
-    // the group has no item.
+    // Computes the group's factors, then gives every item's title and tables
+    // as text after the report title; "" when the group has no item.
     CString FormOutput();
 
     // Whether the next PrintTable starts at the beginning of its range;

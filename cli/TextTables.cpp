@@ -5,6 +5,7 @@
 #include "host/dataset/CQuanDataManager.h"
 #include "host/quan/COverviewTable.h"
 #include "outputs/CAuditOutput.h"
+#include "outputs/CMatrixFactorOutput.h"
 #include "outputs/CMethodOutput.h"
 #include "outputs/COverviewOutput.h"
 #include "outputs/CSummaryOutput.h"
@@ -83,6 +84,11 @@ bool totals(TextSource& source, CString& text, std::string& reason) {
     return formed(output.FormOutput(source.ids), text, reason);
 }
 
+bool matrix(TextSource& source, CString& text, std::string& reason) {
+    CMatrixFactorOutput output(&source.manager, &source.formatInfo, true, source.group);
+    return formed(output.FormOutput(), text, reason);
+}
+
 constexpr TextTable kTables[] = {
     {"sample-summary", "one table per sample, rows are compounds", TextSelection::Samples,
      sampleSummary},
@@ -92,6 +98,8 @@ constexpr TextTable kTables[] = {
     {"overview", "concentrations, samples by compounds", TextSelection::None, overview},
     {"method", "the compound table of the group's method", TextSelection::Compounds, method},
     {"totals", "per sample, its totals groups' amounts and totals", TextSelection::Samples, totals},
+    {"matrix", "matrix factors: each analyte's solvent and matrix tables", TextSelection::None,
+     matrix},
 };
 
 } // namespace

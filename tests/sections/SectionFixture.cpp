@@ -72,6 +72,9 @@ std::string SmallDataset::Json() const {
     const auto listed = [](const std::vector<int>& list, int item) {
         return std::find(list.begin(), list.end(), item) != list.end();
     };
+    const auto sampleType = [&](int s) {
+        return listed(solventSamples, s) ? 7 : listed(matrixSamples, s) ? 3 : s % 4 == 1 ? 1 : 0;
+    };
     for (int c = 1; c <= compounds; ++c) {
         out << (c > 1 ? ", " : "") << "{\"id\": " << c << ", \"name\": \"" << CompoundName(c)
             << "\"";
@@ -117,7 +120,7 @@ std::string SmallDataset::Json() const {
             const bool low = listed(unreportable, s);
             out << (s > 1 ? ",\n" : "\n") << "{\"id\": " << sampleID << ", \"rawFile\": \""
                 << SampleName(group, s) << "\", \"sampleId\": \"ID-" << sampleID
-                << "\", \"type\": " << (s % 4 == 1 ? 1 : 0) << ", \"peaks\": [";
+                << "\", \"type\": " << sampleType(s) << ", \"peaks\": [";
             for (int c = 1; c <= compounds; ++c) {
                 const int area = 100000 + 1000 * sampleID + 37 * c;
                 const double conc = low ? 0.1 : area / 1000.0 + 0.01 * c;

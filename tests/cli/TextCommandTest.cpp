@@ -327,157 +327,152 @@ TEST(CliText, TotalsListEachSamplesGroupsWithTheirSums) {
     }
     expected.push_back("");
     EXPECT_EQ(split(r.out, "\r\n"), expected);
-    TEST(CliText, TheMatrixTableHoldsEveryAnalytesFactors) {
-        const CliProgram cli;
-        const RunResult r = cli.Run({"text", CliProgram::Demo(), "--table", "matrix"});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out.rfind("Tallisor Matrix Factor Report \r\n\r\nPrinted " + pinnedCtime() +
-                                  "\r\n\r\n",
-                              0),
-                  0u);
-        const std::vector<std::string> lines = split(r.out, "\r\n");
-        std::vector<std::string> titles;
-        for (size_t i = 4; i < lines.size(); ++i) {
-            if (!lines[i].empty() && lines[i].find('\t') == std::string::npos) {
-                titles.push_back(lines[i]);
-            }
-        }
-        // The analytes of the method, its two internal standards left out.
-        EXPECT_EQ(titles, (std::vector<std::string>{"Carbamazepine", "Caffeine", "Diazepam",
-                                                    "Atrazine", "Bisphenol A", "Ibuprofen"}));
-        // Carbamazepine in group 1: solvent means 7669.64 (analyte) and 5245.205
-        // (its standard); lot 1 gives 4572.07 / 7669.64 = 0.596, 3130.79 /
-        // 5245.205 = 0.597, normalised 0.59613 / 0.59689 = 0.999.
-        EXPECT_NE(std::find(lines.begin(), lines.end(),
-                            "Matrix lot 1\t4572.07\t3130.79\t0.596\t0.597\t0.999"),
-                  lines.end())
-            << r.out;
-        const RunResult selected =
-            cli.Run({"text", CliProgram::Demo(), "--table", "matrix", "-s", "1"});
-        EXPECT_EQ(selected.exitCode, 2);
-        EXPECT_NE(selected.err.find("-s: the matrix table takes no sample selection"),
-                  std::string::npos)
-            << selected.err;
-    }
+}
 
-    TEST(CliText, TheFormatFilesColumnsAndSortShowAndOutputGoesToTheFile) {
-        const CliProgram cli;
-        WriteFile(cli.WorkFile("columns.ini"), "[(SampleSummary)]\n"
-                                               "ReportSampleColumnSortColumn=11\n"
-                                               "ReportSampleColumnSortAscending=FALSE\n"
-                                               "[(SampleSummary)(Columns)]\n"
-                                               "Version=0\n"
-                                               "Column1=\"Name\",1,1,\"Analyte\"\n"
-                                               "Column2=\"Concentration\",11,1,\"Amount\"\n");
-        const RunResult r = cli.Run({"text", CliProgram::Demo(), "--table", "sample-summary", "-s",
-                                     "2", "-f", "columns.ini", "-o", "summary.txt"});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out, "") << "the text goes to the file only";
-        const std::vector<std::string> lines = split(ReadFile(cli.WorkFile("summary.txt")), "\r\n");
-        ASSERT_GT(lines.size(), 7u + 8u);
-        EXPECT_EQ(lines[4], "Sample Name: QR1_002   Sample ID:  G1-S002");
-        EXPECT_EQ(lines[6], "Analyte\tAmount");
-        double previous = 1e300;
-        for (size_t i = 7; i < 15; ++i) {
-            const std::vector<std::string> cells = split(lines[i], "\t");
-            ASSERT_EQ(cells.size(), 2u) << lines[i];
-            const double amount = std::stod(cells[1]);
-            EXPECT_LE(amount, previous) << "sorted by amount, largest first: " << lines[i];
-            previous = amount;
-        }
-        EXPECT_EQ(lines[15], "");
-
-        // Without -f the table's own columns are back.
-        const RunResult plain =
-            cli.Run({"text", CliProgram::Demo(), "--table", "sample-summary", "-s", "2"});
-        ASSERT_EQ(plain.exitCode, 0) << plain.err;
-        EXPECT_EQ(split(plain.out, "\r\n")[6].rfind("Compound\tType\tRT (min)\tArea", 0), 0u)
-            << plain.out;
-    }
-
-    TEST(CliText, ProblemsGiveOneLineAndTheExitCodeAndLeaveTheFileAlone) {
-        const CliProgram cli;
-        const std::string demo = CliProgram::Demo();
-        WriteFile(cli.WorkFile("kept.txt"), "earlier text");
-        WriteFile(cli.WorkFile("broken.json"), "{\"format\": ");
-        std::string withoutAudit = ReadFile(demo);
-        withoutAudit.erase(withoutAudit.find(",\n  \"audit\""), std::string::npos);
-        WriteFile(cli.WorkFile("no-audit.json"), withoutAudit + "\n}\n");
-        const struct {
-            std::vector<std::string> args;
-            int exitCode;
-            const char* message;
-        } cases[] = {
-            {{}, 2, "no dataset file given"},
-            {{demo}, 2, "--table is needed"},
-            {{demo, "--table", "bogus"}, 2, "unknown table \"bogus\": say one of sample-summary,"},
-            {{demo, "--table", "sample-summary", "-g", "3"},
-             2,
-             "-g 3: the dataset has groups 1 to 2"},
-            {{demo, "--table", "sample-summary", "-g", "0"},
-             2,
-             "-g 0: the dataset has groups 1 to 2"},
-            {{demo, "--table", "sample-summary", "-g", "one"},
-             2,
-             "-g \"one\": the group is a number"},
-            {{demo, "--table", "sample-summary", "-s", "16"},
-             2,
-             "-s \"16\": sample 16 is not in group 1"},
-            {{demo, "--table", "sample-summary", "-g", "2", "-s", "15-17"},
-             2,
-             "-s \"15-17\": sample 15 is not in group 2"},
-            {{demo, "--table", "sample-summary", "-s", "x"},
-             2,
-             "-s \"x\": unexpected 'x' at character 1"},
-            {{demo, "--table", "compound-summary", "-c", "101;103"},
-             2,
-             "-c \"101;103\": unexpected ';' at character 4"},
-            {{demo, "--table", "compound-summary", "-c", "100"},
-             2,
-             "-c \"100\": compound 100 is not in the method of group 1"},
-            {{demo, "--table", "compound-summary", "-s", "1"},
-             2,
-             "-s: the compound-summary table takes no sample selection"},
-            {{demo, "--table", "audit", "-c", "101"},
-             2,
-             "-c: the audit table takes no compound selection"},
-            {{demo, "--table", "method", "-c", "100"},
-             2,
-             "-c \"100\": compound 100 is not in the method of group 1"},
-            {{"no-audit.json", "--table", "audit"},
-             1,
-             "the audit table of group 1 of no-audit.json cannot be formed: the dataset has no "
-             "audit "
-             "trail"},
-            {{demo, "--table", "sample-summary", "-o", ""}, 2, "-o needs a file"},
-            {{demo, "--table", "sample-summary", "--bogus"}, 2, "unknown option \"--bogus\""},
-            {{"missing.json", "--table", "sample-summary"}, 1, "missing.json"},
-            {{"broken.json", "--table", "sample-summary"}, 1, "broken.json"},
-            {{demo, "--table", "sample-summary", "-f", "missing.ini"}, 1, "missing.ini"},
-            {{demo, "--table", "sample-summary", "-o", "no-folder/x.txt"}, 1, "no-folder/x.txt"},
-        };
-        for (const auto& c : cases) {
-            std::vector<std::string> args = {"text"};
-            args.insert(args.end(), c.args.begin(), c.args.end());
-            args.insert(args.end(), {"-o", "kept.txt"});
-            if (std::find(c.args.begin(), c.args.end(), "-o") != c.args.end()) {
-                args.resize(args.size() - 2); // the case names its own output
-            }
-            const RunResult r = cli.Run(args);
-            SCOPED_TRACE(testing::PrintToString(c.args));
-            EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-            EXPECT_EQ(r.out, "");
-            EXPECT_EQ(ReadFile(cli.WorkFile("kept.txt")), "earlier text");
+TEST(CliText, TheMatrixTableHoldsEveryAnalytesFactors) {
+    const CliProgram cli;
+    const RunResult r = cli.Run({"text", CliProgram::Demo(), "--table", "matrix"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(
+                  "Tallisor Matrix Factor Report \r\n\r\nPrinted " + pinnedCtime() + "\r\n\r\n", 0),
+              0u);
+    const std::vector<std::string> lines = split(r.out, "\r\n");
+    std::vector<std::string> titles;
+    for (size_t i = 4; i < lines.size(); ++i) {
+        if (!lines[i].empty() && lines[i].find('\t') == std::string::npos) {
+            titles.push_back(lines[i]);
         }
     }
+    // The analytes of the method, its two internal standards left out.
+    EXPECT_EQ(titles, (std::vector<std::string>{"Carbamazepine", "Caffeine", "Diazepam", "Atrazine",
+                                                "Bisphenol A", "Ibuprofen"}));
+    // Carbamazepine in group 1: solvent means 7669.64 (analyte) and 5245.205
+    // (its standard); lot 1 gives 4572.07 / 7669.64 = 0.596, 3130.79 /
+    // 5245.205 = 0.597, normalised 0.59613 / 0.59689 = 0.999.
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Matrix lot 1\t4572.07\t3130.79\t0.596\t0.597\t0.999"),
+              lines.end())
+        << r.out;
+    const RunResult selected =
+        cli.Run({"text", CliProgram::Demo(), "--table", "matrix", "-s", "1"});
+    EXPECT_EQ(selected.exitCode, 2);
+    EXPECT_NE(selected.err.find("-s: the matrix table takes no sample selection"),
+              std::string::npos)
+        << selected.err;
+}
 
-    TEST(CliText, HelpDescribesTheCommand) {
-        const CliProgram cli;
-        const RunResult r = cli.Run({"text", "--help"});
-        EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(r.out.rfind("Usage: quanreport text DATASET --table TABLE", 0), 0u) << r.out;
-        EXPECT_NE(r.out.find("compound-summary"), std::string::npos);
-        EXPECT_NE(cli.Run({"--help"}).out.find("text DATASET"), std::string::npos);
+TEST(CliText, TheFormatFilesColumnsAndSortShowAndOutputGoesToTheFile) {
+    const CliProgram cli;
+    WriteFile(cli.WorkFile("columns.ini"), "[(SampleSummary)]\n"
+                                           "ReportSampleColumnSortColumn=11\n"
+                                           "ReportSampleColumnSortAscending=FALSE\n"
+                                           "[(SampleSummary)(Columns)]\n"
+                                           "Version=0\n"
+                                           "Column1=\"Name\",1,1,\"Analyte\"\n"
+                                           "Column2=\"Concentration\",11,1,\"Amount\"\n");
+    const RunResult r = cli.Run({"text", CliProgram::Demo(), "--table", "sample-summary", "-s", "2",
+                                 "-f", "columns.ini", "-o", "summary.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "") << "the text goes to the file only";
+    const std::vector<std::string> lines = split(ReadFile(cli.WorkFile("summary.txt")), "\r\n");
+    ASSERT_GT(lines.size(), 7u + 8u);
+    EXPECT_EQ(lines[4], "Sample Name: QR1_002   Sample ID:  G1-S002");
+    EXPECT_EQ(lines[6], "Analyte\tAmount");
+    double previous = 1e300;
+    for (size_t i = 7; i < 15; ++i) {
+        const std::vector<std::string> cells = split(lines[i], "\t");
+        ASSERT_EQ(cells.size(), 2u) << lines[i];
+        const double amount = std::stod(cells[1]);
+        EXPECT_LE(amount, previous) << "sorted by amount, largest first: " << lines[i];
+        previous = amount;
     }
+    EXPECT_EQ(lines[15], "");
+
+    // Without -f the table's own columns are back.
+    const RunResult plain =
+        cli.Run({"text", CliProgram::Demo(), "--table", "sample-summary", "-s", "2"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(split(plain.out, "\r\n")[6].rfind("Compound\tType\tRT (min)\tArea", 0), 0u)
+        << plain.out;
+}
+
+TEST(CliText, ProblemsGiveOneLineAndTheExitCodeAndLeaveTheFileAlone) {
+    const CliProgram cli;
+    const std::string demo = CliProgram::Demo();
+    WriteFile(cli.WorkFile("kept.txt"), "earlier text");
+    WriteFile(cli.WorkFile("broken.json"), "{\"format\": ");
+    std::string withoutAudit = ReadFile(demo);
+    withoutAudit.erase(withoutAudit.find(",\n  \"audit\""), std::string::npos);
+    WriteFile(cli.WorkFile("no-audit.json"), withoutAudit + "\n}\n");
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{}, 2, "no dataset file given"},
+        {{demo}, 2, "--table is needed"},
+        {{demo, "--table", "bogus"}, 2, "unknown table \"bogus\": say one of sample-summary,"},
+        {{demo, "--table", "sample-summary", "-g", "3"}, 2, "-g 3: the dataset has groups 1 to 2"},
+        {{demo, "--table", "sample-summary", "-g", "0"}, 2, "-g 0: the dataset has groups 1 to 2"},
+        {{demo, "--table", "sample-summary", "-g", "one"}, 2, "-g \"one\": the group is a number"},
+        {{demo, "--table", "sample-summary", "-s", "16"},
+         2,
+         "-s \"16\": sample 16 is not in group 1"},
+        {{demo, "--table", "sample-summary", "-g", "2", "-s", "15-17"},
+         2,
+         "-s \"15-17\": sample 15 is not in group 2"},
+        {{demo, "--table", "sample-summary", "-s", "x"},
+         2,
+         "-s \"x\": unexpected 'x' at character 1"},
+        {{demo, "--table", "compound-summary", "-c", "101;103"},
+         2,
+         "-c \"101;103\": unexpected ';' at character 4"},
+        {{demo, "--table", "compound-summary", "-c", "100"},
+         2,
+         "-c \"100\": compound 100 is not in the method of group 1"},
+        {{demo, "--table", "compound-summary", "-s", "1"},
+         2,
+         "-s: the compound-summary table takes no sample selection"},
+        {{demo, "--table", "audit", "-c", "101"},
+         2,
+         "-c: the audit table takes no compound selection"},
+        {{demo, "--table", "method", "-c", "100"},
+         2,
+         "-c \"100\": compound 100 is not in the method of group 1"},
+        {{"no-audit.json", "--table", "audit"},
+         1,
+         "the audit table of group 1 of no-audit.json cannot be formed: the dataset has no "
+         "audit "
+         "trail"},
+        {{demo, "--table", "sample-summary", "-o", ""}, 2, "-o needs a file"},
+        {{demo, "--table", "sample-summary", "--bogus"}, 2, "unknown option \"--bogus\""},
+        {{"missing.json", "--table", "sample-summary"}, 1, "missing.json"},
+        {{"broken.json", "--table", "sample-summary"}, 1, "broken.json"},
+        {{demo, "--table", "sample-summary", "-f", "missing.ini"}, 1, "missing.ini"},
+        {{demo, "--table", "sample-summary", "-o", "no-folder/x.txt"}, 1, "no-folder/x.txt"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"text"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"-o", "kept.txt"});
+        if (std::find(c.args.begin(), c.args.end(), "-o") != c.args.end()) {
+            args.resize(args.size() - 2); // the case names its own output
+        }
+        const RunResult r = cli.Run(args);
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadFile(cli.WorkFile("kept.txt")), "earlier text");
+    }
+}
+
+TEST(CliText, HelpDescribesTheCommand) {
+    const CliProgram cli;
+    const RunResult r = cli.Run({"text", "--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("Usage: quanreport text DATASET --table TABLE", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("compound-summary"), std::string::npos);
+    EXPECT_NE(cli.Run({"--help"}).out.find("text DATASET"), std::string::npos);
+}

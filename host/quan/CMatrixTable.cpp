@@ -46,18 +46,14 @@ CColumn makeColumn(const DefaultColumn& d, bool solvent) {
                    "", 0, CColumn::eFormatGeneral, "", true);
 }
 
-// Responses as the peak table gives them, whole numbers once they are that
-// large; factors and %RSD to the digits a lab judges them by (0.596, 12.3).
+// Fixed decimals, so a column's values line up and compare at a glance:
+// responses and %RSD to two, factors to three (a factor of 0.9996 reads
+// 1.000, not 1).
 std::string formatValue(LONG identifier, bool percent, double value) {
-    if (identifier > CMatrixTable::eColISResponse || percent) {
-        return qr::numerics::FormatSignificant(value, 3);
-    }
-    if (std::fabs(value) >= 1e5) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.0f", value);
-        return text;
-    }
-    return qr::numerics::FormatSignificant(value, 6);
+    const int decimals = !percent && identifier > CMatrixTable::eColISResponse ? 3 : 2;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
 }
 
 } // namespace

@@ -331,8 +331,8 @@ TEST_F(MatrixFactorOutput, SoftCopyHoldsEveryItemsTitleAndTables) {
     CMatrixFactorOutput output(&m_manager, nullptr, true, 1);
     const std::string text = output.FormOutput().GetString();
     EXPECT_EQ(text.rfind("Tallisor Matrix Factor Report \r\n\r\nPrinted ", 0), 0u);
-    for (const char* expected : {"Alphazine 2\r\n", "Betamide 2\r\n", "Solvent 1\t1000\t\r\n",
-                                 "Lot C\t1100\t637.5\t1\t1.25\t0.8\r\n"}) {
+    for (const char* expected : {"Alphazine 2\r\n", "Betamide 2\r\n", "Solvent 1\t1000.00\t\r\n",
+                                 "Lot C\t1100.00\t637.50\t1.000\t1.250\t0.800\r\n"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     }
     output.SetGroupID(7);

@@ -65,16 +65,17 @@ TEST_F(MatrixTable, SolventRowsAndTheirSummaryAgainstHandWorkedValues) {
     // SD of 1000 and 1200: sqrt((100² + 100²) / 1) = 141.421; %RSD 141.421 /
     // 1100 = 12.9 %. IS: SD sqrt(200) = 14.1421, %RSD 14.1421 / 510 = 2.77 %.
     const std::vector<Row> withIS = {
-        {"Solvent 1", "1000", "500"}, {"Solvent 2", "1200", "520"}, {"Mean", "1100", "510"},
-        {"SD", "141.421", "14.1421"}, {"%RSD", "12.9", "2.77"},
+        {"Solvent 1", "1000.00", "500.00"}, {"Solvent 2", "1200.00", "520.00"},
+        {"Mean", "1100.00", "510.00"},      {"SD", "141.42", "14.14"},
+        {"%RSD", "12.86", "2.77"},
     };
     EXPECT_EQ(Rows(record(true), true), withIS);
     EXPECT_EQ(Headings(),
               (std::vector<std::string>{"Solvent Sample", "Analyte Response", "IS Response"}));
     // Without an internal standard its values are absent, not 0.
     const std::vector<Row> withoutIS = {
-        {"Solvent 1", "1000", ""}, {"Solvent 2", "1200", ""}, {"Mean", "1100", ""},
-        {"SD", "141.421", ""},     {"%RSD", "12.9", ""},
+        {"Solvent 1", "1000.00", ""}, {"Solvent 2", "1200.00", ""}, {"Mean", "1100.00", ""},
+        {"SD", "141.42", ""},         {"%RSD", "12.86", ""},
     };
     EXPECT_EQ(Rows(record(false), true), withoutIS);
 }
@@ -85,20 +86,20 @@ TEST_F(MatrixTable, MatrixRowsCarryEachLotsFactorsAndTheirSummary) {
     // and IS-normalised 1, 0.9, 0.8: mean 0.9, SD 0.1, %RSD 11.1. IS MF 0.8,
     // 1.0, 1.25: mean 1.01667, SD sqrt(0.101667 / 2) = 0.225462, %RSD 22.2.
     const std::vector<Row> withIS = {
-        {"Lot A", "880", "408", "0.8", "0.8", "1"},
-        {"Lot B", "990", "510", "0.9", "1", "0.9"},
-        {"Lot C", "1100", "637.5", "1", "1.25", "0.8"},
-        {"Mean", "990", "518.5", "0.9", "1.02", "0.9"},
-        {"SD", "110", "114.986", "0.1", "0.225", "0.1"},
-        {"%RSD", "11.1", "22.2", "11.1", "22.2", "11.1"},
+        {"Lot A", "880.00", "408.00", "0.800", "0.800", "1.000"},
+        {"Lot B", "990.00", "510.00", "0.900", "1.000", "0.900"},
+        {"Lot C", "1100.00", "637.50", "1.000", "1.250", "0.800"},
+        {"Mean", "990.00", "518.50", "0.900", "1.017", "0.900"},
+        {"SD", "110.00", "114.99", "0.100", "0.225", "0.100"},
+        {"%RSD", "11.11", "22.18", "11.11", "22.18", "11.11"},
     };
     EXPECT_EQ(Rows(record(true), false), withIS);
     EXPECT_EQ(Headings(), (std::vector<std::string>{"Matrix Lot", "Analyte Response", "IS Response",
                                                     "Analyte MF", "IS MF", "IS-norm. MF"}));
     const std::vector<Row> withoutIS = {
-        {"Lot A", "880", "", "0.8", "", ""}, {"Lot B", "990", "", "0.9", "", ""},
-        {"Lot C", "1100", "", "1", "", ""},  {"Mean", "990", "", "0.9", "", ""},
-        {"SD", "110", "", "0.1", "", ""},    {"%RSD", "11.1", "", "11.1", "", ""},
+        {"Lot A", "880.00", "", "0.800", "", ""},  {"Lot B", "990.00", "", "0.900", "", ""},
+        {"Lot C", "1100.00", "", "1.000", "", ""}, {"Mean", "990.00", "", "0.900", "", ""},
+        {"SD", "110.00", "", "0.100", "", ""},     {"%RSD", "11.11", "", "11.11", "", ""},
     };
     EXPECT_EQ(Rows(record(false), false), withoutIS);
 }

@@ -1,10 +1,13 @@
-// A chart drawn onto an image page and read back as pixels from its PNG,
-// so tests check what a reader sees: where the ink is and in what colour.
+// A chart printed as a report prints it (print colours, fonts for the page,
+// the ranges from the data), recorded or drawn onto an image page and read
+// back as pixels from its PNG, so tests check what a reader sees: where the
+// ink is and in what colour.
 #pragma once
 
 #include "host/graph/CGraphCtrl.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Devices.h"
+#include "tests/host/graph/ChartTestSupport.h"
 
 #include <cairo.h>
 #include <cstdint>
@@ -12,6 +15,18 @@
 #include <string>
 
 namespace qr::test {
+
+// The chart printed into all of a recorded page of width × height at dpi.
+inline gdi::RecordedPage RecordChart(CGraphCtrl& ctrl, int width, int height, int dpi,
+                                     bool stack = false) {
+    RecordedChartPage page(width, height, dpi);
+    ctrl.SetPrintColours();
+    ctrl.SetPrintFonts(&page.dc);
+    ctrl.AutoRange(false);
+    ctrl.SetArea(&page.dc, CRect(0, 0, width, height), false, stack);
+    ctrl.OnPrint(&page.dc, nullptr);
+    return page.Close();
+}
 
 class RenderedChart {
 public:

@@ -312,13 +312,7 @@ TEST(SpectrumGraph, LabelsTheMainPeaksWithoutOverlap) {
     auto* g = spectrum(CSpectrumData::Stick, mz, y);
     g->SetAnnotationDP(2);
     ctrl.AddGraph(g);
-    ctrl.SetPrintColours();
-    qr::test::RecordedChartPage page(kWidth, kHeight, kDpi);
-    ctrl.SetPrintFonts(&page.dc);
-    ctrl.AutoRange(false);
-    ctrl.SetArea(&page.dc, CRect(0, 0, kWidth, kHeight));
-    ctrl.OnPrint(&page.dc, nullptr);
-    const auto recorded = page.Close();
+    const auto recorded = qr::test::RecordChart(ctrl, kWidth, kHeight, kDpi);
     const auto commands = qr::test::Commands(recorded);
     // Kept next to the test binary for a look.
     HDC image = qr::gdi::CreateImageDC(kWidth, kHeight, kDpi, kDpi);
@@ -404,13 +398,8 @@ TEST(SpectrumGraph, EmptyAndOnePointSpectraDrawAxesAndANote) {
         auto* g = spectrum(c.type, c.mz, c.y);
         g->SetSolid(true);
         ctrl.AddGraph(g);
-        ctrl.SetPrintColours();
-        qr::test::RecordedChartPage page(kWidth, kHeight, kDpi);
-        ctrl.SetPrintFonts(&page.dc);
-        ctrl.AutoRange(false);
-        ctrl.SetArea(&page.dc, CRect(0, 0, kWidth, kHeight));
-        ctrl.OnPrint(&page.dc, nullptr);
-        const auto commands = qr::test::Commands(page.Close());
+        const auto commands =
+            qr::test::Commands(qr::test::RecordChart(ctrl, kWidth, kHeight, kDpi));
         const auto texts = qr::test::Texts(commands);
         EXPECT_NE(std::find(texts.begin(), texts.end(), c.note), texts.end()) << c.note;
         EXPECT_NE(std::find(texts.begin(), texts.end(), "m/z"), texts.end()) << c.note;

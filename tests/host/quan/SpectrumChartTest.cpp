@@ -228,13 +228,8 @@ TEST(SpectrumChart, HeadToHeadTextsNameBothHalves) {
     found->SetSpectrum(makeSpectrum({210, 250}, {10, 4}));
     found->SetDisplayStyle(CSpectrumGraph::StyleGraphHeader | CSpectrumGraph::StyleProcessDesc);
     ctrl.InsertGraph(found);
-    ctrl.SetPrintColours();
-    qr::test::RecordedChartPage page(kWidth, kHeight, kDpi);
-    ctrl.SetPrintFonts(&page.dc);
-    ctrl.AutoRange(false);
-    ctrl.SetArea(&page.dc, CRect(0, 0, kWidth, kHeight), false, true);
-    ctrl.OnPrint(&page.dc, nullptr);
-    const auto texts = qr::test::Texts(qr::test::Commands(page.Close()));
+    const auto texts = qr::test::Texts(
+        qr::test::Commands(qr::test::RecordChart(ctrl, kWidth, kHeight, kDpi, true)));
     const auto has = [&](const std::string& t) {
         return std::count(texts.begin(), texts.end(), t);
     };

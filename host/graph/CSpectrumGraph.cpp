@@ -63,6 +63,11 @@ void CSpectrumGraph::updateTrace() {
 }
 
 bool CSpectrumGraph::GetVerticalExtent(const Range& horizontal, Range& extent) const {
+    // Nothing to scale by: the full relative scale frames the note.
+    if (m_data.GetBasePeakIntensity() <= 0) {
+        extent = m_bMirrored ? Range{-100, 0} : Range{0, 100};
+        return true;
+    }
     if (m_data.IsContinuum()) {
         return CPeakGraph::GetVerticalExtent(horizontal, extent);
     }
@@ -117,22 +122,35 @@ CString CSpectrumGraph::emptyNote() const {
     return CString();
 }
 
+CRect CSpectrumGraph::ownSide(const PlotFrame& frame) const {
+    CRect side = frame.plot;
+    const LONG zero = frame.Y(0.0);
+    if (m_bMirrored) {
+        side.top = std::max(side.top, zero + 1);
+    } else {
+        side.bottom = std::min(side.bottom, zero);
+    }
+    return side;
+}
+
 void CSpectrumGraph::DrawData(const PrintContext& context, const PlotFrame& frame) const {
     m_labels.clear();
+    // The reference's baseline is the zero line between the two halves.
+    if (m_bMirrored) {
+        DrawLevelLine(context.dc, frame, 0.0, PS_SOLID, context.metrics.thinPen, GetAxesColour());
+    }
     const CRect title = drawCornerTitle(context, frame);
     const CString note = emptyNote();
     if (!note.IsEmpty()) {
-        DrawNote(context, frame, note, GetLabelColour());
+        PlotFrame side = frame;
+        side.plot = ownSide(frame);
+        DrawNote(context, side, note, GetLabelColour());
         return;
     }
     if (m_data.IsContinuum()) {
         CPeakGraph::DrawData(context, frame);
     } else {
         drawSticks(context.dc, frame, context.metrics.thickPen);
-    }
-    // The reference's baseline is the zero line between the two halves.
-    if (m_bMirrored) {
-        DrawLevelLine(context.dc, frame, 0.0, PS_SOLID, context.metrics.thinPen, GetAxesColour());
     }
     drawPeakLabels(context, frame, title);
 }
@@ -210,13 +228,7 @@ void CSpectrumGraph::drawPeakLabels(const PrintContext& context, const PlotFrame
         texts.push_back(text);
     }
     qr::graph::LabelPlacement placement;
-    // Labels keep to their side of the zero line (their half of a head-to-head chart).
-    placement.bounds = frame.plot;
-    if (m_bMirrored) {
-        placement.bounds.top = std::max(placement.bounds.top, zero + 1);
-    } else {
-        placement.bounds.bottom = std::min(placement.bounds.bottom, zero);
-    }
+    placement.bounds = ownSide(frame);
     if (!keepOut.IsRectEmpty()) {
         placement.keepOut.push_back(keepOut);
     }

@@ -69,6 +69,9 @@ private:
     CString emptyNote() const;
     CString processDescription() const;
     void updateTrace();
+    // The plot on this graph's side of the zero line (its half of a
+    // head-to-head chart): where its labels and notes go.
+    CRect ownSide(const qr::graph::PlotFrame& frame) const;
     void drawSticks(CDC* dc, const qr::graph::PlotFrame& frame, int penWidth) const;
     // The title in the plot's corner away from the zero line; its rectangle.
     CRect drawCornerTitle(const qr::graph::PrintContext& context,

@@ -242,6 +242,42 @@ TEST(SpectrumChart, HeadToHeadTextsNameBothHalves) {
     EXPECT_EQ(has("m/z"), 1);
 }
 
+// A reference without points says so in its own half, under the zero
+// line, and leaves the found spectrum above it readable.
+TEST(SpectrumChart, AnEmptyReferenceSaysSoInItsHalf) {
+    CQuanSpectrumCtrl ctrl;
+    auto* reference = new CQuanSpectrumGraph;
+    reference->SetTitle("Reference");
+    reference->AddData(1);
+    reference->SetSpectrum(makeSpectrum({}, {}));
+    ctrl.InsertGraph(reference);
+    auto* found = new CQuanSpectrumGraph;
+    found->SetTitle("PICS");
+    found->SetSpectrum(makeSpectrum({210, 250}, {10, 4}));
+    ctrl.InsertGraph(found);
+    const auto commands =
+        qr::test::Commands(qr::test::RecordChart(ctrl, kWidth, kHeight, kDpi, true));
+    std::vector<LONG> horizontals;
+    long long noteBaseline = -1;
+    for (const auto& c : commands) {
+        if (c.name == "Polyline" && c.Field("penColor") == 0 && c.points.size() == 2 &&
+            c.points[0].y == c.points[1].y &&
+            std::abs(c.points[1].x - c.points[0].x) > kWidth / 2) {
+            horizontals.push_back(c.points[0].y);
+        }
+        if (c.name == "Text" && c.text == "No spectrum data") {
+            noteBaseline = c.Field("baseline");
+        }
+    }
+    ASSERT_EQ(horizontals.size(), 2U) << "the zero line and the m/z axis";
+    const LONG zero = *std::min_element(horizontals.begin(), horizontals.end());
+    const LONG axis = *std::max_element(horizontals.begin(), horizontals.end());
+    EXPECT_GT(noteBaseline, zero);
+    EXPECT_LT(noteBaseline, axis);
+    ASSERT_EQ(found->GetPeakLabels().size(), 2U);
+    EXPECT_LT(found->GetPeakLabels()[0].rect.bottom, zero);
+}
+
 // The demo dataset's reference and found spectra, drawn with the calls the
 // spectrum section makes, label their main ions; the images are kept next
 // to the test binary (spectrum-demo-1.png, ...) for a look.

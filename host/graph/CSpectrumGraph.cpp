@@ -4,6 +4,7 @@
 #include "platform/gdi/DeviceGuards.h"
 
 #include <algorithm>
+#include <cmath>
 
 using qr::graph::PlotFrame;
 using qr::graph::PrintContext;

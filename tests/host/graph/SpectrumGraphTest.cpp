@@ -377,6 +377,38 @@ TEST(SpectrumGraph, LabelsTheMainPeaksWithoutOverlap) {
     EXPECT_TRUE(texts.count(baseText.GetString()));
 }
 
+// However many ions, a centroid spectrum draws at most one stick per device
+// column: the tallest of the ions there, so no peak is lost.
+TEST(SpectrumGraph, DenseSticksDrawOnePerDeviceColumn) {
+    std::vector<double> mz;
+    std::vector<double> y;
+    for (int i = 0; i < 100000; ++i) {
+        mz.push_back(100 + i * 0.01);
+        y.push_back(1 + (i * 7919) % 1000);
+    }
+    y[54321] = 5000;
+    CGraphCtrl ctrl;
+    auto* g = spectrum(CSpectrumData::Stick, mz, y);
+    ctrl.AddGraph(g);
+    const auto commands = qr::test::Commands(qr::test::RecordChart(ctrl, kWidth, kHeight, kDpi));
+    int sticks = 0;
+    int highest = kHeight;
+    for (const auto& c : commands) {
+        if (c.name == "Polyline" && c.Field("penColor") == kGrey) {
+            ++sticks;
+            for (const auto& p : c.points) {
+                highest = std::min(highest, static_cast<int>(p.y));
+            }
+        }
+    }
+    EXPECT_LE(sticks, kWidth);
+    EXPECT_GT(sticks, kWidth / 2) << "every column of the plot holds ions";
+    // The one intense ion reaches 100 %: the labelled base peak.
+    ASSERT_FALSE(g->GetPeakLabels().empty());
+    EXPECT_STREQ(g->GetPeakLabels()[0].text.GetString(), "643.2");
+    EXPECT_LT(highest, g->GetPeakLabels()[0].rect.bottom + 10);
+}
+
 // Without drawable data the chart keeps its axes and says why; it never
 // fails or draws a made-up trace.
 TEST(SpectrumGraph, EmptyAndOnePointSpectraDrawAxesAndANote) {

@@ -125,6 +125,15 @@ long CExperimentOutput::Print(CDC* dc, CPrintInfo*, int x, int y, int line, bool
     return 0;
 }
 
+int CExperimentOutput::GetLineHeight(CDC* dc) {
+    if (!dc) {
+        return 0;
+    }
+    CreateFont(dc);
+    const qr::gdi::SelectedObject font(*dc, m_Font.GetSafeHandle() ? &m_Font : nullptr);
+    return dc->GetTextExtent(CString("X")).cy;
+}
+
 bool CExperimentOutput::MatchString(const char* pattern, const char* line, int length) {
     const size_t patternLength = std::strlen(pattern);
     return patternLength == 0 || (length >= 0 && patternLength <= static_cast<size_t>(length) &&

@@ -52,6 +52,9 @@ public:
     // one. A line wider than the page from x is cut where it stops fitting;
     // the rest becomes the next line. Always returns 0.
     long Print(CDC* dc, CPrintInfo* info, int x, int y, int line, bool& done);
+    // Height of a printed line: the cell of the fixed-pitch font the lines
+    // print in, which the report's own fonts do not match.
+    int GetLineHeight(CDC* dc);
 
     // The lines the record gives under the current settings.
     const CStringArray& GetLines() const { return m_Lines; }

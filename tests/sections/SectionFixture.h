@@ -38,6 +38,9 @@ struct SmallDataset {
     // Entries of the audit trail, a minute apart, action "Step <n>"; none
     // leaves the dataset without one.
     int auditEntries = 0;
+    // Experiment record of each sample, by sample ID through the file (the
+    // first record is sample 1's); a sample past the list has none.
+    std::vector<std::string> experimentRecords;
 
     std::string Json() const;
     static std::string CompoundName(int compound);
@@ -94,6 +97,8 @@ protected:
 
     static constexpr int kDpi = 300;
     std::unique_ptr<CReportDriver> m_driver;
+    // Layout prints the experiment view only.
+    bool m_viewPrint = false;
 
 private:
     struct Device;

@@ -256,8 +256,22 @@ TEST_F(ExperimentSection, LinesAreSpacedByTheRecordsFontAndAreNeverLaidPastTheFo
     }
 }
 
-TEST_F(ExperimentSection, ALineWiderThanThePageIsCutAndTheRestPrintsOnTheNextLine) {
-    // 400 digits at about 25 px each are four page widths of 2480 px.
+TEST_F(ExperimentSection, ALineWiderThanThePageIsCutAtTheRightMarginAndGoesOnBelow) {
+    // A fixed-pitch character is 0.6 em, 25.2 px on the 300 dpi page,
+    // advanced in whole pixels: 25 px. The pieces of a long line hold as
+    // many as fit between the margins.
+    struct Case {
+        const char* name;
+        bool landscape;
+        int margins; // left and right, hundredths of an inch
+        int perPiece;
+    };
+    const Case cases[] = {
+        {"portrait, no margins: 2480 / 25", false, 0, 99},
+        {"portrait, 1 inch margins: (2480 - 600) / 25", false, 100, 75},
+        {"landscape, no margins: 3508 / 25", true, 0, 140},
+    };
+    // 400 digits are more than two page widths either way.
     std::string wide;
     for (int i = 0; i < 400; ++i) {
         wide += static_cast<char>('0' + i % 10);
@@ -267,22 +281,34 @@ TEST_F(ExperimentSection, ALineWiderThanThePageIsCutAndTheRestPrintsOnTheNextLin
     data.experimentRecords = {"First line\n" + wide + "\nLast line\n"};
     Use(data);
     m_format.m_bReportExperimentPrintForAllSamples = true;
-    EXPECT_EQ(Layout(), 1);
-    const auto texts = PageTexts(1);
-    const DrawnText* first = FindText(texts, "First line");
-    const DrawnText* last = FindText(texts, "Last line");
-    ASSERT_TRUE(first && last);
-    std::string joined;
-    int pieces = 0;
-    for (const DrawnText& text : texts) {
-        if (text.baseline > first->baseline && text.baseline < last->baseline) {
-            joined += text.text;
-            ++pieces;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_format.m_bReportExperimentOrient = !c.landscape;
+        m_format.m_nReportLeftMargin = c.margins;
+        m_format.m_nReportRightMargin = c.margins;
+        EXPECT_EQ(Layout(c.landscape), 1);
+        const auto texts = PageTexts(1);
+        const DrawnText* first = FindText(texts, "First line");
+        const DrawnText* last = FindText(texts, "Last line");
+        ASSERT_TRUE(first && last);
+        std::string joined;
+        std::vector<size_t> pieces;
+        for (const DrawnText& text : texts) {
+            if (text.baseline > first->baseline && text.baseline < last->baseline) {
+                joined += text.text;
+                pieces.push_back(text.text.size());
+            }
         }
+        EXPECT_EQ(joined, wide) << "every character once, in order";
+        ASSERT_FALSE(pieces.empty());
+        pieces.pop_back();
+        for (size_t piece : pieces) {
+            EXPECT_EQ(piece, static_cast<size_t>(c.perPiece));
+        }
+        EXPECT_EQ(last->baseline - first->baseline,
+                  static_cast<int>(pieces.size() + 2) * kLineHeight)
+            << "the line after the cut pieces moved down";
     }
-    EXPECT_EQ(joined, wide) << "every character once, in order";
-    EXPECT_GE(pieces, 4);
-    EXPECT_EQ(last->baseline - first->baseline, (pieces + 1) * kLineHeight);
 }
 
 TEST_F(ExperimentSection, ViewPrintShowsTheCurrentSamplesWholeRecordAlone) {

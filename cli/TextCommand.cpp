@@ -5,44 +5,51 @@
 #include "cli/FormatCommands.h"
 #include "cli/QuanReportApp.h"
 #include "cli/RangeCheck.h"
-#include "outputs/CSummaryOutput.h"
+#include "cli/TextTables.h"
 #include "platform/os/AtomicFile.h"
 #include "print/CQuanReportInfo.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
 namespace qr::cli {
 namespace {
 
-const char* const kTextUsage =
+const char* const kTextUsageHead =
     "Usage: quanreport text DATASET --table TABLE [OPTIONS]\n"
-    "Writes the soft copy of a summary table as plain text (CR LF line ends).\n"
+    "Writes the soft copy of a report table as plain text (CR LF line ends).\n"
     "\n"
-    "  --table TABLE   sample-summary (one table per sample, rows are compounds) or\n"
-    "                  compound-summary (one table per compound, rows are samples)\n"
-    "  -f FORMAT       report format file whose Sample Summary and Compound Summary\n"
-    "                  column sets and sorts the tables take (default: the tables'\n"
-    "                  own columns)\n"
+    "  --table TABLE   one of:\n";
+
+const char* const kTextUsageOptions =
+    "  -f FORMAT       report format file whose column sets, sorts and table\n"
+    "                  settings the table takes (default: the table's own)\n"
     "  --prefix TEXT   the format's section prefix in FORMAT\n"
     "  -g GROUP        the group, counted from 1 (default: 1)\n"
-    "  -s IDS          sample IDs for sample-summary, range text such as 1-3,7\n"
-    "                  (default: every sample of the group)\n"
-    "  -c IDS          compound IDs for compound-summary (default: every compound of\n"
-    "                  the group's method)\n"
+    "  -s IDS          sample IDs of a table that takes samples, range text such\n"
+    "                  as 1-3,7 (default: every sample of the group)\n"
+    "  -c IDS          compound IDs of a table that takes compounds (default: every\n"
+    "                  compound of the group's method)\n"
     "  -o FILE         write the text to FILE, replacing it in one step (default:\n"
     "                  standard output)\n";
 
-bool parseTable(const std::string& name, TextTable& table) {
-    if (name == "sample-summary") {
-        table = TextTable::SampleSummary;
-        return true;
+std::string textUsage() {
+    std::string usage = kTextUsageHead;
+    for (const TextTable& table : TextTables()) {
+        std::string line = std::string("                    ") + table.name;
+        line.resize(std::max<size_t>(line.size() + 2, 38), ' ');
+        usage += line + table.usage + "\n";
     }
-    if (name == "compound-summary") {
-        table = TextTable::CompoundSummary;
-        return true;
+    return usage + kTextUsageOptions;
+}
+
+std::string tableNames() {
+    std::string names;
+    for (const TextTable& table : TextTables()) {
+        names += (names.empty() ? "" : ", ") + std::string(table.name);
     }
-    return false;
+    return names;
 }
 
 // The ID of the group at a position counted from 1; 0 when there is none.
@@ -109,10 +116,10 @@ int RunText(const TextRequest& request) {
     CUIntArray allowed;
     CUIntArray ids;
     std::string problem;
-    if (request.table == TextTable::SampleSummary) {
+    if (request.table->selection == TextSelection::Samples) {
         manager.GetSampleIDList(group, allowed);
         problem = checkIDs("-s", request.samples, allowed, "sample", where, ids);
-    } else {
+    } else if (request.table->selection == TextSelection::Compounds) {
         manager.GetMethodCompoundIDList(method, allowed);
         problem =
             checkIDs("-c", request.compounds, allowed, "compound", "the method of " + where, ids);
@@ -121,24 +128,13 @@ int RunText(const TextRequest& request) {
         return UsageError("text", problem);
     }
 
-    // The soft copy shows the column choice of the format file given.
     CFormatInfo formatInfo(&app.Format());
-    if (request.format) {
-        const CReportFormat& format = app.Format();
-        formatInfo.m_SampleSummary = {format.m_SampleSummaryColumns,
-                                      format.m_lReportSampleColumnSortColumn,
-                                      format.m_bReportSampleColumnSortAscending};
-        formatInfo.m_CompoundSummary = {format.m_CompoundSummaryColumns,
-                                        format.m_lReportCompoundColumnSortColumn,
-                                        format.m_bReportCompoundColumnSortAscending};
-    }
-    CSummaryOutput output(&manager, &formatInfo, false, group, nullptr);
-    const CString text = request.table == TextTable::SampleSummary
-                             ? output.FormOutputBySample(ids)
-                             : output.FormOutputByCompound(ids);
-    if (text.IsEmpty()) {
-        return FileError("the summary table of " + where + " of " + request.dataset +
-                         " cannot be formed");
+    TextSource source{manager, formatInfo, request.format ? &app.Format() : nullptr, group, ids};
+    CString text;
+    std::string reason;
+    if (!request.table->form(source, text, reason)) {
+        return FileError(std::string("the ") + request.table->name + " table of " + where + " of " +
+                         request.dataset + " cannot be formed: " + reason);
     }
     std::string error;
     if (!writeText(request.output, text, error)) {
@@ -160,21 +156,24 @@ int ParseTextCommand(const std::vector<std::string>& args) {
         {"-o", "--output", &request.output, nullptr, "file"},
     };
     std::vector<std::string> positionals;
-    if (const auto exit =
-            StartCommand("text", kTextUsage, args, specs, Operands::OneDataset, positionals)) {
+    if (const auto exit = StartCommand("text", textUsage().c_str(), args, specs,
+                                       Operands::OneDataset, positionals)) {
         return *exit;
     }
     if (!table) {
-        return UsageError("text", "--table is needed: sample-summary or compound-summary");
+        return UsageError("text", "--table is needed: " + tableNames());
     }
-    if (!parseTable(*table, request.table)) {
-        return UsageError("text", "unknown table \"" + *table +
-                                      "\": say sample-summary or compound-summary");
+    request.table = FindTextTable(*table);
+    if (!request.table) {
+        return UsageError("text", "unknown table \"" + *table + "\": say one of " + tableNames());
     }
-    const bool bySample = request.table == TextTable::SampleSummary;
-    if ((bySample && compounds) || (!bySample && samples)) {
-        return UsageError("text", bySample ? "-c selects compounds of compound-summary"
-                                           : "-s selects samples of sample-summary");
+    if (samples && request.table->selection != TextSelection::Samples) {
+        return UsageError("text", std::string("-s: the ") + request.table->name +
+                                      " table takes no sample selection");
+    }
+    if (compounds && request.table->selection != TextSelection::Compounds) {
+        return UsageError("text", std::string("-c: the ") + request.table->name +
+                                      " table takes no compound selection");
     }
     if (group) {
         const char* end = group->data() + group->size();

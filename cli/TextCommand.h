@@ -1,5 +1,5 @@
-// quanreport text: the soft copies of the summary tables, as plain text with
-// "\r\n" line ends, to standard output or a file.
+// quanreport text: the soft copies of the report's tables (TextTables.h), as
+// plain text with "\r\n" line ends, to standard output or a file.
 #pragma once
 
 #include <optional>
@@ -8,16 +8,16 @@
 
 namespace qr::cli {
 
-enum class TextTable { SampleSummary, CompoundSummary };
+struct TextTable;
 
 struct TextRequest {
     std::string dataset;
     std::optional<std::string> format;
     std::string prefix;
-    TextTable table = TextTable::SampleSummary;
-    int group = 1;         // position of the group in the dataset, from 1
-    std::string samples;   // sample IDs, range text; "" = every sample of the group
-    std::string compounds; // compound IDs, range text; "" = every compound of the method
+    const TextTable* table = nullptr; // one of TextTables()
+    int group = 1;                    // position of the group in the dataset, from 1
+    std::string samples;              // sample IDs, range text; "" = every sample of the group
+    std::string compounds;            // compound IDs, range text; "" = every compound of the method
     std::optional<std::string> output; // file replaced in one step; none = standard output
 };
 

@@ -68,6 +68,20 @@ long CMethodOutput::PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long la
                                         m_bRestart, done);
 }
 
+CString CMethodOutput::FormOutput(const CUIntArray& compounds) {
+    if (!m_pTable) {
+        return CString();
+    }
+    CString text = qr::outputs::SoftCopyTitle("Tallisor Method Report \r\n\r\n");
+    m_pTable->SetGroupID(m_nGroupID, false);
+    m_pTable->InitialiseTable();
+    if (!compounds.IsEmpty()) {
+        m_pTable->SetCompoundIDList(compounds, true);
+    }
+    m_pTable->ApplySort();
+    return text + qr::outputs::SoftCopyTable(*m_pTable);
+}
+
 long CMethodOutput::GetRowHeight(CDC* dc) const {
     return qr::outputs::LineRowHeight(dc, m_pTable);
 }

@@ -1,10 +1,12 @@
 // Owns the method table of the Method section: points it at a group and its
 // reportable compounds and prints it one page-sized piece per call (every
-// row of a band of columns first, then the next band). It has no soft copy.
+// row of a band of columns first, then the next band), or renders it as
+// soft-copy text.
 #pragma once
 
 #include "platform/core/CArray.h"
 #include "platform/core/CObject.h"
+#include "platform/core/CString.h"
 
 class CDC;
 class CFormatInfo;
@@ -35,6 +37,9 @@ public:
     // One page piece of rows firstRow..lastRow; done once the last row of the
     // last band printed. Without a table: 0 and done.
     long PrintTable(CDC* dc, CPrintInfo* info, long firstRow, long lastRow, bool& done);
+    // The group's table of these compounds (every compound of its method for
+    // an empty list) as text; "" without a table.
+    CString FormOutput(const CUIntArray& compounds);
     // Height a one-line table row has on dc (also before the table has
     // rows); 0 without dc or table.
     long GetRowHeight(CDC* dc) const;

@@ -1,4 +1,4 @@
-// quanreport text: the summary soft copies as a user gets them, checked
+// quanreport text: the tables' soft copies as a user gets them, checked
 // line by line against the demo dataset read through the data manager.
 #include "host/dataset/CQuanDataManager.h"
 #include "tests/cli/CliProgram.h"
@@ -211,6 +211,75 @@ TEST(CliText, SoftCopiesListEveryTableWithTheDatasetsValues) {
     }
 }
 
+// The rows of each table, as the first cell of every line after its heading
+// line, up to the blank line that ends the table.
+std::vector<std::string> firstCells(const std::string& text) {
+    const std::vector<std::string> lines = split(text, "\r\n");
+    std::vector<std::string> cells;
+    for (size_t i = 5; i < lines.size() && !lines[i].empty(); ++i) {
+        cells.push_back(lines[i].substr(0, lines[i].find('\t')));
+    }
+    return cells;
+}
+
+TEST(CliText, TheSectionTablesListEveryRowOnce) {
+    const CliProgram cli;
+    const CQuanDataset& dataset = *demo().GetDataset();
+    std::vector<std::string> times;
+    for (int i = 0; i < dataset.GetAuditCount(); ++i) {
+        char text[32];
+        const std::time_t time = dataset.GetAuditItem(i).GetTime();
+        std::tm utc{};
+        gmtime_r(&time, &utc);
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
+        times.push_back(text);
+    }
+    std::vector<std::string> sampleFiles;
+    CUIntArray samples;
+    const int first = demo().GetGroupID(CQuanDataManager::RelFirst, 0);
+    demo().GetSampleIDList(demo().GetGroupID(CQuanDataManager::RelNext, first), samples);
+    for (UINT id : samples) {
+        CQuanSampleData sample;
+        demo().GetSample(static_cast<int>(id), sample);
+        sampleFiles.push_back(sample.GetRawDataFileName().GetString());
+    }
+    const auto names = [](std::vector<int> ids) {
+        std::vector<std::string> out;
+        for (int id : ids) {
+            CMethodData compound;
+            EXPECT_TRUE(demo().GetMethodCompound(1, id, compound));
+            out.push_back(compound.GetName().GetString());
+        }
+        return out;
+    };
+    const struct {
+        std::vector<std::string> options;
+        const char* title;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {{"--table", "audit"}, "Tallisor Audit Report ", times},
+        {{"--table", "overview", "-g", "2"}, "Tallisor Overview Report ", sampleFiles},
+        {{"--table", "method"},
+         "Tallisor Method Report ",
+         names({101, 102, 103, 104, 105, 106, 107, 108})},
+        {{"--table", "method", "-g", "2", "-c", "105,103"},
+         "Tallisor Method Report ",
+         names({105, 103})},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"text", CliProgram::Demo()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult r = cli.Run(args);
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(
+            r.out.rfind(std::string(c.title) + "\r\n\r\nPrinted " + pinnedCtime() + "\r\n\r\n", 0),
+            0u)
+            << r.out;
+        EXPECT_EQ(firstCells(r.out), c.rows);
+    }
+}
+
 TEST(CliText, TheFormatFilesColumnsAndSortShowAndOutputGoesToTheFile) {
     const CliProgram cli;
     WriteFile(cli.WorkFile("columns.ini"), "[(SampleSummary)]\n"
@@ -251,6 +320,9 @@ TEST(CliText, ProblemsGiveOneLineAndTheExitCodeAndLeaveTheFileAlone) {
     const std::string demo = CliProgram::Demo();
     WriteFile(cli.WorkFile("kept.txt"), "earlier text");
     WriteFile(cli.WorkFile("broken.json"), "{\"format\": ");
+    std::string withoutAudit = ReadFile(demo);
+    withoutAudit.erase(withoutAudit.find(",\n  \"audit\""), std::string::npos);
+    WriteFile(cli.WorkFile("no-audit.json"), withoutAudit + "\n}\n");
     const struct {
         std::vector<std::string> args;
         int exitCode;
@@ -258,7 +330,7 @@ TEST(CliText, ProblemsGiveOneLineAndTheExitCodeAndLeaveTheFileAlone) {
     } cases[] = {
         {{}, 2, "no dataset file given"},
         {{demo}, 2, "--table is needed"},
-        {{demo, "--table", "totals"}, 2, "unknown table \"totals\""},
+        {{demo, "--table", "bogus"}, 2, "unknown table \"bogus\": say one of sample-summary,"},
         {{demo, "--table", "sample-summary", "-g", "3"}, 2, "-g 3: the dataset has groups 1 to 2"},
         {{demo, "--table", "sample-summary", "-g", "0"}, 2, "-g 0: the dataset has groups 1 to 2"},
         {{demo, "--table", "sample-summary", "-g", "one"}, 2, "-g \"one\": the group is a number"},
@@ -279,7 +351,17 @@ TEST(CliText, ProblemsGiveOneLineAndTheExitCodeAndLeaveTheFileAlone) {
          "-c \"100\": compound 100 is not in the method of group 1"},
         {{demo, "--table", "compound-summary", "-s", "1"},
          2,
-         "-s selects samples of sample-summary"},
+         "-s: the compound-summary table takes no sample selection"},
+        {{demo, "--table", "audit", "-c", "101"},
+         2,
+         "-c: the audit table takes no compound selection"},
+        {{demo, "--table", "method", "-c", "100"},
+         2,
+         "-c \"100\": compound 100 is not in the method of group 1"},
+        {{"no-audit.json", "--table", "audit"},
+         1,
+         "the audit table of group 1 of no-audit.json cannot be formed: the dataset has no audit "
+         "trail"},
         {{demo, "--table", "sample-summary", "-o", ""}, 2, "-o needs a file"},
         {{demo, "--table", "sample-summary", "--bogus"}, 2, "unknown option \"--bogus\""},
         {{"missing.json", "--table", "sample-summary"}, 1, "missing.json"},

@@ -1,0 +1,103 @@
+#include "cli/TextTables.h"
+
+#include "format/CFormatInfo.h"
+#include "format/CReportFormat.h"
+#include "host/dataset/CQuanDataManager.h"
+#include "host/quan/COverviewTable.h"
+#include "outputs/CAuditOutput.h"
+#include "outputs/CMethodOutput.h"
+#include "outputs/COverviewOutput.h"
+#include "outputs/CSummaryOutput.h"
+
+namespace qr::cli {
+namespace {
+
+// Most tables can only fail to form when the group has nothing to show.
+bool formed(const CString& formedText, CString& text, std::string& reason) {
+    text = formedText;
+    if (text.IsEmpty()) {
+        reason = "the group has nothing this table shows";
+    }
+    return !text.IsEmpty();
+}
+
+// The summary tables take the given format's column sets and sorts.
+void useSummaryColumns(TextSource& source) {
+    if (const CReportFormat* format = source.format) {
+        source.formatInfo.m_SampleSummary = {format->m_SampleSummaryColumns,
+                                             format->m_lReportSampleColumnSortColumn,
+                                             format->m_bReportSampleColumnSortAscending};
+        source.formatInfo.m_CompoundSummary = {format->m_CompoundSummaryColumns,
+                                               format->m_lReportCompoundColumnSortColumn,
+                                               format->m_bReportCompoundColumnSortAscending};
+    }
+}
+
+bool sampleSummary(TextSource& source, CString& text, std::string& reason) {
+    useSummaryColumns(source);
+    CSummaryOutput output(&source.manager, &source.formatInfo, false, source.group, nullptr);
+    return formed(output.FormOutputBySample(source.ids), text, reason);
+}
+
+bool compoundSummary(TextSource& source, CString& text, std::string& reason) {
+    useSummaryColumns(source);
+    CSummaryOutput output(&source.manager, &source.formatInfo, false, source.group, nullptr);
+    return formed(output.FormOutputByCompound(source.ids), text, reason);
+}
+
+bool audit(TextSource& source, CString& text, std::string& reason) {
+    const CQuanDataset* dataset = source.manager.GetDataset();
+    if (!dataset || dataset->GetAuditCount() == 0) {
+        reason = "the dataset has no audit trail";
+        return false;
+    }
+    CAuditOutput output(&source.manager, &source.formatInfo, source.format != nullptr, 0);
+    return formed(output.FormOutput(source.ids), text, reason);
+}
+
+// With a format file, the overview shows what its Overview section prints.
+bool overview(TextSource& source, CString& text, std::string& reason) {
+    COverviewOutput output(&source.manager, &source.formatInfo, source.group);
+    COverviewTable* table = output.GetOverviewTable();
+    if (const CReportFormat* format = source.format; format && table) {
+        table->SetAnalytesOnly(format->m_bReportOverviewAnalytesOnly, false);
+        table->SetFailedPeakAdviceOnly(format->m_bPrintOnlyFailedAdvice, false);
+        table->SetIsTransposed(format->m_bReportOverviewSamplesOnColumns, false);
+        table->SetFlaggedReason(format->m_bReportOverviewFlags, false);
+        table->SetDecimalPlaces(format->m_nReportOverviewDP, false);
+    }
+    return formed(output.FormOutput(source.ids), text, reason);
+}
+
+bool method(TextSource& source, CString& text, std::string& reason) {
+    CMethodOutput output(&source.manager, &source.formatInfo, 0);
+    output.SetGroupID(source.group);
+    return formed(output.FormOutput(source.ids), text, reason);
+}
+
+constexpr TextTable kTables[] = {
+    {"sample-summary", "one table per sample, rows are compounds", TextSelection::Samples,
+     sampleSummary},
+    {"compound-summary", "one table per compound, rows are samples", TextSelection::Compounds,
+     compoundSummary},
+    {"audit", "the dataset's audit trail", TextSelection::None, audit},
+    {"overview", "concentrations, samples by compounds", TextSelection::None, overview},
+    {"method", "the compound table of the group's method", TextSelection::Compounds, method},
+};
+
+} // namespace
+
+std::span<const TextTable> TextTables() {
+    return kTables;
+}
+
+const TextTable* FindTextTable(std::string_view name) {
+    for (const TextTable& table : kTables) {
+        if (name == table.name) {
+            return &table;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace qr::cli

@@ -5,6 +5,7 @@
 #include "host/dataset/CQuanDataManager.h"
 #include "host/quan/COverviewTable.h"
 #include "outputs/CAuditOutput.h"
+#include "outputs/CExperimentOutput.h"
 #include "outputs/CMethodOutput.h"
 #include "outputs/COverviewOutput.h"
 #include "outputs/CSummaryOutput.h"
@@ -75,6 +76,18 @@ bool method(TextSource& source, CString& text, std::string& reason) {
     return formed(output.FormOutput(source.ids), text, reason);
 }
 
+// The group's first sample is the one a "whole record for the first
+// sample" setting means, whichever samples are chosen.
+bool experiment(TextSource& source, CString& text, std::string& reason) {
+    CUIntArray all;
+    source.manager.GetSampleIDList(source.group, all);
+    CExperimentOutput output(&source.manager, &source.formatInfo, false);
+    if (!all.IsEmpty()) {
+        output.SetFirstSampleID(static_cast<int>(all[0]));
+    }
+    return formed(output.FormOutput(source.ids.IsEmpty() ? all : source.ids), text, reason);
+}
+
 constexpr TextTable kTables[] = {
     {"sample-summary", "one table per sample, rows are compounds", TextSelection::Samples,
      sampleSummary},
@@ -83,6 +96,8 @@ constexpr TextTable kTables[] = {
     {"audit", "the dataset's audit trail", TextSelection::None, audit},
     {"overview", "concentrations, samples by compounds", TextSelection::None, overview},
     {"method", "the compound table of the group's method", TextSelection::Compounds, method},
+    {"experiment", "the experiment records of the group's samples", TextSelection::Samples,
+     experiment},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "format/CReportFormat.h"
 #include "host/dataset/CQuanDataManager.h"
 #include "host/dataset/DatasetRecords.h"
+#include "outputs/TableOutputParts.h"
 #include "platform/app/CPrintInfo.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/DeviceGuards.h"
@@ -137,6 +138,28 @@ int CExperimentOutput::GetLineHeight(CDC* dc) {
     CreateFont(dc);
     const qr::gdi::SelectedObject font(*dc, m_Font.GetSafeHandle() ? &m_Font : nullptr);
     return dc->GetTextExtent(CString("X")).cy;
+}
+
+CString CExperimentOutput::FormOutput(const CUIntArray& samples) {
+    if (samples.IsEmpty()) {
+        return CString();
+    }
+    CString text = qr::outputs::SoftCopyTitle("Tallisor Experiment Report \r\n\r\n");
+    for (UINT id : samples) {
+        CQuanSampleData sample;
+        if (m_pDataManager) {
+            m_pDataManager->GetSample(static_cast<int>(id), sample);
+        }
+        CString heading;
+        heading.Format("Sample %u:  %s\r\n", id, sample.GetRawDataFileName().GetString());
+        text += heading;
+        SetSampleID(static_cast<int>(id));
+        for (const CString& line : m_Lines) {
+            text += line + "\r\n";
+        }
+        text += "\r\n";
+    }
+    return text;
 }
 
 bool CExperimentOutput::MatchString(const char* pattern, const char* line, int length) {

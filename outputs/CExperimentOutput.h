@@ -57,6 +57,11 @@ public:
     // print in, which the report's own fonts do not match.
     int GetLineHeight(CDC* dc);
 
+    // The records of the samples (IDs) as text under the format's settings,
+    // each a "Sample <ID>:  <raw file>" line, its lines and a blank line,
+    // under the report's title; "" for no samples.
+    CString FormOutput(const CUIntArray& samples);
+
     // The lines the record gives under the current settings.
     const CStringArray& GetLines() const { return m_Lines; }
 

@@ -213,6 +213,8 @@ TEST_F(ExperimentSection, LinesAreSpacedByTheRecordsFontAndAreNeverLaidPastTheFo
     const int pages = Layout();
     EXPECT_EQ(pages, 3);
     ExpectFooterOnEveryPage();
+    EXPECT_EQ(PagesWith("Tallisor Experiment Report"), (std::vector<int>{1, 2, 3}))
+        << "the page header on every page";
 
     std::vector<std::string> lines;
     // Lines printed up to the end of each page.
@@ -235,6 +237,15 @@ TEST_F(ExperimentSection, LinesAreSpacedByTheRecordsFontAndAreNeverLaidPastTheFo
             lowest = text.baseline;
         }
         ASSERT_GE(previous, 0) << "page " << page << " carries record lines";
+        // The record goes on below everything the page header drew.
+        int headerBottom = 0;
+        for (const DrawnText& text : texts) {
+            if (text.text.rfind("Line ", 0) != 0 && text.baseline < stamp->baseline) {
+                headerBottom = std::max(headerBottom, text.baseline);
+            }
+        }
+        EXPECT_GE(FindText(texts, "Line ")->baseline - headerBottom, kLineHeight)
+            << "page " << page;
         linesUpTo.push_back(lines.size());
         // The stamp's line starts at the footer band; a record line above
         // it ends at least one line height higher.

@@ -9,6 +9,7 @@
 #include "outputs/CMethodOutput.h"
 #include "outputs/COverviewOutput.h"
 #include "outputs/CSummaryOutput.h"
+#include "outputs/CTotalsOutput.h"
 
 namespace qr::cli {
 namespace {
@@ -88,6 +89,13 @@ bool experiment(TextSource& source, CString& text, std::string& reason) {
     return formed(output.FormOutput(source.ids.IsEmpty() ? all : source.ids), text, reason);
 }
 
+// With a format file, the totals show its Totals columns and sort.
+bool totals(TextSource& source, CString& text, std::string& reason) {
+    CTotalsOutput output(&source.manager, &source.formatInfo, source.format != nullptr,
+                         source.group);
+    return formed(output.FormOutput(source.ids), text, reason);
+}
+
 constexpr TextTable kTables[] = {
     {"sample-summary", "one table per sample, rows are compounds", TextSelection::Samples,
      sampleSummary},
@@ -98,6 +106,7 @@ constexpr TextTable kTables[] = {
     {"method", "the compound table of the group's method", TextSelection::Compounds, method},
     {"experiment", "the experiment records of the group's samples", TextSelection::Samples,
      experiment},
+    {"totals", "per sample, its totals groups' amounts and totals", TextSelection::Samples, totals},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "sections/CMethodSection.h"
 #include "sections/COverviewSection.h"
 #include "sections/CSummarySection.h"
+#include "sections/CTotalsSection.h"
 
 namespace qr::sections {
 namespace {
@@ -30,7 +31,7 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
     {SectionType::Calibration, "Calibration", false, construct<CCalibrationSection>},
     {SectionType::Compound, "Compound", true, nullptr},
     {SectionType::Sample, "Sample", true, nullptr},
-    {SectionType::Totals, "Totals", false, nullptr},
+    {SectionType::Totals, "Totals", false, construct<CTotalsSection>},
     {SectionType::Audit, "Audit", false,
      [](const SectionArgs& args) -> std::unique_ptr<CReportSection> {
          return std::make_unique<CAuditSection>(args.manager, args.formatInfo);

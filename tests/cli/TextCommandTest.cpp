@@ -335,6 +335,55 @@ TEST(CliText, TheExperimentRecordsOfTheChosenSamplesFollowTheFormatsSelection) {
     }
 }
 
+// Per sample its name line, then a table per totals compound of the demo
+// method (Carbamazepine for "Panel A", Caffeine for "Panel B"): each
+// member's amount as the dataset holds it ("Not Found" without a peak) and
+// the sum of those found.
+TEST(CliText, TotalsListEachSamplesGroupsWithTheirSums) {
+    const CliProgram cli;
+    const int group = demo().GetGroupID(CQuanDataManager::RelFirst, 0);
+    CUIntArray samples;
+    demo().GetSampleIDList(group, samples);
+    ASSERT_GE(samples.GetSize(), 2);
+    const RunResult r = cli.Run({"text", CliProgram::Demo(), "--table", "totals", "-s",
+                                 std::to_string(samples[0]) + "," + std::to_string(samples[1])});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> expected = {"Tallisor Totals Report ", "", "Printed " + pinnedCtime(),
+                                         ""};
+    for (int s = 0; s < 2; ++s) {
+        const int sample = static_cast<int>(samples[s]);
+        CQuanSampleData data;
+        ASSERT_TRUE(demo().GetSample(sample, data));
+        expected.push_back(std::string("Sample Name: ") + data.GetRawDataFileName().GetString() +
+                           "   Sample ID:  " + data.GetSampleID().GetString());
+        expected.push_back("");
+        for (const std::vector<int>& members : {std::vector<int>{103, 105, 107}, {104, 106, 108}}) {
+            expected.push_back("Compound\tRT (min)\tResponse\tAmount\tUnits");
+            double total = 0;
+            for (int compound : members) {
+                CMethodData method;
+                ASSERT_TRUE(demo().GetMethodCompound(1, compound, method));
+                CPeakData peak;
+                std::string row = std::string(method.GetName().GetString()) + "\t";
+                if (demo().GetSampleCompoundPeak(sample, compound, group, 0, peak, 0)) {
+                    double response = 0;
+                    demo().GetSampleCompoundResponse(sample, compound, group, response);
+                    row += fixed(peak.GetFoundRT(), 2) + "\t" + fixed(response, 4) + "\t" +
+                           fixed(peak.GetAnalConc(), 2);
+                    total += peak.GetAnalConc();
+                } else {
+                    row += "\t\tNot Found";
+                }
+                expected.push_back(row + "\tng/mL");
+            }
+            expected.push_back("Total\t\t\t" + fixed(total, 2) + "\tng/mL");
+            expected.insert(expected.end(), {"", ""});
+        }
+    }
+    expected.push_back("");
+    EXPECT_EQ(split(r.out, "\r\n"), expected);
+}
+
 TEST(CliText, TheFormatFilesColumnsAndSortShowAndOutputGoesToTheFile) {
     const CliProgram cli;
     WriteFile(cli.WorkFile("columns.ini"), "[(SampleSummary)]\n"

@@ -81,6 +81,12 @@ std::string SmallDataset::Json() const {
         if (listed(uncalibrated, c)) {
             out << ", \"calCompound\": \"not calibrated\"";
         }
+        if (static_cast<size_t>(c) <= totalsGroups.size()) {
+            out << ", \"totalsGroup\": " << quoted(totalsGroups[static_cast<size_t>(c - 1)]);
+        }
+        if (listed(totalsEntries, c)) {
+            out << ", \"totalsEntry\": true";
+        }
         out << ", \"reportLimit\": 0.5}";
     }
     out << "]}],\n\"calibrations\": [{\"id\": 1, \"title\": \"Curve A\", \"compounds\": [";
@@ -105,7 +111,8 @@ std::string SmallDataset::Json() const {
         const int group = static_cast<int>(g) + 1;
         out << (g ? ",\n" : "") << "{\"id\": " << group << ", \"name\": " << quoted(groupNames[g])
             << ", \"method\": 1, \"calibration\": 1, \"samples\": [";
-        for (int s = 1; s <= samplesPerGroup; ++s) {
+        const int samples = g < samplesInGroup.size() ? samplesInGroup[g] : samplesPerGroup;
+        for (int s = 1; s <= samples; ++s) {
             ++sampleID;
             const bool low = listed(unreportable, s);
             out << (s > 1 ? ",\n" : "\n") << "{\"id\": " << sampleID << ", \"rawFile\": \""

@@ -41,6 +41,12 @@ struct SmallDataset {
     // Experiment record of each sample, by sample ID through the file (the
     // first record is sample 1's); a sample past the list has none.
     std::vector<std::string> experimentRecords;
+    // Totals groups of compounds 1, 2, ... (none past the list's end), the
+    // compounds flagged as their totals entries, and the samples of the
+    // first groups (the others have samplesPerGroup).
+    std::vector<std::string> totalsGroups;
+    std::vector<int> totalsEntries;
+    std::vector<int> samplesInGroup;
 
     std::string Json() const;
     static std::string CompoundName(int compound);

@@ -6,6 +6,7 @@
 #include "host/quan/COverviewTable.h"
 #include "outputs/CAuditOutput.h"
 #include "outputs/CExperimentOutput.h"
+#include "outputs/CMatrixFactorOutput.h"
 #include "outputs/CMethodOutput.h"
 #include "outputs/COverviewOutput.h"
 #include "outputs/CSummaryOutput.h"
@@ -96,6 +97,11 @@ bool totals(TextSource& source, CString& text, std::string& reason) {
     return formed(output.FormOutput(source.ids), text, reason);
 }
 
+bool matrix(TextSource& source, CString& text, std::string& reason) {
+    CMatrixFactorOutput output(&source.manager, &source.formatInfo, true, source.group);
+    return formed(output.FormOutput(), text, reason);
+}
+
 constexpr TextTable kTables[] = {
     {"sample-summary", "one table per sample, rows are compounds", TextSelection::Samples,
      sampleSummary},
@@ -107,6 +113,8 @@ constexpr TextTable kTables[] = {
     {"experiment", "the experiment records of the group's samples", TextSelection::Samples,
      experiment},
     {"totals", "per sample, its totals groups' amounts and totals", TextSelection::Samples, totals},
+    {"matrix", "matrix factors: each analyte's solvent and matrix tables", TextSelection::None,
+     matrix},
 };
 
 } // namespace

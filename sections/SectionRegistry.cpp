@@ -3,6 +3,7 @@
 #include "sections/CAuditSection.h"
 #include "sections/CCalibrationSection.h"
 #include "sections/CExperimentSection.h"
+#include "sections/CMatrixFactorSection.h"
 #include "sections/CMethodSection.h"
 #include "sections/COverviewSection.h"
 #include "sections/CSummarySection.h"
@@ -46,7 +47,7 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
      }},
     {SectionType::SampleTemplate, "Sample Template", false, nullptr},
     {SectionType::Pics, "PICS", true, nullptr},
-    {SectionType::MatrixFactor, "Matrix Factor", false, nullptr},
+    {SectionType::MatrixFactor, "Matrix Factor", false, construct<CMatrixFactorSection>},
 };
 
 constexpr bool inTypeOrder() {

@@ -384,6 +384,38 @@ TEST(CliText, TotalsListEachSamplesGroupsWithTheirSums) {
     EXPECT_EQ(split(r.out, "\r\n"), expected);
 }
 
+TEST(CliText, TheMatrixTableHoldsEveryAnalytesFactors) {
+    const CliProgram cli;
+    const RunResult r = cli.Run({"text", CliProgram::Demo(), "--table", "matrix"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(
+                  "Tallisor Matrix Factor Report \r\n\r\nPrinted " + pinnedCtime() + "\r\n\r\n", 0),
+              0u);
+    const std::vector<std::string> lines = split(r.out, "\r\n");
+    std::vector<std::string> titles;
+    for (size_t i = 4; i < lines.size(); ++i) {
+        if (!lines[i].empty() && lines[i].find('\t') == std::string::npos) {
+            titles.push_back(lines[i]);
+        }
+    }
+    // The analytes of the method, its two internal standards left out.
+    EXPECT_EQ(titles, (std::vector<std::string>{"Carbamazepine", "Caffeine", "Diazepam", "Atrazine",
+                                                "Bisphenol A", "Ibuprofen"}));
+    // Carbamazepine in group 1: solvent means 7669.64 (analyte) and 5245.205
+    // (its standard); lot 1 gives 4572.07 / 7669.64 = 0.596, 3130.79 /
+    // 5245.205 = 0.597, normalised 0.59613 / 0.59689 = 0.999.
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Matrix lot 1\t4572.07\t3130.79\t0.596\t0.597\t0.999"),
+              lines.end())
+        << r.out;
+    const RunResult selected =
+        cli.Run({"text", CliProgram::Demo(), "--table", "matrix", "-s", "1"});
+    EXPECT_EQ(selected.exitCode, 2);
+    EXPECT_NE(selected.err.find("-s: the matrix table takes no sample selection"),
+              std::string::npos)
+        << selected.err;
+}
+
 TEST(CliText, TheFormatFilesColumnsAndSortShowAndOutputGoesToTheFile) {
     const CliProgram cli;
     WriteFile(cli.WorkFile("columns.ini"), "[(SampleSummary)]\n"

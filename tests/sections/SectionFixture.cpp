@@ -72,6 +72,9 @@ std::string SmallDataset::Json() const {
     const auto listed = [](const std::vector<int>& list, int item) {
         return std::find(list.begin(), list.end(), item) != list.end();
     };
+    const auto sampleType = [&](int s) {
+        return listed(solventSamples, s) ? 7 : listed(matrixSamples, s) ? 3 : s % 4 == 1 ? 1 : 0;
+    };
     for (int c = 1; c <= compounds; ++c) {
         out << (c > 1 ? ", " : "") << "{\"id\": " << c << ", \"name\": \"" << CompoundName(c)
             << "\"";
@@ -117,7 +120,7 @@ std::string SmallDataset::Json() const {
             const bool low = listed(unreportable, s);
             out << (s > 1 ? ",\n" : "\n") << "{\"id\": " << sampleID << ", \"rawFile\": \""
                 << SampleName(group, s) << "\", \"sampleId\": \"ID-" << sampleID
-                << "\", \"type\": " << (s % 4 == 1 ? 1 : 0);
+                << "\", \"type\": " << sampleType(s);
             if (sampleID <= static_cast<int>(experimentRecords.size())) {
                 out << ", \"experiment\": "
                     << quoted(experimentRecords[static_cast<size_t>(sampleID - 1)]);

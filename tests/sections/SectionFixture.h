@@ -47,6 +47,10 @@ struct SmallDataset {
     std::vector<std::string> totalsGroups;
     std::vector<int> totalsEntries;
     std::vector<int> samplesInGroup;
+    // Run positions (from 1) of solvent samples and of matrix samples (one
+    // matrix lot each), in every group.
+    std::vector<int> solventSamples;
+    std::vector<int> matrixSamples;
 
     std::string Json() const;
     static std::string CompoundName(int compound);

@@ -4,10 +4,10 @@
 #include "tests/cli/CliProgram.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
-#include <gtest/gtest.h>
 
 using qr::test::CliProgram;
 using qr::test::PdfPageCount;

@@ -499,7 +499,8 @@ TEST(CliText, ProblemsGiveOneLineAndTheExitCodeAndLeaveTheFileAlone) {
          "-c \"100\": compound 100 is not in the method of group 1"},
         {{"no-audit.json", "--table", "audit"},
          1,
-         "the audit table of group 1 of no-audit.json cannot be formed: the dataset has no audit "
+         "the audit table of group 1 of no-audit.json cannot be formed: the dataset has no "
+         "audit "
          "trail"},
         {{demo, "--table", "sample-summary", "-o", ""}, 2, "-o needs a file"},
         {{demo, "--table", "sample-summary", "--bogus"}, 2, "unknown option \"--bogus\""},

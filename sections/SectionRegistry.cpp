@@ -2,6 +2,7 @@
 
 #include "sections/CAuditSection.h"
 #include "sections/CCalibrationSection.h"
+#include "sections/CExperimentSection.h"
 #include "sections/CMatrixFactorSection.h"
 #include "sections/CMethodSection.h"
 #include "sections/COverviewSection.h"
@@ -39,7 +40,11 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
     {SectionType::Statistics, "Statistics", false, nullptr},
     {SectionType::Overview, "Overview", false, construct<COverviewSection>},
     {SectionType::Method, "Method", false, construct<CMethodSection>},
-    {SectionType::Experiment, "Experiment", false, nullptr},
+    {SectionType::Experiment, "Experiment", false,
+     [](const SectionArgs& args) -> std::unique_ptr<CReportSection> {
+         return std::make_unique<CExperimentSection>(args.manager, args.formatInfo, args.request,
+                                                     args.viewPrint);
+     }},
     {SectionType::SampleTemplate, "Sample Template", false, nullptr},
     {SectionType::Pics, "PICS", true, nullptr},
     {SectionType::MatrixFactor, "Matrix Factor", false, construct<CMatrixFactorSection>},

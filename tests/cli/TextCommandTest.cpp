@@ -280,6 +280,61 @@ TEST(CliText, TheSectionTablesListEveryRowOnce) {
     }
 }
 
+// The demo's record of a sample as the text command gives it: its lines
+// without the "-- ... --" section markers, or with headerOnly, only those of
+// the header section.
+std::vector<std::string> recordLines(int sample, bool headerOnly) {
+    CDatafileSampleInfo info;
+    EXPECT_TRUE(demo().GetSampleInfo(sample, info));
+    std::vector<std::string> lines;
+    bool inHeader = false;
+    for (const std::string& line : split(info.GetExperimentInfo().str(), "\n")) {
+        if (line.rfind("-- ", 0) == 0) {
+            inHeader = line == "-- HEADER --";
+        } else if (!line.empty() && (!headerOnly || inHeader)) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST(CliText, TheExperimentRecordsOfTheChosenSamplesFollowTheFormatsSelection) {
+    const CliProgram cli;
+    WriteFile(cli.WorkFile("header.ini"), "[(Experiment)]\n"
+                                          "ReportExperimentPrintSelectionForAllSamples=TRUE\n"
+                                          "ReportExperimentHeaderEnable=TRUE\n");
+    const struct {
+        std::vector<std::string> options;
+        std::vector<int> samples;
+        bool headerOnly;
+    } cases[] = {
+        {{"-s", "3,2"}, {3, 2}, false},
+        {{"-g", "2", "-s", "17", "-f", "header.ini"}, {17}, true},
+        {{"-g", "2"}, {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"text", CliProgram::Demo(), "--table", "experiment"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult r = cli.Run(args);
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<std::string> expected = {"Tallisor Experiment Report ", "",
+                                             "Printed " + pinnedCtime(), ""};
+        for (int sample : c.samples) {
+            CQuanSampleData record;
+            ASSERT_TRUE(demo().GetSample(sample, record));
+            expected.push_back("Sample " + std::to_string(sample) + ":  " +
+                               record.GetRawDataFileName().str());
+            for (const std::string& line : recordLines(sample, c.headerOnly)) {
+                expected.push_back(line);
+            }
+            expected.push_back("");
+        }
+        expected.push_back("");
+        EXPECT_EQ(split(r.out, "\r\n"), expected);
+    }
+}
+
 // Per sample its name line, then a table per totals compound of the demo
 // method (Carbamazepine for "Panel A", Caffeine for "Panel B"): each
 // member's amount as the dataset holds it ("Not Found" without a peak) and
@@ -436,6 +491,9 @@ TEST(CliText, ProblemsGiveOneLineAndTheExitCodeAndLeaveTheFileAlone) {
         {{demo, "--table", "audit", "-c", "101"},
          2,
          "-c: the audit table takes no compound selection"},
+        {{demo, "--table", "experiment", "-c", "101"},
+         2,
+         "-c: the experiment table takes no compound selection"},
         {{demo, "--table", "method", "-c", "100"},
          2,
          "-c \"100\": compound 100 is not in the method of group 1"},

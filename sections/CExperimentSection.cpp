@@ -48,7 +48,7 @@ int CExperimentSection::Print(const qr::sections::SectionContext& context) {
     }
     output.reset();
     if (!printed) {
-        printEmptyMessage();
+        printEmptyMessage("No Experiment To Report");
     }
     Footer(printRect().bottom);
     return context.y;
@@ -105,15 +105,4 @@ void CExperimentSection::printRecord(CExperimentOutput& output, int sample, bool
         output.Print(m_pDC, m_pInfo, printRect().left, printRect().top, line, done);
         printRect().top += m_nLineHeight;
     }
-}
-
-void CExperimentSection::printEmptyMessage() {
-    m_bHeaderPending = false;
-    const int need = GetPendingTitlesHeight() + BoldHeight();
-    bool newPage = !(printRect().top + need < printRect().bottom);
-    PrintPendingTitles(newPage);
-    BoldFont();
-    TextOut(0, printRect().top, "No Experiment To Report");
-    NormalFont();
-    printRect().top += BoldHeight();
 }

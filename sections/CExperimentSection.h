@@ -24,7 +24,6 @@ private:
     bool printGroups(CExperimentOutput& output, const CReportFormat& format);
     bool printCurrentSample(CExperimentOutput& output);
     void printRecord(CExperimentOutput& output, int sample, bool newPage);
-    void printEmptyMessage();
 
     bool m_bViewPrint;
     int m_nLineHeight = 0;

@@ -35,8 +35,46 @@ CReportFormat* CReportSection::reportFormat() const {
     return m_pFormatInfo ? m_pFormatInfo->GetReportFormat() : nullptr;
 }
 
+void CReportSection::printEmptyMessage(const char* message) {
+    m_bHeaderPending = false;
+    const int need = GetPendingTitlesHeight() + BoldHeight();
+    bool newPage = !(printRect().top + need < printRect().bottom);
+    PrintPendingTitles(newPage);
+    BoldFont();
+    TextOut(0, printRect().top, message);
+    NormalFont();
+    printRect().top += BoldHeight();
+}
+
 CRect& CReportSection::printRect() {
     return m_pInfo->m_rectDraw;
+}
+
+qr::sections::ItemHeading CReportSection::itemHeading(int wrapWidth, bool fieldPerLine) {
+    qr::sections::HeadingLayout layout;
+    layout.wrapWidth = wrapWidth;
+    layout.fieldPerLine = fieldPerLine;
+    layout.top = m_rectSection.top;
+    layout.bottom = printRect().bottom;
+    layout.boldHeight = BoldHeight();
+    layout.normalHeight = NormalHeight();
+    return qr::sections::ItemHeading(*m_pDC, *this, layout);
+}
+
+void CReportSection::PrintHeadingLine(int y, const CString& text) {
+    TextOut(0, y, text);
+}
+
+int CReportSection::ContinueHeadingOnNextPage(bool bold) {
+    NewPage(printRect().bottom);
+    printRect() = m_rectSection;
+    // The page header leaves its own font selected.
+    if (bold) {
+        BoldFont();
+    } else {
+        NormalFont();
+    }
+    return printRect().top;
 }
 
 int CReportSection::Header(int) {

@@ -1,12 +1,13 @@
 // The base of every report section: the dataset, format and request lists a
 // section works with, its rectangle on the page and the footer band below it, the
 // group title block, titles that wait for the top of the next page, the
-// footer with the accepted and reviewed stamp, and the report request's
-// selections filtered for a group.
+// footer with the accepted and reviewed stamp, the report request's
+// selections filtered for a group, and the page item headings print on.
 #pragma once
 
 #include "host/report/CKROReportBase.h"
 #include "platform/core/CArray.h"
+#include "sections/ItemHeading.h"
 #include "sections/SectionContext.h"
 
 class CFormatInfo;
@@ -17,7 +18,7 @@ namespace qr::sections {
 class RequestLists;
 }
 
-class CReportSection : public CKROReportBase {
+class CReportSection : public CKROReportBase, protected qr::sections::HeadingPage {
 public:
     CReportSection(CQuanDataManager* manager, CFormatInfo* formatInfo,
                    const qr::sections::RequestLists* request);
@@ -62,6 +63,16 @@ protected:
     // The drawing rectangle of the print information: the print position
     // is its top.
     CRect& printRect();
+    // In place of a section's content when it has none: the pending titles
+    // (on a new page when they and the message do not fit), then message
+    // in bold.
+    void printEmptyMessage(const char* message);
+    // The item heading builder on this section's pages, measuring with the
+    // font selected; a heading that runs off a page goes on at the
+    // section's start on the next.
+    qr::sections::ItemHeading itemHeading(int wrapWidth, bool fieldPerLine);
+    void PrintHeadingLine(int y, const CString& text) override;
+    int ContinueHeadingOnNextPage(bool bold) override;
 
     CQuanDataManager* m_pDataManager;
     CFormatInfo* m_pFormatInfo;

@@ -5,51 +5,15 @@
 #include "host/dataset/CSamplesAndCompounds.h"
 #include "host/quan/CQuanCalibrationCtrl.h"
 #include "host/quan/CSummaryTable.h"
-#include "host/table/CellText.h"
 #include "outputs/CSummaryOutput.h"
-#include "outputs/ColumnText.h"
 #include "platform/app/CPrintInfo.h"
 #include "platform/app/CWinApp.h"
+#include "sections/SelectionFilter.h"
 
 #include <algorithm>
-#include <climits>
 #include <memory>
 
 bool CSummarySection::s_bDescriptionPrinted = false;
-
-namespace {
-
-// Keeps the members the selection lists too, in the members' order; the
-// selection's linked entries run in ascending ID order.
-template <class Next, class Id>
-void narrow(CUIntArray& members, const CSampleCompoundEntry* first, Next next, Id id) {
-    std::vector<UINT> listed;
-    for (const CSampleCompoundEntry* entry = first; entry; entry = (entry->*next)()) {
-        listed.push_back(static_cast<UINT>((entry->*id)()));
-    }
-    CUIntArray kept;
-    for (UINT member : members) {
-        if (std::find(listed.begin(), listed.end(), member) != listed.end()) {
-            kept.Add(member);
-        }
-    }
-    members.Copy(kept);
-}
-
-// text as heading lines of at most width, wrapped at blanks (a word wider
-// than the line breaks between characters) when it is wider.
-std::vector<CString> headingLines(const CDC& dc, const CString& text, int width) {
-    if (dc.GetTextExtent(text).cx <= width) {
-        return {text};
-    }
-    std::vector<CString> lines;
-    for (const std::string& line : qr::table::FitCellText(dc, text.str(), width, true, INT_MAX)) {
-        lines.emplace_back(line);
-    }
-    return lines;
-}
-
-} // namespace
 
 CSummarySection::CSummarySection(CQuanDataManager* manager, CFormatInfo* formatInfo,
                                  const qr::sections::RequestLists* request)
@@ -138,22 +102,11 @@ void CSummarySection::members(int group, int item, CUIntArray& out) const {
     auto* self = const_cast<CSummarySection*>(this);
     if (m_bByCompound) {
         self->GetReportSampleIDs(group, out);
-        if (m_pSelection) {
-            narrow(out, m_pSelection->GetFirstSampleForSpecifiedCompound(item),
-                   &CSampleCompoundEntry::GetNextSample, &CSampleCompoundEntry::GetSampleID);
-        }
+        qr::sections::NarrowToCompound(m_pSelection, item, out);
         return;
     }
     self->GetReportCompoundIDs(group, out);
-    if (!m_pSelection) {
-        return;
-    }
-    if (!m_pSelection->HasSampleID(item)) {
-        out.RemoveAll();
-        return;
-    }
-    narrow(out, m_pSelection->GetFirstCompoundForSpecifiedSample(item),
-           &CSampleCompoundEntry::GetNextCompound, &CSampleCompoundEntry::GetCompoundID);
+    qr::sections::NarrowToSample(m_pSelection, item, out);
 }
 
 void CSummarySection::printItem(const Item& item, bool first) {
@@ -302,28 +255,6 @@ int CSummarySection::Header(int y) {
     return end - printRect().top;
 }
 
-int CSummarySection::breakHeading(bool bold) {
-    NewPage(printRect().bottom);
-    printRect() = m_rectSection;
-    // The page header leaves its own font selected.
-    if (bold) {
-        BoldFont();
-    } else {
-        NormalFont();
-    }
-    return printRect().top;
-}
-
-int CSummarySection::headingLine(int y, const CString& text, bool bold) {
-    const int height = bold ? BoldHeight() : NormalHeight();
-    // A line that cannot fit even at the section's start is drawn there.
-    if (y + height > printRect().bottom && y > m_rectSection.top) {
-        y = breakHeading(bold);
-    }
-    TextOut(0, y, text);
-    return y + height;
-}
-
 int CSummarySection::compoundHeading(int y) {
     const CReportFormat& format = *reportFormat();
     CCalibrationData data;
@@ -340,7 +271,8 @@ int CSummarySection::compoundHeading(int y) {
     if (!method.GetRepUnits().IsEmpty()) {
         name += CString("    Units: ") + method.GetRepUnits();
     }
-    y = headingLine(y, name, true);
+    qr::sections::ItemHeading heading = itemHeading(GetPageSize().cx, false);
+    y = heading.Line(y, name, true);
 
     const CString description = data.GetDescription();
     if (format.m_bReportCompoundInfoEnable && !format.m_bReportCompoundPlotEnable &&
@@ -349,9 +281,9 @@ int CSummarySection::compoundHeading(int y) {
         int start = description.Find('\n') + 1;
         for (int end = description.Find('\n', start); end >= 0;
              start = end + 1, end = description.Find('\n', start)) {
-            y = headingLine(y, description.Mid(start, end - start), false);
+            y = heading.Line(y, description.Mid(start, end - start), false);
         }
-        y = headingLine(y, description.Mid(start), false);
+        y = heading.Line(y, description.Mid(start), false);
         s_bDescriptionPrinted = true;
     }
     return y + BoldHeight();
@@ -359,44 +291,10 @@ int CSummarySection::compoundHeading(int y) {
 
 int CSummarySection::sampleHeading(int y) {
     const CReportFormat& format = *reportFormat();
-    const CColumns columns = format.m_SampleSummaryHeadingColumns;
     CDatafileSampleInfo info;
     if (m_pDataManager) {
         m_pDataManager->GetSampleInfo(m_nCurrentItemID, info);
     }
-    const int width = GetPageSize().cx;
-    const bool newLine = format.m_bReportSampleHeadingNewLine;
-    bool anyShown = false;
-    CString line;
-    for (int i = 0; i < columns.GetTotal(); ++i) {
-        CColumn column;
-        if (!columns.Get(i, column) || !column.GetShown()) {
-            continue;
-        }
-        anyShown = true;
-        const CString field = SampleInfoFieldText(column, info);
-        if (newLine) {
-            for (const CString& part : headingLines(*m_pDC, field, width)) {
-                y = headingLine(y, part, true);
-            }
-            continue;
-        }
-        if (!line.IsEmpty() && m_pDC->GetTextExtent(line + field).cx > width) {
-            y = headingLine(y, line + ", ", true);
-            line = field;
-        } else {
-            line += line.IsEmpty() ? CString() : CString(", ");
-            line += field;
-        }
-        // A field wider than the line goes on over as many lines as it needs.
-        std::vector<CString> parts = headingLines(*m_pDC, line, width);
-        for (size_t part = 0; part + 1 < parts.size(); ++part) {
-            y = headingLine(y, parts[part], true);
-        }
-        line = parts.back();
-    }
-    if (!newLine) {
-        y = headingLine(y, line, true);
-    }
-    return anyShown ? y + BoldHeight() : y;
+    return itemHeading(GetPageSize().cx, format.m_bReportSampleHeadingNewLine)
+        .Fields(y, format.m_SampleSummaryHeadingColumns, qr::sections::SampleInfoFields(info));
 }

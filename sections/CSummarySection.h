@@ -49,12 +49,6 @@ private:
     bool readCalibration(int compound, CCalibrationData& data, int& calibration) const;
     int compoundHeading(int y);
     int sampleHeading(int y);
-    // One line of a heading at y, in bold or the normal font, moved to the
-    // next page when it would cross the bottom of this one; the y below it.
-    int headingLine(int y, const CString& text, bool bold);
-    // A page break inside a heading: the heading goes on at the section's
-    // start on the next page, in bold or in the normal font.
-    int breakHeading(bool bold);
 
     bool m_bByCompound = true;
     CSamplesAndCompounds* m_pSelection = nullptr;

@@ -2,10 +2,13 @@
 
 #include "sections/CAuditSection.h"
 #include "sections/CCalibrationSection.h"
+#include "sections/CExperimentSection.h"
+#include "sections/CMatrixFactorSection.h"
 #include "sections/CMethodSection.h"
 #include "sections/COverviewSection.h"
 #include "sections/CStatisticsSection.h"
 #include "sections/CSummarySection.h"
+#include "sections/CTotalsSection.h"
 
 namespace qr::sections {
 namespace {
@@ -30,7 +33,7 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
     {SectionType::Calibration, "Calibration", false, construct<CCalibrationSection>},
     {SectionType::Compound, "Compound", true, nullptr},
     {SectionType::Sample, "Sample", true, nullptr},
-    {SectionType::Totals, "Totals", false, nullptr},
+    {SectionType::Totals, "Totals", false, construct<CTotalsSection>},
     {SectionType::Audit, "Audit", false,
      [](const SectionArgs& args) -> std::unique_ptr<CReportSection> {
          return std::make_unique<CAuditSection>(args.manager, args.formatInfo);
@@ -38,10 +41,14 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
     {SectionType::Statistics, "Statistics", false, construct<CStatisticsSection>},
     {SectionType::Overview, "Overview", false, construct<COverviewSection>},
     {SectionType::Method, "Method", false, construct<CMethodSection>},
-    {SectionType::Experiment, "Experiment", false, nullptr},
+    {SectionType::Experiment, "Experiment", false,
+     [](const SectionArgs& args) -> std::unique_ptr<CReportSection> {
+         return std::make_unique<CExperimentSection>(args.manager, args.formatInfo, args.request,
+                                                     args.viewPrint);
+     }},
     {SectionType::SampleTemplate, "Sample Template", false, nullptr},
     {SectionType::Pics, "PICS", true, nullptr},
-    {SectionType::MatrixFactor, "Matrix Factor", false, nullptr},
+    {SectionType::MatrixFactor, "Matrix Factor", false, construct<CMatrixFactorSection>},
 };
 
 constexpr bool inTypeOrder() {

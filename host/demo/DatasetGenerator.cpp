@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 namespace qr::demo {
 
@@ -515,6 +516,11 @@ void Generator::writeMethod(JsonStreamWriter& w) const {
     w.EndArray();
 }
 
+// The analytes alternate between two totals groups.
+const char* totalsGroup(const CompoundModel& c) {
+    return c.id % 2 ? "Panel A" : "Panel B";
+}
+
 // Not along the compound's table: the demo files have the units before the totals.
 void Generator::writeCompound(JsonStreamWriter& w, const CompoundModel& c) const {
     w.BeginObject();
@@ -543,11 +549,16 @@ void Generator::writeCompound(JsonStreamWriter& w, const CompoundModel& c) const
         w.Bool(true);
     } else {
         w.Key("totalsGroup");
-        w.String(c.id % 2 ? "Panel A" : "Panel B");
-        w.Key("totalsEntry");
-        w.Bool(true);
-        w.Key("totalsGroupEntry");
-        w.Bool(true);
+        w.String(totalsGroup(c));
+        // One totals compound per group, its first member: a lab totals a
+        // group once per sample. The two flags each mark one of them.
+        const auto first = std::find_if(m_compounds.begin(), m_compounds.end(), [&](const auto& m) {
+            return !m.internalStandard && std::string_view(totalsGroup(m)) == totalsGroup(c);
+        });
+        if (&*first == &c) {
+            w.Key(c.id % 2 ? "totalsEntry" : "totalsGroupEntry");
+            w.Bool(true);
+        }
         w.Key("reportLimit");
         w.Significant(c.scale, 6);
     }
@@ -638,8 +649,13 @@ std::string Generator::experimentRecord(const GroupRecord& group, const SampleMo
     int channel = 1;
     for (const CompoundModel& c : m_compounds) {
         for (int t = 0; t < m_options.traces; ++t) {
-            r += "Channel " + std::to_string(channel++) + ": " + transitionText(c, t) + "\t" +
-                 c.name + "\tDwell 0.020 s\n";
+            // Padded with spaces, not tabs: the fields line up whatever their length.
+            char line[160];
+            const std::string channelText =
+                "Channel " + std::to_string(channel++) + ": " + transitionText(c, t);
+            std::snprintf(line, sizeof line, "%-27s%-20sDwell 0.020 s\n", channelText.c_str(),
+                          c.name.c_str());
+            r += line;
         }
     }
     r += "-- END FUNCTION --\n";

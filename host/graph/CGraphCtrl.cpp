@@ -179,6 +179,10 @@ void CGraphCtrl::OnPrint(CDC* dc, CPrintInfo*) {
     dc->IntersectClipRect(m_rectArea.left, m_rectArea.top, m_rectArea.right, m_rectArea.bottom);
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextAlign(TA_LEFT | TA_TOP);
+    printGraphs(context, graphs);
+}
+
+void CGraphCtrl::printGraphs(const PrintContext& context, const std::vector<CGraph*>& graphs) {
     if (IsStacked() && graphs.size() > 1) {
         printStacked(context, graphs);
     } else {

@@ -79,6 +79,11 @@ public:
 protected:
     std::vector<CGraph*> enabledGraphs() const;
     qr::graph::PrintContext printContext(CDC* dc);
+    // Lays the enabled graphs out in the area, inside OnPrint's clip and
+    // saved device state: stacked bands or one shared plot. Controls with
+    // a layout of their own override it.
+    virtual void printGraphs(const qr::graph::PrintContext& context,
+                             const std::vector<CGraph*>& graphs);
 
 private:
     void printOverlaid(const qr::graph::PrintContext& context,

@@ -352,6 +352,142 @@ TEST(CliText, TheStatisticsListEveryReplicateSetWithItsSamples) {
     EXPECT_EQ(bias[14], "Atrazine\t-1.4");
 }
 
+// The demo's record of a sample as the text command gives it: its lines
+// without the "-- ... --" section markers, or with headerOnly, only those of
+// the header section.
+std::vector<std::string> recordLines(int sample, bool headerOnly) {
+    CDatafileSampleInfo info;
+    EXPECT_TRUE(demo().GetSampleInfo(sample, info));
+    std::vector<std::string> lines;
+    bool inHeader = false;
+    for (const std::string& line : split(info.GetExperimentInfo().str(), "\n")) {
+        if (line.rfind("-- ", 0) == 0) {
+            inHeader = line == "-- HEADER --";
+        } else if (!line.empty() && (!headerOnly || inHeader)) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST(CliText, TheExperimentRecordsOfTheChosenSamplesFollowTheFormatsSelection) {
+    const CliProgram cli;
+    WriteFile(cli.WorkFile("header.ini"), "[(Experiment)]\n"
+                                          "ReportExperimentPrintSelectionForAllSamples=TRUE\n"
+                                          "ReportExperimentHeaderEnable=TRUE\n");
+    const struct {
+        std::vector<std::string> options;
+        std::vector<int> samples;
+        bool headerOnly;
+    } cases[] = {
+        {{"-s", "3,2"}, {3, 2}, false},
+        {{"-g", "2", "-s", "17", "-f", "header.ini"}, {17}, true},
+        {{"-g", "2"}, {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"text", CliProgram::Demo(), "--table", "experiment"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult r = cli.Run(args);
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<std::string> expected = {"Tallisor Experiment Report ", "",
+                                             "Printed " + pinnedCtime(), ""};
+        for (int sample : c.samples) {
+            CQuanSampleData record;
+            ASSERT_TRUE(demo().GetSample(sample, record));
+            expected.push_back("Sample " + std::to_string(sample) + ":  " +
+                               record.GetRawDataFileName().str());
+            for (const std::string& line : recordLines(sample, c.headerOnly)) {
+                expected.push_back(line);
+            }
+            expected.push_back("");
+        }
+        expected.push_back("");
+        EXPECT_EQ(split(r.out, "\r\n"), expected);
+    }
+}
+
+// Per sample its name line, then a table per totals compound of the demo
+// method (Carbamazepine for "Panel A", Caffeine for "Panel B"): each
+// member's amount as the dataset holds it ("Not Found" without a peak) and
+// the sum of those found.
+TEST(CliText, TotalsListEachSamplesGroupsWithTheirSums) {
+    const CliProgram cli;
+    const int group = demo().GetGroupID(CQuanDataManager::RelFirst, 0);
+    CUIntArray samples;
+    demo().GetSampleIDList(group, samples);
+    ASSERT_GE(samples.GetSize(), 2);
+    const RunResult r = cli.Run({"text", CliProgram::Demo(), "--table", "totals", "-s",
+                                 std::to_string(samples[0]) + "," + std::to_string(samples[1])});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> expected = {"Tallisor Totals Report ", "", "Printed " + pinnedCtime(),
+                                         ""};
+    for (int s = 0; s < 2; ++s) {
+        const int sample = static_cast<int>(samples[s]);
+        CQuanSampleData data;
+        ASSERT_TRUE(demo().GetSample(sample, data));
+        expected.push_back(std::string("Sample Name: ") + data.GetRawDataFileName().GetString() +
+                           "   Sample ID:  " + data.GetSampleID().GetString());
+        expected.push_back("");
+        for (const std::vector<int>& members : {std::vector<int>{103, 105, 107}, {104, 106, 108}}) {
+            expected.push_back("Compound\tRT (min)\tResponse\tAmount\tUnits");
+            double total = 0;
+            for (int compound : members) {
+                CMethodData method;
+                ASSERT_TRUE(demo().GetMethodCompound(1, compound, method));
+                CPeakData peak;
+                std::string row = std::string(method.GetName().GetString()) + "\t";
+                if (demo().GetSampleCompoundPeak(sample, compound, group, 0, peak, 0)) {
+                    double response = 0;
+                    demo().GetSampleCompoundResponse(sample, compound, group, response);
+                    row += fixed(peak.GetFoundRT(), 2) + "\t" + fixed(response, 4) + "\t" +
+                           fixed(peak.GetAnalConc(), 2);
+                    total += peak.GetAnalConc();
+                } else {
+                    row += "\t\tNot Found";
+                }
+                expected.push_back(row + "\tng/mL");
+            }
+            expected.push_back("Total\t\t\t" + fixed(total, 2) + "\tng/mL");
+            expected.insert(expected.end(), {"", ""});
+        }
+    }
+    expected.push_back("");
+    EXPECT_EQ(split(r.out, "\r\n"), expected);
+}
+
+TEST(CliText, TheMatrixTableHoldsEveryAnalytesFactors) {
+    const CliProgram cli;
+    const RunResult r = cli.Run({"text", CliProgram::Demo(), "--table", "matrix"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(
+                  "Tallisor Matrix Factor Report \r\n\r\nPrinted " + pinnedCtime() + "\r\n\r\n", 0),
+              0u);
+    const std::vector<std::string> lines = split(r.out, "\r\n");
+    std::vector<std::string> titles;
+    for (size_t i = 4; i < lines.size(); ++i) {
+        if (!lines[i].empty() && lines[i].find('\t') == std::string::npos) {
+            titles.push_back(lines[i]);
+        }
+    }
+    // The analytes of the method, its two internal standards left out.
+    EXPECT_EQ(titles, (std::vector<std::string>{"Carbamazepine", "Caffeine", "Diazepam", "Atrazine",
+                                                "Bisphenol A", "Ibuprofen"}));
+    // Carbamazepine in group 1: solvent means 7669.64 (analyte) and 5245.205
+    // (its standard); lot 1 gives 4572.07 / 7669.64 = 0.596, 3130.79 /
+    // 5245.205 = 0.597, normalised 0.59613 / 0.59689 = 0.999.
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Matrix lot 1\t4572.07\t3130.79\t0.596\t0.597\t0.999"),
+              lines.end())
+        << r.out;
+    const RunResult selected =
+        cli.Run({"text", CliProgram::Demo(), "--table", "matrix", "-s", "1"});
+    EXPECT_EQ(selected.exitCode, 2);
+    EXPECT_NE(selected.err.find("-s: the matrix table takes no sample selection"),
+              std::string::npos)
+        << selected.err;
+}
+
 TEST(CliText, TheFormatFilesColumnsAndSortShowAndOutputGoesToTheFile) {
     const CliProgram cli;
     WriteFile(cli.WorkFile("columns.ini"), "[(SampleSummary)]\n"
@@ -427,12 +563,16 @@ TEST(CliText, ProblemsGiveOneLineAndTheExitCodeAndLeaveTheFileAlone) {
         {{demo, "--table", "audit", "-c", "101"},
          2,
          "-c: the audit table takes no compound selection"},
+        {{demo, "--table", "experiment", "-c", "101"},
+         2,
+         "-c: the experiment table takes no compound selection"},
         {{demo, "--table", "method", "-c", "100"},
          2,
          "-c \"100\": compound 100 is not in the method of group 1"},
         {{"no-audit.json", "--table", "audit"},
          1,
-         "the audit table of group 1 of no-audit.json cannot be formed: the dataset has no audit "
+         "the audit table of group 1 of no-audit.json cannot be formed: the dataset has no "
+         "audit "
          "trail"},
         {{demo, "--table", "sample-summary", "-o", ""}, 2, "-o needs a file"},
         {{demo, "--table", "sample-summary", "--bogus"}, 2, "unknown option \"--bogus\""},

@@ -72,6 +72,9 @@ std::string SmallDataset::Json() const {
     const auto listed = [](const std::vector<int>& list, int item) {
         return std::find(list.begin(), list.end(), item) != list.end();
     };
+    const auto sampleType = [&](int s) {
+        return listed(solventSamples, s) ? 7 : listed(matrixSamples, s) ? 3 : s % 4 == 1 ? 1 : 0;
+    };
     for (int c = 1; c <= compounds; ++c) {
         out << (c > 1 ? ", " : "") << "{\"id\": " << c << ", \"name\": \"" << CompoundName(c)
             << "\"";
@@ -80,6 +83,12 @@ std::string SmallDataset::Json() const {
         }
         if (listed(uncalibrated, c)) {
             out << ", \"calCompound\": \"not calibrated\"";
+        }
+        if (static_cast<size_t>(c) <= totalsGroups.size()) {
+            out << ", \"totalsGroup\": " << quoted(totalsGroups[static_cast<size_t>(c - 1)]);
+        }
+        if (listed(totalsEntries, c)) {
+            out << ", \"totalsEntry\": true";
         }
         out << ", \"reportLimit\": 0.5}";
     }
@@ -105,12 +114,17 @@ std::string SmallDataset::Json() const {
         const int group = static_cast<int>(g) + 1;
         out << (g ? ",\n" : "") << "{\"id\": " << group << ", \"name\": " << quoted(groupNames[g])
             << ", \"method\": 1, \"calibration\": 1, \"samples\": [";
-        for (int s = 1; s <= samplesPerGroup; ++s) {
+        const int samples = g < samplesInGroup.size() ? samplesInGroup[g] : samplesPerGroup;
+        for (int s = 1; s <= samples; ++s) {
             ++sampleID;
             const bool low = listed(unreportable, s);
             out << (s > 1 ? ",\n" : "\n") << "{\"id\": " << sampleID << ", \"rawFile\": \""
                 << SampleName(group, s) << "\", \"sampleId\": \"ID-" << sampleID
-                << "\", \"type\": " << (s % 4 == 1 ? 1 : 0);
+                << "\", \"type\": " << sampleType(s);
+            if (sampleID <= static_cast<int>(experimentRecords.size())) {
+                out << ", \"experiment\": "
+                    << quoted(experimentRecords[static_cast<size_t>(sampleID - 1)]);
+            }
             if (s <= static_cast<int>(levels.size()) &&
                 !levels[static_cast<size_t>(s - 1)].empty()) {
                 out << ", \"level\": " << quoted(levels[static_cast<size_t>(s - 1)]);
@@ -213,7 +227,7 @@ int SectionFixture::Layout(bool wide, std::vector<UINT> samples, std::vector<UIN
         m_format.m_bReportCalibrationOrient = false;
     }
     m_device = std::make_unique<Device>(wide);
-    m_driver = std::make_unique<CReportDriver>(&m_manager, &m_formatInfo, 0, false);
+    m_driver = std::make_unique<CReportDriver>(&m_manager, &m_formatInfo, 0, m_viewPrint);
     CUIntArray groups;
     for (int g = 1; g <= m_manager.GetNumberOfGroups(); ++g) {
         groups.Add(static_cast<UINT>(m_manager.GetGroupID(CQuanDataManager::RelThis, g)));

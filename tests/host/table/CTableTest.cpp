@@ -2,10 +2,10 @@
 
 #include "host/table/CellText.h"
 #include "tests/host/table/TableTestSupport.h"
+#include "tests/support/PngPixels.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
-#include <cairo.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -332,21 +332,11 @@ TEST(CTable, LongTextStaysInsideItsCell) {
         const std::string png = dir.file("cells.png");
         std::string error;
         ASSERT_TRUE(qr::gdi::SaveImagePng(page.image(), png, error)) << error;
-        cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
-        ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
-        cairo_surface_flush(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
+        const qr::test::PngPixels pixels(png);
+        ASSERT_TRUE(pixels.Loaded());
         const Heights heights = measure();
-        int dark = 0;
-        for (int y = heights.heading + 2; y < height - 2; ++y) {
-            for (int x = 81; x < 200; ++x) {
-                const auto* pixel = reinterpret_cast<const uint32_t*>(data + y * stride) + x;
-                dark += (*pixel & 0xffffff) != 0xffffff;
-            }
-        }
-        cairo_surface_destroy(surface);
-        EXPECT_EQ(dark, 0) << (multiLine ? "wrapped" : "cut");
+        EXPECT_EQ(pixels.Inked(81, heights.heading + 2, 200, static_cast<int>(height) - 2), 0)
+            << (multiLine ? "wrapped" : "cut");
     }
 }
 

@@ -9,6 +9,7 @@
 #include "outputs/CMatrixFactorOutput.h"
 #include "outputs/CMethodOutput.h"
 #include "outputs/COverviewOutput.h"
+#include "outputs/CStatisticsOutput.h"
 #include "outputs/CSummaryOutput.h"
 #include "outputs/CTotalsOutput.h"
 
@@ -102,6 +103,13 @@ bool matrix(TextSource& source, CString& text, std::string& reason) {
     return formed(output.FormOutput(), text, reason);
 }
 
+// With a format file, the statistics show its Statistics column sets and sorts.
+bool statistics(TextSource& source, CString& text, std::string& reason) {
+    CStatisticsOutput output(&source.manager, &source.formatInfo, source.format != nullptr,
+                             source.group);
+    return formed(output.FormOutput(), text, reason);
+}
+
 constexpr TextTable kTables[] = {
     {"sample-summary", "one table per sample, rows are compounds", TextSelection::Samples,
      sampleSummary},
@@ -115,6 +123,7 @@ constexpr TextTable kTables[] = {
     {"totals", "per sample, its totals groups' amounts and totals", TextSelection::Samples, totals},
     {"matrix", "matrix factors: each analyte's solvent and matrix tables", TextSelection::None,
      matrix},
+    {"stats", "statistics of the group's replicate sets", TextSelection::None, statistics},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "sections/CMatrixFactorSection.h"
 #include "sections/CMethodSection.h"
 #include "sections/COverviewSection.h"
+#include "sections/CStatisticsSection.h"
 #include "sections/CSummarySection.h"
 #include "sections/CTotalsSection.h"
 
@@ -37,7 +38,7 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
      [](const SectionArgs& args) -> std::unique_ptr<CReportSection> {
          return std::make_unique<CAuditSection>(args.manager, args.formatInfo);
      }},
-    {SectionType::Statistics, "Statistics", false, nullptr},
+    {SectionType::Statistics, "Statistics", false, construct<CStatisticsSection>},
     {SectionType::Overview, "Overview", false, construct<COverviewSection>},
     {SectionType::Method, "Method", false, construct<CMethodSection>},
     {SectionType::Experiment, "Experiment", false,

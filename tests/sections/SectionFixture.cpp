@@ -125,6 +125,10 @@ std::string SmallDataset::Json() const {
                 out << ", \"experiment\": "
                     << quoted(experimentRecords[static_cast<size_t>(sampleID - 1)]);
             }
+            if (s <= static_cast<int>(levels.size()) &&
+                !levels[static_cast<size_t>(s - 1)].empty()) {
+                out << ", \"level\": " << quoted(levels[static_cast<size_t>(s - 1)]);
+            }
             out << ", \"peaks\": [";
             for (int c = 1; c <= compounds; ++c) {
                 const int area = 100000 + 1000 * sampleID + 37 * c;

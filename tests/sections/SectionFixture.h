@@ -51,6 +51,10 @@ struct SmallDataset {
     // matrix lot each), in every group.
     std::vector<int> solventSamples;
     std::vector<int> matrixSamples;
+    // Levels of the samples by run position (from 1), the same in every
+    // group: the samples of a level are a replicate set. Samples past the
+    // list have none.
+    std::vector<std::string> levels;
 
     std::string Json() const;
     static std::string CompoundName(int compound);

@@ -300,6 +300,8 @@ TEST(CliText, TheStatisticsListEveryReplicateSetWithItsSamples) {
         }
         set->second.push_back(sample.rawFile);
     }
+    // A level of one sample is no replicate set.
+    std::erase_if(sets, [](const auto& set) { return set.second.size() < 2; });
     ASSERT_GT(sets.size(), 1u);
 
     const RunResult r = cli.Run({"text", CliProgram::Demo(), "--table", "stats", "-g", "2"});
@@ -333,7 +335,7 @@ TEST(CliText, TheStatisticsListEveryReplicateSetWithItsSamples) {
     EXPECT_EQ(at + 1, lines.size()) << "nothing after the last set and its CR LF";
 
     // The format's compound columns and sort, by its key spelt as the file
-    // spells it: STD 1 of group 1 by bias, largest first.
+    // spells it: QC Low of group 1 by bias, largest first.
     WriteFile(cli.WorkFile("stats.ini"), "[(Statistics)]\n"
                                          "ReportStatsCompoundColumnSortColumn=6\n"
                                          "ReporStatsCompoundColumnSortAscending=FALSE\n"
@@ -346,10 +348,10 @@ TEST(CliText, TheStatisticsListEveryReplicateSetWithItsSamples) {
     ASSERT_EQ(sorted.exitCode, 0) << sorted.err;
     const std::vector<std::string> bias = split(sorted.out, "\r\n");
     ASSERT_GT(bias.size(), 15u);
-    EXPECT_EQ(bias[4], "Replicates: STD 1 (1 samples)");
+    EXPECT_EQ(bias[4], "Replicates: QC Low (2 samples)");
     EXPECT_EQ(bias[6], "Analyte\tBias");
-    EXPECT_EQ(bias[7], "Diazepam\t+0.8");
-    EXPECT_EQ(bias[14], "Atrazine\t-1.4");
+    EXPECT_EQ(bias[7], "Diazepam\t+0.4");
+    EXPECT_EQ(bias[14], "Atrazine\t-1.3");
 }
 
 // The demo's record of a sample as the text command gives it: its lines

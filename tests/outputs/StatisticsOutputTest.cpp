@@ -60,9 +60,10 @@ TEST_F(StatisticsOutputTest, TheWalkGivesEachReplicateSetInRunOrderAndStopsAtThe
         int compounds;
         int samples;
     };
-    // QC Low holds Alpha, Beta and Gamma in three samples; Solo Alpha alone.
+    // QC Low holds Alpha, Beta and Gamma in three samples; Solo Alpha in
+    // one of its two. Once, a level of one sample, is no replicate set.
     const Expected sets[] = {{"Replicates: QC Low (3 samples)", 3, 3},
-                             {"Replicates: Solo (1 samples)", 1, 1}};
+                             {"Replicates: Solo (2 samples)", 1, 2}};
     for (size_t k = 0; k < 2; ++k) {
         if (k > 0) {
             output->NextStatistics();
@@ -168,8 +169,8 @@ TEST_F(StatisticsOutputTest, TheSoftCopyListsEverySetWithBothTables) {
         "Sample Name\tSample ID\tAlpha\tBeta\tGamma\r\n"
         "QCL-1\tID-1\t9.80\t4.00\t7.00\r\n",
         "QCL-3\tID-3\t10.40\t6.00\t\r\n\r\n\r\n"
-        "Replicates: Solo (1 samples)\r\n\r\n",
-        "SOLO-1\tID-4\t12.00\r\n\r\n\r\n",
+        "Replicates: Solo (2 samples)\r\n\r\n",
+        "SOLO-1\tID-4\t12.00\r\nSOLO-2\tID-8\t\r\n\r\n\r\n",
     };
     size_t at = 0;
     for (const std::string& part : expected) {

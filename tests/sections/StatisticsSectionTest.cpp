@@ -73,11 +73,13 @@ TEST_F(StatisticsSection, ThreeReplicatesGiveTheStatisticsWorkedOutByHand) {
 
 TEST_F(StatisticsSection, EachSetPrintsItsTitleAndTablesInRunOrderPartedByALine) {
     SmallDataset data;
-    data.levels = {"L1", "L1", "L2", "L2", "L3"};
+    // L4, a level of one sample, is no replicate set.
+    data.samplesPerGroup = 7;
+    data.levels = {"L1", "L1", "L2", "L2", "L3", "L4", "L3"};
     Use(data);
     EXPECT_EQ(Layout(), 1);
     const char* const titles[] = {"Replicates: L1 (2 samples)", "Replicates: L2 (2 samples)",
-                                  "Replicates: L3 (1 samples)"};
+                                  "Replicates: L3 (2 samples)"};
     std::vector<int> baselines;
     for (const char* title : titles) {
         const auto texts = PageTexts(1);
@@ -87,6 +89,7 @@ TEST_F(StatisticsSection, EachSetPrintsItsTitleAndTablesInRunOrderPartedByALine)
         baselines.push_back(drawn->baseline);
     }
     EXPECT_TRUE(baselines[0] < baselines[1] && baselines[1] < baselines[2]);
+    EXPECT_EQ(CountTexts("Replicates: L4", true), 0);
     EXPECT_EQ(CountTexts("Compound", true), 3) << "a compound table a set";
     EXPECT_EQ(CountTexts("Sample Name", true), 3) << "a sample table a set";
     // A line across the page after each set's tables, before the next title

@@ -1,8 +1,9 @@
 // A small dataset of replicate sets whose statistics are worked out by hand
 // in the tests that use it. Method 1 holds Alpha (1), Beta (2) and Gamma (3).
 // Group 1: "QC Low" ×3 (Alpha 9.8, 10.1, 10.4 against 10; Beta 4, 5, 6
-// without an expected value; Gamma 7 in the first sample only), "Solo" ×1
-// (Alpha 12 against 10) and a sample without a level. Group 2: "QC High" ×2
+// without an expected value; Gamma 7 in the first sample only), "Solo" ×2
+// (Alpha 12 against 10 in the first, no peak in the second), "Once" ×1 (no
+// replicate set: one sample) and a sample without a level. Group 2: "QC High" ×2
 // (Alpha 50, 52 against 50).
 #pragma once
 
@@ -61,6 +62,8 @@ inline std::shared_ptr<dataset::Dataset> ReplicateDataset() {
         ReplicateSample(3, "QCL-3", "QC Low",
                         {ReplicatePeak(1, 10.4, 10), ReplicatePeak(2, 6, {})}),
         ReplicateSample(4, "SOLO-1", "Solo", {ReplicatePeak(1, 12, 10)}),
+        ReplicateSample(8, "SOLO-2", "Solo", {}),
+        ReplicateSample(9, "ONCE-1", "Once", {ReplicatePeak(1, 11, 10)}),
         ReplicateSample(5, "BLANK-1", "", {}),
     };
     dataset::Group two;

@@ -126,13 +126,17 @@ bool makeFont(CFont& font, int dpi, int tenthsOfPoint, LONG weight) {
 } // namespace
 
 BOOL CGraphCtrl::SetPrintFonts(CDC* dc) {
+    return makePrintFonts(dc, 70, 75, 80);
+}
+
+BOOL CGraphCtrl::makePrintFonts(CDC* dc, int scaleTenths, int titleTenths, int headerTenths) {
     if (!dc) {
         return FALSE;
     }
     const int dpi = dc->GetDeviceCaps(LOGPIXELSY);
-    const bool ok = makeFont(m_scaleFont, dpi, 70, FW_NORMAL) &&
-                    makeFont(m_titleFont, dpi, 75, FW_NORMAL) &&
-                    makeFont(m_headerFont, dpi, 80, FW_BOLD);
+    const bool ok = makeFont(m_scaleFont, dpi, scaleTenths, FW_NORMAL) &&
+                    makeFont(m_titleFont, dpi, titleTenths, FW_NORMAL) &&
+                    makeFont(m_headerFont, dpi, headerTenths, FW_BOLD);
     m_nFontDpi = ok ? dpi : 0;
     return ok ? TRUE : FALSE;
 }

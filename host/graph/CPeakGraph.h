@@ -34,6 +34,12 @@ public:
 protected:
     void DrawData(const qr::graph::PrintContext& context,
                   const qr::graph::PlotFrame& frame) const override;
+    // The area under the trace down to zero (or the nearer end of the
+    // vertical range), in `fill`; nothing when not solid.
+    void DrawSolidFill(const qr::graph::PrintContext& context, const qr::graph::PlotFrame& frame,
+                       COLORREF fill) const;
+    // The zero line when shown, then the trace.
+    void DrawLine(const qr::graph::PrintContext& context, const qr::graph::PlotFrame& frame) const;
 
 private:
     std::vector<double> m_x;

@@ -119,6 +119,18 @@ int TickExponent(const Ticks& ticks) {
     return static_cast<int>(std::floor(std::log10(largest)));
 }
 
+int EngineeringExponent(const Ticks& ticks) {
+    double largest = 0;
+    for (const double v : ticks.values) {
+        largest = std::max(largest, std::fabs(v));
+    }
+    if (largest == 0 || (largest < 1e3 && largest >= 1e-3)) {
+        return 0;
+    }
+    const int exponent = static_cast<int>(std::floor(std::log10(largest)));
+    return exponent >= 0 ? exponent / 3 * 3 : -((2 - exponent) / 3 * 3);
+}
+
 std::string TickLabel(double value, const Ticks& ticks, int exponent) {
     const double scale = std::pow(10.0, exponent);
     const double step = ticks.step > 0 ? ticks.step / scale : 1;

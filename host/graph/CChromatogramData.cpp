@@ -40,8 +40,8 @@ double interpolate(const std::vector<double>& x, const std::vector<double>& y, d
 // Where the excess over the baseline falls to `level`, walking from the
 // apex by `step`; nothing when it stays above it to the window's end.
 std::optional<double> crossing(const std::vector<double>& x, const std::vector<double>& y,
-                               const ChromatogramPeak& peak, size_t apex, size_t first,
-                               size_t last, int step, double level) {
+                               const ChromatogramPeak& peak, size_t apex, size_t first, size_t last,
+                               int step, double level) {
     const auto excess = [&](size_t i) { return y[i] - peak.BaselineAt(x[i]); };
     size_t i = apex;
     while (true) {

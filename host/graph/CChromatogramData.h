@@ -59,9 +59,9 @@ public:
     // A peak over the window whose baseline joins the trace at the window's
     // ends; the window is clamped to the trace. Nothing for an empty or
     // reversed window, or a trace of fewer than two points.
-    static std::optional<qr::graph::ChromatogramPeak>
-    PeakOnTrace(const std::vector<double>& x, const std::vector<double>& y, double start,
-                double end);
+    static std::optional<qr::graph::ChromatogramPeak> PeakOnTrace(const std::vector<double>& x,
+                                                                  const std::vector<double>& y,
+                                                                  double start, double end);
 
     // The trace's shape over the peak's window. Noise is the RMS of the
     // point-to-point differences outside the window over √2, so a drifting

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 using qr::graph::ChromatogramPeak;
@@ -25,6 +26,11 @@ void CChromatogramGraph::SetChromatogramData(std::vector<double> times,
                                              std::vector<double> intensities,
                                              CChromatogramData data) {
     SetTrace(std::move(times), std::move(intensities));
+    const auto& x = GetTraceX();
+    m_bAscending = true;
+    for (size_t i = 0; i < x.size() && m_bAscending; ++i) {
+        m_bAscending = std::isfinite(x[i]) && (i == 0 || x[i - 1] <= x[i]);
+    }
     m_data = std::move(data);
     m_measures.clear();
     for (const auto& peak : m_data.GetPeaks()) {
@@ -140,8 +146,57 @@ std::vector<CString> CChromatogramGraph::GetHeaderLines() const {
     return lines;
 }
 
+bool CChromatogramGraph::GetHorizontalExtent(Range& extent) const {
+    if (!m_bAscending || GetTraceX().empty()) {
+        return CPeakGraph::GetHorizontalExtent(extent);
+    }
+    extent = {GetTraceX().front(), GetTraceX().back()};
+    return true;
+}
+
+namespace {
+
+// The extent of the trace over the window: the finite values inside it and
+// the trace where it crosses the window's ends.
+bool ascendingExtent(const std::vector<double>& x, const std::vector<double>& y,
+                     const Range& window, Range& extent) {
+    const auto first =
+        static_cast<size_t>(std::lower_bound(x.begin(), x.end(), window.low) - x.begin());
+    const auto last =
+        static_cast<size_t>(std::upper_bound(x.begin(), x.end(), window.high) - x.begin());
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (size_t i = first; i < last; ++i) {
+        if (std::isfinite(y[i])) {
+            low = std::min(low, y[i]);
+            high = std::max(high, y[i]);
+        }
+    }
+    const auto crossing = [&](size_t i, double edge) {
+        if (i == 0 || i >= x.size() || !(x[i - 1] < edge && edge < x[i])) {
+            return;
+        }
+        const double v = y[i - 1] + (y[i] - y[i - 1]) * (edge - x[i - 1]) / (x[i] - x[i - 1]);
+        if (std::isfinite(v)) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    };
+    crossing(first, window.low);
+    crossing(last, window.high);
+    if (low > high) {
+        return false;
+    }
+    extent = {low, high};
+    return true;
+}
+
+} // namespace
+
 bool CChromatogramGraph::GetVerticalExtent(const Range& horizontal, Range& extent) const {
-    if (!CPeakGraph::GetVerticalExtent(horizontal, extent)) {
+    const bool found = m_bAscending ? ascendingExtent(GetTraceX(), GetTraceY(), horizontal, extent)
+                                    : CPeakGraph::GetVerticalExtent(horizontal, extent);
+    if (!found) {
         return false;
     }
     if (m_nStyle & chro::kStyleBaseZero2) {
@@ -154,8 +209,8 @@ namespace {
 
 COLORREF halfway(COLORREF colour, COLORREF to) {
     const auto mix = [&](int shift) {
-        return static_cast<COLORREF>(
-            ((((colour >> shift) & 0xFF) + ((to >> shift) & 0xFF)) / 2) << shift);
+        return static_cast<COLORREF>(((((colour >> shift) & 0xFF) + ((to >> shift) & 0xFF)) / 2)
+                                     << shift);
     };
     return mix(0) | mix(8) | mix(16);
 }
@@ -169,9 +224,25 @@ void CChromatogramGraph::DrawData(const PrintContext& context, const PlotFrame& 
     if (m_bFilledPeaks) {
         drawFilledPeaks(context, frame);
     }
-    DrawLine(context, frame);
+    if (GetOriginLineY()) {
+        DrawLevelLine(context.dc, frame, 0.0, PS_SOLID, context.metrics.thinPen, GetAxesColour());
+    }
+    const auto& x = GetTraceX();
+    const auto runs = MapTrace(frame, x.data(), GetTraceY().data(), x.size());
+    {
+        // Points the line passes within a quarter of its width of (at least
+        // half a pixel) are left out: the stroke covers them, and its edge
+        // moves by less than the pen's own roughness at that resolution.
+        const double invisible = std::max(0.5, context.metrics.thickPen / 4.0);
+        CPen pen(PS_SOLID, context.metrics.thickPen, GetGraphColour());
+        const qr::gdi::SelectedObject selected(*context.dc, &pen);
+        for (const auto& run : runs) {
+            const auto line = qr::graph::DropPointsWithin(run, invisible);
+            context.dc->Polyline(line.data(), static_cast<int>(line.size()));
+        }
+    }
     drawBaselines(context, frame);
-    drawAnnotations(context, frame);
+    drawAnnotations(context, frame, runs);
 }
 
 void CChromatogramGraph::drawFilledPeaks(const PrintContext& context,
@@ -234,8 +305,7 @@ namespace {
 // The highest device row the trace reaches in each column of the plot (its
 // bottom where the trace is not drawn); a segment counts in every column it
 // crosses, at the higher of its ends.
-std::vector<LONG> traceTops(const PlotFrame& frame, const std::vector<double>& x,
-                            const std::vector<double>& y) {
+std::vector<LONG> traceTops(const PlotFrame& frame, const std::vector<std::vector<POINT>>& runs) {
     const LONG left = frame.plot.left;
     std::vector<LONG> tops(static_cast<size_t>(frame.plot.Width()) + 1, frame.plot.bottom);
     const auto mark = [&](LONG from, LONG to, LONG row) {
@@ -246,21 +316,13 @@ std::vector<LONG> traceTops(const PlotFrame& frame, const std::vector<double>& x
             top = std::min(top, row);
         }
     };
-    bool previous = false;
-    POINT last{};
-    for (size_t i = 0; i < x.size(); ++i) {
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
-            previous = false;
-            continue;
+    for (const auto& run : runs) {
+        mark(run.front().x, run.front().x, run.front().y);
+        for (size_t i = 1; i < run.size(); ++i) {
+            const POINT a = run[i - 1];
+            const POINT b = run[i];
+            mark(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y));
         }
-        const POINT p{frame.X(x[i]), frame.Y(y[i])};
-        if (previous) {
-            mark(std::min(last.x, p.x), std::max(last.x, p.x), std::min(last.y, p.y));
-        } else {
-            mark(p.x, p.x, p.y);
-        }
-        last = p;
-        previous = true;
     }
     return tops;
 }
@@ -303,14 +365,15 @@ CRect placeBlock(const CSize& size, POINT apex, const CRect& plot, const std::ve
             return out;
         }
     }
-    const LONG left = std::clamp<LONG>(centred, plot.left, std::max(plot.left, plot.right - size.cx));
+    const LONG left =
+        std::clamp<LONG>(centred, plot.left, std::max(plot.left, plot.right - size.cx));
     return CRect(left, plot.top, left + size.cx, plot.top + size.cy);
 }
 
 } // namespace
 
-void CChromatogramGraph::drawAnnotations(const PrintContext& context,
-                                         const PlotFrame& frame) const {
+void CChromatogramGraph::drawAnnotations(const PrintContext& context, const PlotFrame& frame,
+                                         const std::vector<std::vector<POINT>>& trace) const {
     if (m_nAnnotation == 0 || m_measures.empty()) {
         return;
     }
@@ -327,7 +390,7 @@ void CChromatogramGraph::drawAnnotations(const PrintContext& context,
     std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
         return m_measures[a].height > m_measures[b].height;
     });
-    const auto tops = traceTops(frame, GetTraceX(), GetTraceY());
+    const auto tops = traceTops(frame, trace);
     std::vector<CRect> taken;
     for (const size_t i : order) {
         const PeakMeasures& m = m_measures[i];

@@ -48,6 +48,9 @@ public:
     // The annotation lines of peak `index`, in the order of the bits.
     std::vector<CString> AnnotationLines(size_t index) const;
     std::vector<CString> GetHeaderLines() const override;
+    // As the trace graph's, read from the window alone when the times
+    // ascend (as a chromatogram's do), so long traces range quickly.
+    bool GetHorizontalExtent(qr::graph::Range& extent) const override;
     bool GetVerticalExtent(const qr::graph::Range& horizontal,
                            qr::graph::Range& extent) const override;
 
@@ -56,15 +59,20 @@ protected:
                   const qr::graph::PlotFrame& frame) const override;
 
 private:
+    // The trace comes with its peaks (SetChromatogramData), which are
+    // measured on it.
+    using CPeakGraph::SetTrace;
+
     void drawFilledPeaks(const qr::graph::PrintContext& context,
                          const qr::graph::PlotFrame& frame) const;
     void drawBaselines(const qr::graph::PrintContext& context,
                        const qr::graph::PlotFrame& frame) const;
-    void drawAnnotations(const qr::graph::PrintContext& context,
-                         const qr::graph::PlotFrame& frame) const;
+    void drawAnnotations(const qr::graph::PrintContext& context, const qr::graph::PlotFrame& frame,
+                         const std::vector<std::vector<POINT>>& trace) const;
 
     CChromatogramData m_data;
     std::vector<qr::graph::PeakMeasures> m_measures;
+    bool m_bAscending = false; // every time finite and none before the one ahead of it
     bool m_bBaselineTags = false;
     bool m_bFilledPeaks = false;
     unsigned m_nStyle = 0;

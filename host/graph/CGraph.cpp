@@ -154,27 +154,34 @@ void CGraph::DrawPlot(const PrintContext& context, const PlotFrame& frame) const
     DrawData(context, frame);
 }
 
-void CGraph::DrawTrace(CDC* dc, const PlotFrame& frame, const double* x, const double* y,
-                       size_t count, int penWidth, COLORREF colour) {
-    CPen pen(PS_SOLID, penWidth, colour);
-    const qr::gdi::SelectedObject selected(*dc, &pen);
-    std::vector<POINT> run;
+std::vector<std::vector<POINT>> CGraph::MapTrace(const PlotFrame& frame, const double* x,
+                                                 const double* y, size_t count) {
+    std::vector<std::vector<POINT>> runs;
+    qr::graph::PixelColumns run;
     const auto flush = [&] {
-        const auto reduced = qr::graph::ReduceToPixelColumns(run.data(), run.size());
+        auto reduced = run.Take();
         if (reduced.size() >= 2) {
-            dc->Polyline(reduced.data(), static_cast<int>(reduced.size()));
+            runs.push_back(std::move(reduced));
         }
-        run.clear();
     };
-    run.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
             flush();
             continue;
         }
-        run.push_back(POINT{frame.X(x[i]), frame.Y(y[i])});
+        run.Add(POINT{frame.X(x[i]), frame.Y(y[i])});
     }
     flush();
+    return runs;
+}
+
+void CGraph::DrawTrace(CDC* dc, const PlotFrame& frame, const double* x, const double* y,
+                       size_t count, int penWidth, COLORREF colour) {
+    CPen pen(PS_SOLID, penWidth, colour);
+    const qr::gdi::SelectedObject selected(*dc, &pen);
+    for (const auto& run : MapTrace(frame, x, y, count)) {
+        dc->Polyline(run.data(), static_cast<int>(run.size()));
+    }
 }
 
 void CGraph::DrawMarker(CDC* dc, POINT at, Marker marker, int radius, int penWidth, COLORREF line,

@@ -77,6 +77,10 @@ protected:
     virtual void DrawData(const qr::graph::PrintContext& context,
                           const qr::graph::PlotFrame& frame) const = 0;
 
+    // The finite points mapped onto the plot, one run between non-finite
+    // ones, each reduced to every device column's minimum and maximum.
+    static std::vector<std::vector<POINT>> MapTrace(const qr::graph::PlotFrame& frame,
+                                                    const double* x, const double* y, size_t count);
     // A polyline through the finite points (a non-finite one breaks it),
     // reduced to each device column's minimum and maximum.
     static void DrawTrace(CDC* dc, const qr::graph::PlotFrame& frame, const double* x,

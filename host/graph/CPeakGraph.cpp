@@ -61,7 +61,11 @@ bool CPeakGraph::GetVerticalExtent(const Range& horizontal, Range& extent) const
 
 void CPeakGraph::DrawData(const PrintContext& context, const PlotFrame& frame) const {
     DrawSolidFill(context, frame, GetFillColor());
-    DrawLine(context, frame);
+    if (m_bOriginLine) {
+        DrawLevelLine(context.dc, frame, 0.0, PS_SOLID, context.metrics.thinPen, GetAxesColour());
+    }
+    DrawTrace(context.dc, frame, m_x.data(), m_y.data(), m_x.size(), context.metrics.thickPen,
+              GetGraphColour());
 }
 
 void CPeakGraph::DrawSolidFill(const PrintContext& context, const PlotFrame& frame,
@@ -89,12 +93,4 @@ void CPeakGraph::DrawSolidFill(const PrintContext& context, const PlotFrame& fra
         const qr::gdi::SelectedObject selectedBrush(*dc, &brush);
         dc->Polygon(outline.data(), static_cast<int>(outline.size()));
     }
-}
-
-void CPeakGraph::DrawLine(const PrintContext& context, const PlotFrame& frame) const {
-    if (m_bOriginLine) {
-        DrawLevelLine(context.dc, frame, 0.0, PS_SOLID, context.metrics.thinPen, GetAxesColour());
-    }
-    DrawTrace(context.dc, frame, m_x.data(), m_y.data(), m_x.size(), context.metrics.thickPen,
-              GetGraphColour());
 }

@@ -38,8 +38,6 @@ protected:
     // vertical range), in `fill`; nothing when not solid.
     void DrawSolidFill(const qr::graph::PrintContext& context, const qr::graph::PlotFrame& frame,
                        COLORREF fill) const;
-    // The zero line when shown, then the trace.
-    void DrawLine(const qr::graph::PrintContext& context, const qr::graph::PlotFrame& frame) const;
 
 private:
     std::vector<double> m_x;

@@ -19,8 +19,8 @@ void CQuanChromatogramGraph::SetChromatogram(const CQuanChromatogram* chromatogr
     double start = 0;
     double end = 0;
     chromatogram->GetIntegrationRange(start, end);
-    auto peak = CChromatogramData::PeakOnTrace(chromatogram->Times(),
-                                               chromatogram->Intensities(), start, end);
+    auto peak = CChromatogramData::PeakOnTrace(chromatogram->Times(), chromatogram->Intensities(),
+                                               start, end);
     if (peak) {
         if (!chromatogram->GetPeaks().empty()) {
             const CPeakData& record = chromatogram->GetPeaks().front();

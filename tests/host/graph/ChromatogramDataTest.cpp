@@ -1,5 +1,6 @@
 #include "host/graph/CChromatogramData.h"
 #include "host/graph/GraphScale.h"
+#include "host/graph/TraceReduction.h"
 
 #include <cmath>
 #include <cstdint>
@@ -115,10 +116,9 @@ struct EngineeringCase {
 
 TEST(GraphScale, EngineeringExponentIsAMultipleOfThree) {
     const std::vector<EngineeringCase> cases = {
-        {{0, 500, 1000}, 3, "1.0"},           {{0, 200, 400}, 0, "400"},
-        {{0, 5000, 10000}, 3, "10"},        {{0, 50000, 100000}, 3, "100"},
-        {{0, 1e6, 2e6}, 6, "2"},            {{0, 2.5e7, 5e7}, 6, "50"},
-        {{0, 0.0002, 0.0004}, -6, "400"},   {{0, 0.5, 1}, 0, "1.0"},
+        {{0, 500, 1000}, 3, "1.0"},       {{0, 200, 400}, 0, "400"}, {{0, 5000, 10000}, 3, "10"},
+        {{0, 50000, 100000}, 3, "100"},   {{0, 1e6, 2e6}, 6, "2"},   {{0, 2.5e7, 5e7}, 6, "50"},
+        {{0, 0.0002, 0.0004}, -6, "400"}, {{0, 0.5, 1}, 0, "1.0"},
     };
     for (const auto& tc : cases) {
         qr::graph::Ticks ticks;
@@ -128,6 +128,40 @@ TEST(GraphScale, EngineeringExponentIsAMultipleOfThree) {
         EXPECT_EQ(exponent, tc.exponent) << tc.ticks.back();
         EXPECT_EQ(qr::graph::TickLabel(tc.ticks.back(), ticks, exponent), tc.top)
             << tc.ticks.back();
+    }
+}
+
+struct DropCase {
+    const char* what;
+    std::vector<POINT> line;
+    double tolerance;
+    std::vector<POINT> kept;
+};
+
+TEST(TraceReduction, DropsOnlyPointsTheLinePassesWithinTheToleranceOf) {
+    const std::vector<DropCase> cases = {
+        {"a straight run keeps its ends", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, 0.5, {{0, 0}, {3, 3}}},
+        {"a wiggle under the tolerance goes",
+         {{0, 10}, {1, 11}, {2, 10}, {3, 11}, {4, 10}},
+         1.2,
+         {{0, 10}, {4, 10}}},
+        {"a spike beyond it stays, its flanks within it go",
+         {{0, 10}, {1, 10}, {2, 0}, {3, 10}, {4, 10}},
+         1.0,
+         {{0, 10}, {2, 0}, {4, 10}}},
+        {"a column's top above where the line stops stays",
+         {{0, 10}, {0, 0}, {0, 5}},
+         1.0,
+         {{0, 10}, {0, 0}, {0, 5}}},
+        {"two points are left as they are", {{0, 0}, {5, 5}}, 3.0, {{0, 0}, {5, 5}}},
+    };
+    for (const auto& tc : cases) {
+        const auto out = qr::graph::DropPointsWithin(tc.line, tc.tolerance);
+        ASSERT_EQ(out.size(), tc.kept.size()) << tc.what;
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].x, tc.kept[i].x) << tc.what;
+            EXPECT_EQ(out[i].y, tc.kept[i].y) << tc.what;
+        }
     }
 }
 

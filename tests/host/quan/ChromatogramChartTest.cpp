@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +46,8 @@ qr::dataset::Chromatogram trace(int trace, const TraceShape& shape) {
         const double u = state / 4294967296.0;
         double y = 1000 + 500 * t + (2 * u - 1) * shape.noise * std::sqrt(3.0) +
                    shape.height * std::exp(-0.5 * std::pow((t - shape.apex) / shape.sigma, 2));
-        if (shape.spikeAt >= 0 && i == static_cast<size_t>(shape.spikeAt * (shape.points - 1) / 4)) {
+        if (shape.spikeAt >= 0 &&
+            i == static_cast<size_t>(shape.spikeAt * (shape.points - 1) / 4)) {
             y += 50000;
         }
         c.times.push_back(t);
@@ -197,8 +198,8 @@ TEST(ChromatogramChart, FilledPeakLiesBetweenItsBaselineAndTheTrace) {
     for (const auto& c : qr::test::Commands(recorded)) {
         if (c.name == "Polyline" && c.Field("penColor") == 0 && c.points.size() == 2 &&
             c.points[0].y == bottom && c.points[1].y == bottom) {
-            right = std::max({right, static_cast<int>(c.points[0].x),
-                              static_cast<int>(c.points[1].x)});
+            right =
+                std::max({right, static_cast<int>(c.points[0].x), static_cast<int>(c.points[1].x)});
         }
     }
     ASSERT_GT(right - left, dpi);
@@ -206,7 +207,7 @@ TEST(ChromatogramChart, FilledPeakLiesBetweenItsBaselineAndTheTrace) {
     HDC image = qr::gdi::CreateImageDC(cell.right, cell.bottom, dpi, dpi);
     qr::gdi::Replay(recorded, image);
     qr::test::TempDir dir;
-    const Pixels pixels(image, "peak.png");
+    const Pixels pixels(image, dir.file("peak.png"));
     DeleteDC(image);
     ASSERT_TRUE(pixels.ok());
 
@@ -265,13 +266,24 @@ size_t segments(const qr::test::DumpedCommand& c) {
     return c.points.empty() ? 0 : c.points.size() - (c.name == "Polygon" ? 0 : 1);
 }
 
+double distanceToSegment(double px, double py, POINT a, POINT b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length = dx * dx + dy * dy;
+    const double f =
+        length > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / length, 0.0, 1.0) : 0;
+    return std::hypot(px - (a.x + f * dx), py - (a.y + f * dy));
+}
+
 // However long the trace, what is drawn is bounded by the cell's width in
 // device pixels: the trace line, the solid fill and the filled peak each
-// take at most two points a column. A one-point spike in the 100 000
-// points is still drawn.
+// take at most two points a column. Nothing is lost: every point of the
+// trace lies within a quarter of the pen's width (and a pixel's rounding)
+// of the line drawn, a one-point spike in the 100 000 points included.
 TEST(ChromatogramChart, LongTraceDrawsNoMoreSegmentsThanTwiceTheCellWidth) {
     const int dpi = 600;
     const CRect cell(0, 0, 3 * dpi, 2 * dpi);
+    const auto metrics = qr::graph::ChartMetrics::ForDpi(dpi);
     for (const size_t points : {size_t{2000}, size_t{100000}}) {
         TraceShape shape;
         shape.points = points;
@@ -283,15 +295,12 @@ TEST(ChromatogramChart, LongTraceDrawsNoMoreSegmentsThanTwiceTheCellWidth) {
         CellSettings settings;
         settings.fillTrace = true;
         printCell(ctrl, *set, page.dc, cell, settings);
-        size_t trace = 0;
-        LONG highest = cell.bottom;
+        const auto commands = qr::test::Commands(page.Close());
+        std::vector<POINT> line;
         size_t fills = 0;
-        for (const auto& c : qr::test::Commands(page.Close())) {
+        for (const auto& c : commands) {
             if (c.name == "Polyline" && c.Field("penColor") == 0x808080) {
-                trace += segments(c);
-                for (const POINT& p : c.points) {
-                    highest = std::min(highest, p.y);
-                }
+                line.insert(line.end(), c.points.begin(), c.points.end());
             }
             if (c.name == "Polygon") {
                 EXPECT_LE(segments(c), size_t(2 * cell.Width() + 2)) << points << " points";
@@ -299,13 +308,36 @@ TEST(ChromatogramChart, LongTraceDrawsNoMoreSegmentsThanTwiceTheCellWidth) {
             }
         }
         EXPECT_EQ(fills, 2U) << "the solid trace and the filled peak";
-        EXPECT_GT(trace, size_t(cell.Width() / 2)) << points << " points";
-        EXPECT_LE(trace, size_t(2 * cell.Width())) << points << " points";
+        ASSERT_GE(line.size(), 2U);
+        EXPECT_LE(line.size() - 1, size_t(2 * cell.Width())) << points << " points";
+
+        const auto axes = qr::test::VerticalAxes(commands);
+        ASSERT_EQ(axes.size(), 1U);
+        const double left = axes[0].points[0].x;
+        const double top = std::min(axes[0].points[0].y, axes[0].points[1].y);
+        const double bottom = std::max(axes[0].points[0].y, axes[0].points[1].y);
+        const double right = line.back().x;
         double low = 0;
         double high = 0;
         ctrl.GetGraph(0)->GetVerticalRange(low, high);
-        EXPECT_GT(high, 51000);
-        EXPECT_LT(highest, cell.Height() / 6) << "the spike reaches near the top";
+        const auto& c = *set->GetAt(0);
+        const double allowed = metrics.thickPen / 4.0 + 1.5;
+        double worst = 0;
+        size_t next = 0;
+        for (int i = 0; i < c.GetNumberOfScans(); ++i) {
+            const double px = left + c.GetTime(i) / 4.0 * (right - left);
+            const double py = bottom - (c.GetIntensity(i) - low) / (high - low) * (bottom - top);
+            while (next + 1 < line.size() && line[next + 1].x < px - 2) {
+                ++next;
+            }
+            double nearest = 1e9;
+            for (size_t k = next; k + 1 < line.size() && line[k].x <= px + 2; ++k) {
+                nearest = std::min(nearest, distanceToSegment(px, py, line[k], line[k + 1]));
+            }
+            worst = std::max(worst, nearest);
+        }
+        EXPECT_LE(worst, allowed) << points << " points";
+        EXPECT_GT(high, 51000) << "the spike is in the range";
     }
 }
 
@@ -338,8 +370,8 @@ TEST(ChromatogramChart, AnnotationBitsGiveTheirTexts) {
          {"2.0", "Carbamazepine", "Conc 12.3"}},
     };
     const auto drawn = [](unsigned bits, int decimals, bool confirmatory) {
-        const auto set = sampleSet(TraceShape{}, confirmatory ? std::vector<double>{0.5}
-                                                              : std::vector<double>{});
+        const auto set = sampleSet(TraceShape{},
+                                   confirmatory ? std::vector<double>{0.5} : std::vector<double>{});
         qr::test::RecordedChartPage page(1800, 1600, 300);
         CQuanChromatogramCtrl ctrl;
         CellSettings settings;
@@ -414,8 +446,8 @@ std::vector<PlacedText> placedTexts(const std::vector<qr::test::DumpedCommand>& 
             const LONG x = c.Field("x");
             const LONG baseline = c.Field("baseline");
             const LONG width = dc.GetTextExtent(c.text.c_str()).cx;
-            out.push_back({c.text, CRect(x, baseline - tm.tmAscent, x + width,
-                                         baseline + tm.tmDescent)});
+            out.push_back(
+                {c.text, CRect(x, baseline - tm.tmAscent, x + width, baseline + tm.tmDescent)});
         }
     }
     return out;

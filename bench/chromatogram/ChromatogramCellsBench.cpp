@@ -5,8 +5,10 @@
 // the peer benchmark (US Letter, a header block on every page, two columns
 // of 3.3 × 2.3 in cells, three rows a page; Gaussian peaks on noise from
 // its LCG), so the run compares with its cairo floor; --points sets the
-// length of every trace, which spans the same ten minutes.
-// Usage: bench_chromatogram_cells [--cells C] [--points P] OUT.pdf
+// length of every trace, which spans the same ten minutes. --data-only
+// makes the cells' chromatograms and draws nothing, which tells the
+// workload's own cost (generating and copying the points) from the chart's.
+// Usage: bench_chromatogram_cells [--cells C] [--points P] [--data-only] OUT.pdf
 #include "host/dataset/CQuanChromatogram.h"
 #include "host/graph/ChromatogramStyle.h"
 #include "host/quan/CQuanChromatogramCtrl.h"
@@ -142,13 +144,17 @@ void drawHeader(CDC& dc, Fonts& fonts, int page, int pages) {
 }
 
 // One cell: frame, label, and the chart as the sections build it.
-void drawCell(CDC& dc, Fonts& fonts, CQuanChromatogramCtrl& ctrl, long j, size_t points) {
+void drawCell(CDC& dc, Fonts& fonts, CQuanChromatogramCtrl& ctrl, long j, size_t points,
+              bool dataOnly) {
     qr::dataset::Sample sample;
     makeChromatogram(j, points, sample);
     CChromatograms set;
     CQuanChromatogram* chromatogram = CQuanChromatogram::Create();
     chromatogram->Assign(sample.chromatograms.front(), sample, 1);
     set.Add(chromatogram);
+    if (dataOnly) {
+        return;
+    }
 
     const double cx = 36 + 270 * (j % 2);
     const double cy = 112 + 175.6 * static_cast<double>((j % 6) / 2);
@@ -210,11 +216,14 @@ HDC makePrinter(const std::string& path) {
 int main(int argc, char** argv) {
     long cells = 400;
     size_t points = 2000;
+    bool dataOnly = false;
     std::string out;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--cells" && i + 1 < argc) {
             cells = std::atol(argv[++i]);
+        } else if (arg == "--data-only") {
+            dataOnly = true;
         } else if (arg == "--points" && i + 1 < argc) {
             points = static_cast<size_t>(std::atol(argv[++i]));
         } else {
@@ -222,7 +231,9 @@ int main(int argc, char** argv) {
         }
     }
     if (out.empty() || cells < 1 || points < 2) {
-        std::fprintf(stderr, "usage: bench_chromatogram_cells [--cells C] [--points P] OUT.pdf\n");
+        std::fprintf(
+            stderr,
+            "usage: bench_chromatogram_cells [--cells C] [--points P] [--data-only] OUT.pdf\n");
         return 2;
     }
     const auto begin = std::chrono::steady_clock::now();
@@ -241,7 +252,7 @@ int main(int argc, char** argv) {
     for (int page = 0; page < pages; ++page) {
         drawHeader(layout, fonts, page + 1, pages);
         for (long j = page * 6L; j < std::min<long>(cells, page * 6L + 6); ++j) {
-            drawCell(layout, fonts, ctrl, j, points);
+            drawCell(layout, fonts, ctrl, j, points, dataOnly);
         }
         recorded.push_back(qr::gdi::CloseRecordedPage(layout.m_hDC));
     }

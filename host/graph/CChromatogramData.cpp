@@ -71,21 +71,25 @@ char endFlag(const std::vector<double>& x, const std::vector<double>& y, double 
     return 'B';
 }
 
+// The noise beside the peak: within ten window widths before and after it.
 double noiseOutside(const std::vector<double>& x, const std::vector<double>& y,
                     const ChromatogramPeak& peak, size_t& count) {
+    const double reach = 10 * (peak.end - peak.start);
     double sum = 0;
     count = 0;
-    for (size_t i = 1; i < x.size(); ++i) {
-        const bool before = x[i] < peak.start;
-        const bool after = x[i - 1] > peak.end;
-        if (before || after) {
+    const auto add = [&](double from, double to) {
+        const auto lo = static_cast<size_t>(std::lower_bound(x.begin(), x.end(), from) - x.begin());
+        const auto hi = static_cast<size_t>(std::upper_bound(x.begin(), x.end(), to) - x.begin());
+        for (size_t i = lo + 1; i < hi; ++i) {
             const double d = y[i] - y[i - 1];
             if (std::isfinite(d)) {
                 sum += d * d;
                 ++count;
             }
         }
-    }
+    };
+    add(peak.start - reach, std::nextafter(peak.start, -INFINITY));
+    add(std::nextafter(peak.end, INFINITY), peak.end + reach);
     return count > 0 ? std::sqrt(sum / static_cast<double>(count) / 2) : 0;
 }
 

@@ -64,8 +64,9 @@ public:
                                                                   double start, double end);
 
     // The trace's shape over the peak's window. Noise is the RMS of the
-    // point-to-point differences outside the window over √2, so a drifting
-    // baseline does not count as noise; S/N is the height over it. Symmetry
+    // point-to-point differences beside the window (up to ten window widths
+    // before and after it) over √2, so a drifting baseline does not count as
+    // noise; S/N is the height over it. Symmetry
     // is the tailing factor at 5 % of the height, (a + b) / 2a with a and b
     // the front and back half widths. An end is a valley when, within half
     // the window's width beyond it, the trace climbs more than 10 % of the

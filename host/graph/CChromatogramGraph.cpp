@@ -228,16 +228,22 @@ void CChromatogramGraph::DrawData(const PrintContext& context, const PlotFrame& 
         DrawLevelLine(context.dc, frame, 0.0, PS_SOLID, context.metrics.thinPen, GetAxesColour());
     }
     const auto& x = GetTraceX();
-    const auto runs = MapTrace(frame, x.data(), GetTraceY().data(), x.size());
+    const auto runs = m_bAscending
+                          ? MapAscendingTrace(frame, x.data(), GetTraceY().data(), x.size())
+                          : MapTrace(frame, x.data(), GetTraceY().data(), x.size());
     {
-        // Points the line passes within a quarter of its width of (at least
-        // half a pixel) are left out: the stroke covers them, and its edge
-        // moves by less than the pen's own roughness at that resolution.
-        const double invisible = std::max(0.5, context.metrics.thickPen / 4.0);
+        // The line is drawn within half its width of every point of the
+        // trace, so each lies under the stroke: a column's two points up to
+        // half the width apart become their midpoint (a quarter width from
+        // each), then the points the line passes within a quarter width of
+        // are left out (at least half a pixel).
+        const int width = context.metrics.thickPen;
+        const double invisible = std::max(0.5, width / 4.0);
         CPen pen(PS_SOLID, context.metrics.thickPen, GetGraphColour());
         const qr::gdi::SelectedObject selected(*context.dc, &pen);
         for (const auto& run : runs) {
-            const auto line = qr::graph::DropPointsWithin(run, invisible);
+            const auto line = qr::graph::DropPointsWithin(
+                qr::graph::MergeColumnsWithin(run, width / 2), invisible);
             context.dc->Polyline(line.data(), static_cast<int>(line.size()));
         }
     }

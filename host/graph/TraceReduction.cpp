@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace qr::graph {
@@ -32,6 +33,22 @@ std::vector<POINT> ReduceToPixelColumns(const POINT* points, size_t count) {
         columns.Add(points[i]);
     }
     return columns.Take();
+}
+
+std::vector<POINT> MergeColumnsWithin(const std::vector<POINT>& points, int spread) {
+    std::vector<POINT> out;
+    out.reserve(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const POINT& p = points[i];
+        if (i + 1 < points.size() && points[i + 1].x == p.x &&
+            std::abs(points[i + 1].y - p.y) <= spread) {
+            out.push_back(POINT{p.x, (p.y + points[i + 1].y) / 2});
+            ++i;
+        } else {
+            out.push_back(p);
+        }
+    }
+    return out;
 }
 
 std::vector<POINT> DropPointsWithin(const std::vector<POINT>& points, double tolerance) {

@@ -52,6 +52,10 @@ private:
 // to a column it left keeps both visits.
 std::vector<POINT> ReduceToPixelColumns(const POINT* points, size_t count);
 
+// A reduced trace's columns whose two points lie within `spread` of each
+// other become one point halfway between them.
+std::vector<POINT> MergeColumnsWithin(const std::vector<POINT>& points, int spread);
+
 // Leaves out the points of a polyline that move it by no more than
 // `tolerance` device units: each point kept ends the longest segment from
 // the previous one that passes within the tolerance of every point between

@@ -1,4 +1,5 @@
 #include "host/graph/CChromatogramData.h"
+#include "host/graph/CGraph.h"
 #include "host/graph/GraphScale.h"
 #include "host/graph/TraceReduction.h"
 
@@ -161,6 +162,49 @@ TEST(TraceReduction, DropsOnlyPointsTheLinePassesWithinTheToleranceOf) {
         for (size_t i = 0; i < out.size(); ++i) {
             EXPECT_EQ(out[i].x, tc.kept[i].x) << tc.what;
             EXPECT_EQ(out[i].y, tc.kept[i].y) << tc.what;
+        }
+    }
+}
+
+struct Mapping : CGraph {
+    using CGraph::MapAscendingTrace;
+    using CGraph::MapTrace;
+};
+
+// Ascending traces map to exactly what the general mapping and reduction
+// give: long and short, with repeated values, steps, breaks and points off
+// the plot, on plots narrower and wider than the trace.
+TEST(TraceReduction, AscendingTracesMapAsTheGeneralMappingDoes) {
+    std::uint32_t state = 7;
+    const auto next = [&state] {
+        state = state * 1664525U + 1013904223U;
+        return state / 4294967296.0;
+    };
+    for (const size_t n : {size_t{1}, size_t{2}, size_t{50}, size_t{3000}, size_t{40000}}) {
+        std::vector<double> x(n);
+        std::vector<double> y(n);
+        for (size_t i = 0; i < n; ++i) {
+            x[i] = 10.0 * static_cast<double>(i) / static_cast<double>(std::max<size_t>(n - 1, 1));
+            const double u = next();
+            y[i] = u < 0.02
+                       ? NAN
+                       : (u < 0.3 ? 100.0 : std::floor(u * 5000) / 10) + (i % 97 == 0 ? 4000 : 0);
+        }
+        for (const int width : {7, 300, 5000}) {
+            qr::graph::PlotFrame frame;
+            frame.plot = CRect(40, 20, 40 + width, 620);
+            frame.horizontal = {1.0, 9.5};
+            frame.vertical = {50, 900};
+            const auto general = Mapping::MapTrace(frame, x.data(), y.data(), n);
+            const auto ascending = Mapping::MapAscendingTrace(frame, x.data(), y.data(), n);
+            ASSERT_EQ(general.size(), ascending.size()) << n << " points, " << width;
+            for (size_t r = 0; r < general.size(); ++r) {
+                ASSERT_EQ(general[r].size(), ascending[r].size()) << n << " points, " << width;
+                for (size_t k = 0; k < general[r].size(); ++k) {
+                    EXPECT_EQ(general[r][k].x, ascending[r][k].x);
+                    EXPECT_EQ(general[r][k].y, ascending[r][k].y);
+                }
+            }
         }
     }
 }

@@ -278,8 +278,8 @@ double distanceToSegment(double px, double py, POINT a, POINT b) {
 // However long the trace, what is drawn is bounded by the cell's width in
 // device pixels: the trace line, the solid fill and the filled peak each
 // take at most two points a column. Nothing is lost: every point of the
-// trace lies within a quarter of the pen's width (and a pixel's rounding)
-// of the line drawn, a one-point spike in the 100 000 points included.
+// trace lies under the stroke, within half the pen's width (and a pixel's
+// rounding) of the line drawn, a one-point spike in the 100 000 included.
 TEST(ChromatogramChart, LongTraceDrawsNoMoreSegmentsThanTwiceTheCellWidth) {
     const int dpi = 600;
     const CRect cell(0, 0, 3 * dpi, 2 * dpi);
@@ -321,7 +321,7 @@ TEST(ChromatogramChart, LongTraceDrawsNoMoreSegmentsThanTwiceTheCellWidth) {
         double high = 0;
         ctrl.GetGraph(0)->GetVerticalRange(low, high);
         const auto& c = *set->GetAt(0);
-        const double allowed = metrics.thickPen / 4.0 + 1.5;
+        const double allowed = metrics.thickPen / 2.0 + 1.5;
         double worst = 0;
         size_t next = 0;
         for (int i = 0; i < c.GetNumberOfScans(); ++i) {

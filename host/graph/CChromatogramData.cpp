@@ -98,7 +98,8 @@ double noiseOutside(const std::vector<double>& x, const std::vector<double>& y,
 std::optional<ChromatogramPeak> CChromatogramData::PeakOnTrace(const std::vector<double>& x,
                                                                const std::vector<double>& y,
                                                                double start, double end) {
-    if (x.size() < 2 || y.size() < x.size() || !(start < end)) {
+    if (x.size() < 2 || y.size() < x.size() || !(start < end) ||
+        !std::is_sorted(x.begin(), x.end())) {
         return std::nullopt;
     }
     start = std::max(start, x.front());

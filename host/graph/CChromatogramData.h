@@ -58,12 +58,13 @@ public:
 
     // A peak over the window whose baseline joins the trace at the window's
     // ends; the window is clamped to the trace. Nothing for an empty or
-    // reversed window, or a trace of fewer than two points.
+    // reversed window, a trace of fewer than two points or one whose times
+    // do not ascend.
     static std::optional<qr::graph::ChromatogramPeak> PeakOnTrace(const std::vector<double>& x,
                                                                   const std::vector<double>& y,
                                                                   double start, double end);
 
-    // The trace's shape over the peak's window. Noise is the RMS of the
+    // The trace's shape over the peak's window (its times ascending). Noise is the RMS of the
     // point-to-point differences beside the window (up to ten window widths
     // before and after it) over √2, so a drifting baseline does not count as
     // noise; S/N is the height over it. Symmetry

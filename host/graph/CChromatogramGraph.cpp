@@ -32,9 +32,13 @@ void CChromatogramGraph::SetChromatogramData(std::vector<double> times,
         m_bAscending = std::isfinite(x[i]) && (i == 0 || x[i - 1] <= x[i]);
     }
     m_data = std::move(data);
+    // Peaks are windows of time: on a trace whose times do not ascend they
+    // are neither measured nor filled.
     m_measures.clear();
     for (const auto& peak : m_data.GetPeaks()) {
-        m_measures.push_back(CChromatogramData::Measure(GetTraceX(), GetTraceY(), peak));
+        m_measures.push_back(m_bAscending
+                                 ? CChromatogramData::Measure(GetTraceX(), GetTraceY(), peak)
+                                 : qr::graph::PeakMeasures{});
     }
 }
 
@@ -221,7 +225,7 @@ void CChromatogramGraph::DrawData(const PrintContext& context, const PlotFrame& 
     // Under filled peaks a solid trace is lighter, so the peaks stand out.
     const bool peaks = m_bFilledPeaks && !m_data.GetPeaks().empty();
     DrawSolidFill(context, frame, peaks ? halfway(GetFillColor(), 0xFFFFFF) : GetFillColor());
-    if (m_bFilledPeaks) {
+    if (m_bFilledPeaks && m_bAscending) {
         drawFilledPeaks(context, frame);
     }
     if (GetOriginLineY()) {

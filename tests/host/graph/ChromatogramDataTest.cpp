@@ -103,6 +103,8 @@ TEST(ChromatogramData, APeakOnTheTraceJoinsItAtTheWindowsEnds) {
     EXPECT_FALSE(CChromatogramData::PeakOnTrace(x, y, 3, 2)) << "reversed";
     EXPECT_FALSE(CChromatogramData::PeakOnTrace(x, y, 5, 6)) << "beyond the trace";
     EXPECT_FALSE(CChromatogramData::PeakOnTrace({1}, {1}, 0, 2)) << "one point";
+    EXPECT_FALSE(CChromatogramData::PeakOnTrace({1, 3, 2}, {1, 1, 1}, 1, 3))
+        << "times out of order";
     ChromatogramPeak between;
     between.start = 3.1;
     between.end = 3.2;

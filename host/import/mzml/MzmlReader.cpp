@@ -107,6 +107,7 @@ public:
 
     // Feeds the next piece (final: the last); false once the file is refused.
     bool Feed(const char* data, std::size_t size, bool final) {
+        m_fed += size;
         if (XML_Parse(m_parser, data, static_cast<int>(size), final) == XML_STATUS_ERROR) {
             if (m_error.empty()) {
                 fail(XML_ErrorString(XML_GetErrorCode(m_parser)));
@@ -141,10 +142,13 @@ private:
         static_cast<MzmlParser*>(self)->fail("a DOCTYPE is not accepted (mzML declares none)");
     }
 
+    // Where expat is; past the end of what it was fed (a document that ends
+    // too early) it knows no byte, and the end is the place.
     std::string position() const {
+        const XML_Index byte = XML_GetCurrentByteIndex(m_parser);
         return m_name + ":" + std::to_string(XML_GetCurrentLineNumber(m_parser)) + ":" +
                std::to_string(XML_GetCurrentColumnNumber(m_parser) + 1) + " (byte " +
-               std::to_string(XML_GetCurrentByteIndex(m_parser)) + ")";
+               std::to_string(byte >= 0 ? static_cast<unsigned long long>(byte) : m_fed) + ")";
     }
 
     void fail(const std::string& message) {
@@ -610,6 +614,7 @@ private:
     const ChromatogramSink& m_sink;
     XML_Parser m_parser = nullptr;
     std::string m_error;
+    unsigned long long m_fed = 0;
     MzmlSummary m_summary;
     bool m_sawRoot = false;
     unsigned long m_countLine = 0;

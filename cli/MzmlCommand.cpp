@@ -55,7 +55,10 @@ std::string mzText(const qr::mzml::IsolationWindow& window) {
 void printRow(const std::vector<std::string>& fields) {
     std::string row;
     for (const std::string& field : fields) {
-        row += (row.empty() ? "" : "\t") + qr::core::EscapeControls(field);
+        if (!row.empty()) {
+            row += '\t';
+        }
+        row += qr::core::EscapeControls(field);
     }
     row += '\n';
     std::fputs(row.c_str(), stdout);
@@ -91,7 +94,10 @@ std::string idsOf(const std::vector<std::size_t>& positions,
                   const std::vector<qr::mzml::ChromatogramKey>& keys) {
     std::string text;
     for (const std::size_t p : positions) {
-        text += (text.empty() ? "" : " | ") + keys[p].id;
+        if (!text.empty()) {
+            text += " | ";
+        }
+        text += keys[p].id;
     }
     return text.empty() ? "-" : text;
 }

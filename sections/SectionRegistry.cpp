@@ -5,6 +5,7 @@
 #include "sections/CMatrixFactorSection.h"
 #include "sections/CMethodSection.h"
 #include "sections/COverviewSection.h"
+#include "sections/CPicsSection.h"
 #include "sections/CSummarySection.h"
 #include "sections/CTotalsSection.h"
 
@@ -41,7 +42,7 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
     {SectionType::Method, "Method", false, construct<CMethodSection>},
     {SectionType::Experiment, "Experiment", false, nullptr},
     {SectionType::SampleTemplate, "Sample Template", false, nullptr},
-    {SectionType::Pics, "PICS", true, nullptr},
+    {SectionType::Pics, "PICS", true, construct<CPicsSection>},
     {SectionType::MatrixFactor, "Matrix Factor", false, construct<CMatrixFactorSection>},
 };
 

@@ -103,9 +103,9 @@ int CPicsSection::Header(int y) {
         m_pDataManager->GetSampleInfo(m_nCurrentSampleID, info);
     }
     BoldFont();
-    const int end = itemHeading(GetPageSize().cx, format.m_bReportSamplesHeadingNewLine)
-                        .Fields(y, format.m_SamplesHeadingColumns,
-                                qr::sections::SampleInfoFields(info));
+    const int end =
+        itemHeading(GetPageSize().cx, format.m_bReportSamplesHeadingNewLine)
+            .Fields(y, format.m_SamplesHeadingColumns, qr::sections::SampleInfoFields(info));
     NormalFont();
     return end - printRect().top;
 }
@@ -148,8 +148,7 @@ bool CPicsSection::sampleHasCell(int sample) {
         CMethodData method;
         CPeakData peak;
         const bool hasPeak = m_pDataManager->GetSampleCompoundPeak(
-            sample, static_cast<int>(compound), m_nCurrentGroupID, CQuanDataManager::PeakOwn,
-            peak);
+            sample, static_cast<int>(compound), m_nCurrentGroupID, CQuanDataManager::PeakOwn, peak);
         if (!readMethodCompound(static_cast<int>(compound), method) || !hasPeak ||
             !suppressed(method, peak)) {
             return true;
@@ -258,8 +257,8 @@ void CPicsSection::printCompoundCell(int sample, bool& rowHasChart) {
     CMethodData method;
     const bool readable = readMethodCompound(compound, method);
     CPeakData peak;
-    const bool hasPeak = m_pDataManager->GetSampleCompoundPeak(
-        sample, compound, m_nCurrentGroupID, CQuanDataManager::PeakOwn, peak);
+    const bool hasPeak = m_pDataManager->GetSampleCompoundPeak(sample, compound, m_nCurrentGroupID,
+                                                               CQuanDataManager::PeakOwn, peak);
     if (readable && hasPeak && suppressed(method, peak)) {
         return;
     }

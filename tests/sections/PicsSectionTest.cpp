@@ -59,6 +59,30 @@ protected:
         return charts;
     }
 
+    // What a report of one sample and one compound leaves out: a setting
+    // off, or a spectrum the dataset lacks.
+    enum Without {
+        kNothing = 0,
+        kShowReference = 1,
+        kShowPics = 2,
+        kHeader = 4,
+        kReferenceSpectrum = 8,
+        kPicsSpectrum = 16,
+    };
+
+    // The texts of the one page such a report takes.
+    std::vector<DrawnText> PrintOneCell(bool byCompound, int without) {
+        m_data.compounds = 1;
+        m_data.samplesPerGroup = 1;
+        m_data.spectra.withoutReference.assign(without & kReferenceSpectrum ? 1 : 0, 1);
+        m_data.spectra.withoutPics.assign(without & kPicsSpectrum ? 1 : 0, 1);
+        m_format.m_bReportPICSSpectrumStyleShowReference = !(without & kShowReference);
+        m_format.m_bReportPICSSpectrumStyleShowPICS = !(without & kShowPics);
+        m_format.m_bReportPICSSpectrumStyleHeader = !(without & kHeader);
+        EXPECT_EQ(Print(byCompound), 1);
+        return PageTexts(1);
+    }
+
     SmallDataset m_data;
 };
 
@@ -99,22 +123,16 @@ TEST_F(PicsSection, SuppressionByReportLimit) {
 TEST_F(PicsSection, ByCompoundTheReferenceOrItsMessageFollowsTheHeading) {
     struct Case {
         const char* what;
-        bool showReference;
-        std::vector<int> withoutReference;
+        int without;
         bool drawn;
     };
     const std::vector<Case> cases = {
-        {"the reference shown", true, {}, true},
-        {"the reference not shown", false, {}, false},
-        {"no reference in the dataset", true, {1}, false},
+        {"the reference shown", kNothing, true},
+        {"the reference not shown", kShowReference, false},
+        {"no reference in the dataset", kReferenceSpectrum, false},
     };
     for (const Case& c : cases) {
-        m_data.compounds = 1;
-        m_data.samplesPerGroup = 1;
-        m_data.spectra.withoutReference = c.withoutReference;
-        m_format.m_bReportPICSSpectrumStyleShowReference = c.showReference;
-        ASSERT_EQ(Print(true), 1) << c.what;
-        const auto texts = PageTexts(1);
+        const auto texts = PrintOneCell(true, c.without);
         const DrawnText* name = FindText(texts, heading(1));
         const DrawnText* message = FindText(texts, "No reference defined.");
         const DrawnText* cell = FindText(texts, label(1));
@@ -136,27 +154,19 @@ TEST_F(PicsSection, ByCompoundTheReferenceOrItsMessageFollowsTheHeading) {
 TEST_F(PicsSection, ByCompoundCellLabelsFitsAndMessages) {
     struct Case {
         const char* what;
-        bool header;
-        bool showPics;
-        std::vector<int> withoutPics;
+        int without;
         bool labelled;
         bool fitLines;
         bool noPics;
     };
     const std::vector<Case> cases = {
-        {"a PICS cell with its header", true, true, {}, true, true, false},
-        {"a PICS cell without the header", false, true, {}, false, false, false},
-        {"no PICS in the dataset", false, true, {1}, true, false, true},
-        {"PICS not shown", true, false, {}, true, false, true},
+        {"a PICS cell with its header", kNothing, true, true, false},
+        {"a PICS cell without the header", kHeader, false, false, false},
+        {"no PICS in the dataset", kHeader | kPicsSpectrum, true, false, true},
+        {"PICS not shown", kShowPics, true, false, true},
     };
     for (const Case& c : cases) {
-        m_data.compounds = 1;
-        m_data.samplesPerGroup = 1;
-        m_data.spectra.withoutPics = c.withoutPics;
-        m_format.m_bReportPICSSpectrumStyleHeader = c.header;
-        m_format.m_bReportPICSSpectrumStyleShowPICS = c.showPics;
-        ASSERT_EQ(Print(true), 1) << c.what;
-        const auto texts = PageTexts(1);
+        const auto texts = PrintOneCell(true, c.without);
         const DrawnText* cell = FindText(texts, label(1));
         EXPECT_EQ(cell != nullptr, c.labelled) << c.what;
         EXPECT_EQ(FindText(texts, "Forward Fit: ") != nullptr, c.fitLines) << c.what;
@@ -219,29 +229,19 @@ TEST_F(PicsSection, ByCompoundAMissingPeakLeavesAGapAndASuppressedOneNone) {
 TEST_F(PicsSection, BySampleTheFitLinesNeedBothSpectra) {
     struct Case {
         const char* what;
-        bool showReference;
-        bool showPics;
-        std::vector<int> withoutPics;
-        bool header;
+        int without;
         bool fitLines;
         bool messages;
     };
     const std::vector<Case> cases = {
-        {"reference and PICS", true, true, {}, true, true, false},
-        {"reference and PICS without the header", true, true, {}, false, false, false},
-        {"PICS only", false, true, {}, true, false, false},
-        {"reference only", true, true, {1}, true, false, false},
-        {"neither", false, true, {1}, true, false, true},
+        {"reference and PICS", kNothing, true, false},
+        {"reference and PICS without the header", kHeader, false, false},
+        {"PICS only", kShowReference, false, false},
+        {"reference only", kPicsSpectrum, false, false},
+        {"neither", kShowReference | kPicsSpectrum, false, true},
     };
     for (const Case& c : cases) {
-        m_data.compounds = 1;
-        m_data.samplesPerGroup = 1;
-        m_data.spectra.withoutPics = c.withoutPics;
-        m_format.m_bReportPICSSpectrumStyleShowReference = c.showReference;
-        m_format.m_bReportPICSSpectrumStyleShowPICS = c.showPics;
-        m_format.m_bReportPICSSpectrumStyleHeader = c.header;
-        ASSERT_EQ(Print(false), 1) << c.what;
-        const auto texts = PageTexts(1);
+        const auto texts = PrintOneCell(false, c.without);
         const DrawnText* name = FindText(texts, SmallDataset::CompoundName(1));
         ASSERT_TRUE(name) << c.what;
         EXPECT_TRUE(name->bold) << c.what;

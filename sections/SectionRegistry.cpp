@@ -6,6 +6,7 @@
 #include "sections/CMatrixFactorSection.h"
 #include "sections/CMethodSection.h"
 #include "sections/COverviewSection.h"
+#include "sections/CPicsSection.h"
 #include "sections/CStatisticsSection.h"
 #include "sections/CSummarySection.h"
 #include "sections/CTotalsSection.h"
@@ -47,7 +48,7 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
                                                      args.viewPrint);
      }},
     {SectionType::SampleTemplate, "Sample Template", false, nullptr},
-    {SectionType::Pics, "PICS", true, nullptr},
+    {SectionType::Pics, "PICS", true, construct<CPicsSection>},
     {SectionType::MatrixFactor, "Matrix Factor", false, construct<CMatrixFactorSection>},
 };
 

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qr::test {
@@ -55,6 +56,25 @@ struct SmallDataset {
     // group: the samples of a level are a replicate set. Samples past the
     // list have none.
     std::vector<std::string> levels;
+    // PICS spectra and the peaks the PICS section tells apart. Samples are
+    // run positions (from 1) of every group, compounds count from 1.
+    struct Spectra {
+        // Every compound a reference spectrum and every peak a found one.
+        bool enabled = false;
+        std::vector<int> withoutReference;
+        // Compounds whose peaks have no found spectrum.
+        std::vector<int> withoutPics;
+        // Compounds whose found spectra are profiles rather than sticks.
+        std::vector<int> continuum;
+        // Compound c's forward and reverse fit: fits[c - 1]; 0 past the end.
+        std::vector<std::pair<double, double>> fits;
+        // (sample, compound) without a peak, and peaks below the report
+        // limit (0.5) or exactly at it.
+        std::vector<std::pair<int, int>> noPeak;
+        std::vector<std::pair<int, int>> belowLimit;
+        std::vector<std::pair<int, int>> atLimit;
+        std::vector<int> alwaysPrint;
+    } spectra;
 
     std::string Json() const;
     static std::string CompoundName(int compound);

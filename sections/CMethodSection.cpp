@@ -85,9 +85,5 @@ void CMethodSection::printUnfitNotice(long rowsLeft) {
 }
 
 void CMethodSection::PrintPendingTitles(bool& newPage) {
-    if (newPage) {
-        m_bHeaderPending = true;
-    }
-    CReportSection::PrintPendingTitles(newPage);
-    m_bHeaderPending = false;
+    printTitlesHeaderAfterBreak(newPage);
 }

@@ -46,6 +46,14 @@ void CReportSection::printEmptyMessage(const char* message) {
     printRect().top += BoldHeight();
 }
 
+void CReportSection::printTitlesHeaderAfterBreak(bool& newPage) {
+    if (newPage) {
+        m_bHeaderPending = true;
+    }
+    CReportSection::PrintPendingTitles(newPage);
+    m_bHeaderPending = false;
+}
+
 CRect& CReportSection::printRect() {
     return m_pInfo->m_rectDraw;
 }

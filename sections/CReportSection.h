@@ -67,6 +67,10 @@ protected:
     // (on a new page when they and the message do not fit), then message
     // in bold.
     void printEmptyMessage(const char* message);
+    // The pending titles of a section whose header repeats only on the
+    // pages it breaks to: the header is printed with them after a break
+    // and never at the section's start.
+    void printTitlesHeaderAfterBreak(bool& newPage);
     // The item heading builder on this section's pages, measuring with the
     // font selected; a heading that runs off a page goes on at the
     // section's start on the next.

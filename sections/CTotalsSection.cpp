@@ -138,11 +138,11 @@ void CTotalsSection::printNoTotals() {
 }
 
 void CTotalsSection::PrintPendingTitles(bool& newPage) {
-    if (newPage && !m_bEmptyMessage) {
-        m_bHeaderPending = true;
+    if (m_bEmptyMessage) {
+        CReportSection::PrintPendingTitles(newPage);
+    } else {
+        printTitlesHeaderAfterBreak(newPage);
     }
-    CReportSection::PrintPendingTitles(newPage);
-    m_bHeaderPending = false;
     printRect().top += PrintTotalsGroupLine();
 }
 

@@ -64,6 +64,7 @@ dataset::Compound compoundOf(const MzTabResults& r, size_t index) {
     dataset::Compound c;
     c.id = static_cast<int>(index) + 1;
     c.name = m.name.empty() ? "SML " + m.smlId : m.name;
+    c.calCompound = c.name; // as the loader defaults it
     c.units = r.unit.name;
     // Every abundance the file has is a finding to report.
     c.alwaysPrint = true;
@@ -210,7 +211,10 @@ dataset::Sample sampleOf(const MzTabResults& r, size_t position, const std::stri
     s.id = a.index;
     const std::string assayName =
         a.name.empty() ? "assay[" + std::to_string(a.index) + "]" : a.name;
-    s.rawFile = a.location.empty() ? assayName : lastPart(a.location);
+    s.rawFile = lastPart(a.location);
+    if (s.rawFile.empty()) {
+        s.rawFile = assayName;
+    }
     s.sampleId = assayName;
     s.description = a.sampleDescription;
     s.info[0] = s.rawFile;
@@ -374,6 +378,8 @@ std::shared_ptr<const dataset::Dataset> MzTabToDataset(const MzTabResults& resul
             dataset::Peak p;
             for (size_t c = 0; c < results.compounds.size(); ++c) {
                 if (peakOf(results, c, assay, p)) {
+                    // The loader's default; the written file leaves it out.
+                    p.name = d->methods[0].compounds[c].name;
                     s.peaks.push_back(p);
                 }
             }

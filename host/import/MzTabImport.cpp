@@ -121,6 +121,7 @@ public:
     void Attach(const MzTabReader& reader) { m_reader = &reader; }
 
     bool Metadata(std::string_view key, std::string_view value, std::string& error) override;
+    bool MetadataDone(std::string& error) override;
     bool Header(MzTabSection section, const std::vector<std::string>& columns,
                 std::string& error) override;
     bool Row(MzTabSection section, const std::vector<std::string_view>& fields, size_t& column,
@@ -141,7 +142,6 @@ private:
         }
     };
 
-    bool resolveMetadata(std::string& error);
     bool fail(const Ref& at, const std::string& problem, std::string& error) const;
     std::string field(const Table& t, const std::vector<std::string_view>& fields,
                       std::string_view name) const;
@@ -157,7 +157,6 @@ private:
 
     MzTabResults& m_results;
     const MzTabReader* m_reader = nullptr;
-    bool m_resolved = false;
     std::map<int, AssayDraft> m_assays;
     std::map<int, std::string> m_msRuns;
     std::map<int, std::pair<std::string, std::string>> m_samples; // name, description
@@ -210,8 +209,7 @@ bool Collector::Metadata(std::string_view key, std::string_view value, std::stri
     return true;
 }
 
-bool Collector::resolveMetadata(std::string& error) {
-    m_resolved = true;
+bool Collector::MetadataDone(std::string& error) {
     std::map<int, size_t> position;
     for (const auto& [index, draft] : m_assays) {
         MzTabAssay assay;
@@ -281,9 +279,6 @@ bool Collector::resolveMetadata(std::string& error) {
 
 bool Collector::Header(MzTabSection section, const std::vector<std::string>& columns,
                        std::string& error) {
-    if (!m_resolved && !resolveMetadata(error)) {
-        return false;
-    }
     const int s = static_cast<int>(section);
     Table& t = m_tables[s];
     std::map<int, size_t> assayPosition;
@@ -398,6 +393,11 @@ bool Collector::smallMolecule(const std::vector<std::string_view>& fields, size_
     for (const auto& [at, assay] : t.abundances) {
         if (!number(fields[at], row[assay], error)) {
             column = at + 1;
+            return false;
+        }
+        if (row[assay] < 0 && m_results.kind != AbundanceKind::Concentration) {
+            column = at + 1;
+            error = "a peak area or height is not negative, found " + quoted(fields[at]);
             return false;
         }
     }

@@ -237,6 +237,12 @@ bool MzTabReader::header(MzTabSection section, std::string& error) {
         return fail(std::string("a second ") + HeaderPrefix(section) + " header", error);
     }
     dropTrailingEmpty(m_fields, 1);
+    if (!m_metadataDone) {
+        m_metadataDone = true;
+        if (!m_handler.MetadataDone(error)) {
+            return false;
+        }
+    }
     s.seen = true;
     s.columns.assign(m_fields.begin() + 1, m_fields.end());
     std::set<std::string_view> names;

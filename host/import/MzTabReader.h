@@ -29,6 +29,9 @@ public:
     // the file and line before it. Row sets `column` (from 1) to name the
     // field at fault, or leaves it 0.
     virtual bool Metadata(std::string_view key, std::string_view value, std::string& error) = 0;
+    // Before the first table header, once the metadata is in. Its error
+    // is whole (it names the line of the metadata at fault).
+    virtual bool MetadataDone(std::string& error) = 0;
     virtual bool Header(MzTabSection section, const std::vector<std::string>& columns,
                         std::string& error) = 0;
     virtual bool Row(MzTabSection section, const std::vector<std::string_view>& fields,
@@ -74,6 +77,7 @@ private:
     MzTabLimits m_limits;
     MzTabVersion m_version = MzTabVersion::V2_0;
     bool m_versionRead = false;
+    bool m_metadataDone = false;
     uint64_t m_line = 0;
     uint64_t m_bytes = 0;
     std::vector<std::string_view> m_fields;

@@ -4,6 +4,7 @@
 #include "cli/FirstUseSetup.h"
 #include "cli/FormatCommands.h"
 #include "cli/ImportCommand.h"
+#include "cli/MzmlCommand.h"
 #include "cli/QuanReportApp.h"
 #include "cli/RangeCheck.h"
 #include "cli/TerminalDialogHost.h"
@@ -43,7 +44,8 @@ const char* const kMainUsage =
     "  format new FILE   write a new report format file\n"
     "  format show FILE  list a report format file's settings\n"
     "  text DATASET      write a summary table's soft copy as text\n"
-    "  import FILE -o DATASET  write the dataset of an mzTab-M result file\n"
+    "  import MZTAB      write the dataset of an mzTab-M file (-o DATASET)\n"
+    "  mzml FILE.mzML    list an mzML file's chromatograms and match a transition list\n"
     "\n"
     "quanreport COMMAND --help tells more; quanreport --version prints the version.\n"
     "Exit codes: 0 done, 1 nothing was printed or a file cannot be used, 2 wrong usage.\n";
@@ -597,6 +599,9 @@ int Main(int argc, char** argv) {
     }
     if (command == "import") {
         return ParseImportCommand(args);
+    }
+    if (command == "mzml") {
+        return ParseMzmlCommand(args);
     }
     if (command == "--version") {
         char version[64] = {};

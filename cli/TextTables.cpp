@@ -5,9 +5,11 @@
 #include "host/dataset/CQuanDataManager.h"
 #include "host/quan/COverviewTable.h"
 #include "outputs/CAuditOutput.h"
+#include "outputs/CExperimentOutput.h"
 #include "outputs/CMatrixFactorOutput.h"
 #include "outputs/CMethodOutput.h"
 #include "outputs/COverviewOutput.h"
+#include "outputs/CStatisticsOutput.h"
 #include "outputs/CSummaryOutput.h"
 #include "outputs/CTotalsOutput.h"
 
@@ -77,6 +79,18 @@ bool method(TextSource& source, CString& text, std::string& reason) {
     return formed(output.FormOutput(source.ids), text, reason);
 }
 
+// The group's first sample is the one a "whole record for the first
+// sample" setting means, whichever samples are chosen.
+bool experiment(TextSource& source, CString& text, std::string& reason) {
+    CUIntArray all;
+    source.manager.GetSampleIDList(source.group, all);
+    CExperimentOutput output(&source.manager, &source.formatInfo, false);
+    if (!all.IsEmpty()) {
+        output.SetFirstSampleID(static_cast<int>(all[0]));
+    }
+    return formed(output.FormOutput(source.ids.IsEmpty() ? all : source.ids), text, reason);
+}
+
 // With a format file, the totals show its Totals columns and sort.
 bool totals(TextSource& source, CString& text, std::string& reason) {
     CTotalsOutput output(&source.manager, &source.formatInfo, source.format != nullptr,
@@ -89,6 +103,13 @@ bool matrix(TextSource& source, CString& text, std::string& reason) {
     return formed(output.FormOutput(), text, reason);
 }
 
+// With a format file, the statistics show its Statistics column sets and sorts.
+bool statistics(TextSource& source, CString& text, std::string& reason) {
+    CStatisticsOutput output(&source.manager, &source.formatInfo, source.format != nullptr,
+                             source.group);
+    return formed(output.FormOutput(), text, reason);
+}
+
 constexpr TextTable kTables[] = {
     {"sample-summary", "one table per sample, rows are compounds", TextSelection::Samples,
      sampleSummary},
@@ -97,9 +118,12 @@ constexpr TextTable kTables[] = {
     {"audit", "the dataset's audit trail", TextSelection::None, audit},
     {"overview", "concentrations, samples by compounds", TextSelection::None, overview},
     {"method", "the compound table of the group's method", TextSelection::Compounds, method},
+    {"experiment", "the experiment records of the group's samples", TextSelection::Samples,
+     experiment},
     {"totals", "per sample, its totals groups' amounts and totals", TextSelection::Samples, totals},
     {"matrix", "matrix factors: each analyte's solvent and matrix tables", TextSelection::None,
      matrix},
+    {"stats", "statistics of the group's replicate sets", TextSelection::None, statistics},
 };
 
 } // namespace

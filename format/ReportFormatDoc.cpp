@@ -76,7 +76,10 @@ settings, heading and column sets, the compound lists of the two chromatogram
 sections, the report header and footer texts and the page margins. It is an
 INI file of the form described in [ini-format.md](ini-format.md);
 [examples/default-format.ini](../examples/default-format.ini) is the file a new
-format saves.
+format saves; [examples/table-sections.ini](../examples/table-sections.ini) is
+the same with the summary and calibration sections off and the seven table
+sections on (Totals, Audit, Statistics, Overview, Method, Experiment for the
+first sample of each group, Matrix Factor).
 
 `CReportFormat::LoadReportFormatFromFile(file, prefix)` reads it and
 `SaveReportFormatToFile(file, prefix)` writes it. Every section name is the

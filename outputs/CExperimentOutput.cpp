@@ -4,6 +4,8 @@
 #include "format/CReportFormat.h"
 #include "host/dataset/CQuanDataManager.h"
 #include "host/dataset/DatasetRecords.h"
+#include "outputs/TableOutputParts.h"
+#include "platform/app/CPrintInfo.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/DeviceGuards.h"
 
@@ -102,7 +104,7 @@ void CExperimentOutput::SetSampleID(int id) {
     FillArray();
 }
 
-long CExperimentOutput::Print(CDC* dc, CPrintInfo*, int x, int y, int line, bool& done) {
+long CExperimentOutput::Print(CDC* dc, CPrintInfo* info, int x, int y, int line, bool& done) {
     done = dc == nullptr || line < 0 || line >= m_Lines.GetSize();
     if (done) {
         return 0;
@@ -111,7 +113,11 @@ long CExperimentOutput::Print(CDC* dc, CPrintInfo*, int x, int y, int line, bool
     const qr::gdi::SelectedObject font(*dc, m_Font.GetSafeHandle() ? &m_Font : nullptr);
     CreateTabs(dc);
 
-    const int width = dc->GetDeviceCaps(HORZRES) - x;
+    // A line ends at the drawing rectangle's right when the caller set one:
+    // the device's full width runs past the right margin, off the paper.
+    const int right = info && !info->m_rectDraw.IsRectEmpty() ? info->m_rectDraw.right
+                                                              : dc->GetDeviceCaps(HORZRES);
+    const int width = right - x;
     CString text = m_Lines[line];
     if (!text.IsEmpty() && dc->GetTabbedTextExtent(text, m_nTabCount, m_pTabs.data()).cx > width) {
         const int keep = fittingLength(dc, text, width);
@@ -123,6 +129,37 @@ long CExperimentOutput::Print(CDC* dc, CPrintInfo*, int x, int y, int line, bool
     }
     dc->TabbedTextOut(x, y, text, m_nTabCount, m_pTabs.data(), x);
     return 0;
+}
+
+int CExperimentOutput::GetLineHeight(CDC* dc) {
+    if (!dc) {
+        return 0;
+    }
+    CreateFont(dc);
+    const qr::gdi::SelectedObject font(*dc, m_Font.GetSafeHandle() ? &m_Font : nullptr);
+    return dc->GetTextExtent(CString("X")).cy;
+}
+
+CString CExperimentOutput::FormOutput(const CUIntArray& samples) {
+    if (samples.IsEmpty()) {
+        return CString();
+    }
+    CString text = qr::outputs::SoftCopyTitle("Tallisor Experiment Report \r\n\r\n");
+    for (UINT id : samples) {
+        CQuanSampleData sample;
+        if (m_pDataManager) {
+            m_pDataManager->GetSample(static_cast<int>(id), sample);
+        }
+        CString heading;
+        heading.Format("Sample %u:  %s\r\n", id, sample.GetRawDataFileName().GetString());
+        text += heading;
+        SetSampleID(static_cast<int>(id));
+        for (const CString& line : m_Lines) {
+            text += line + "\r\n";
+        }
+        text += "\r\n";
+    }
+    return text;
 }
 
 bool CExperimentOutput::MatchString(const char* pattern, const char* line, int length) {

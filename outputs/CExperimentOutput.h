@@ -49,9 +49,18 @@ public:
     void SetSampleID(int id);
 
     // Prints line `line` at (x, y) and sets done once line is past the last
-    // one. A line wider than the page from x is cut where it stops fitting;
-    // the rest becomes the next line. Always returns 0.
+    // one. A line wider than the drawing rectangle of info (the page when
+    // it has none) from x is cut where it stops fitting; the rest becomes
+    // the next line. Always returns 0.
     long Print(CDC* dc, CPrintInfo* info, int x, int y, int line, bool& done);
+    // Height of a printed line: the cell of the fixed-pitch font the lines
+    // print in, which the report's own fonts do not match.
+    int GetLineHeight(CDC* dc);
+
+    // The records of the samples (IDs) as text under the format's settings,
+    // each a "Sample <ID>:  <raw file>" line, its lines and a blank line,
+    // under the report's title; "" for no samples.
+    CString FormOutput(const CUIntArray& samples);
 
     // The lines the record gives under the current settings.
     const CStringArray& GetLines() const { return m_Lines; }

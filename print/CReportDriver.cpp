@@ -83,7 +83,7 @@ CReportFormat* CReportDriver::reportFormat() const {
 
 void CReportDriver::createSections() {
     const CReportFormat* format = reportFormat();
-    const qr::sections::SectionArgs args{m_pDataManager, m_pFormatInfo, this};
+    const qr::sections::SectionArgs args{m_pDataManager, m_pFormatInfo, this, m_bViewPrint};
     for (SectionType type : kSectionPrintOrder) {
         const bool enabled = m_bViewPrint ? type == SectionType::Experiment
                                           : format && qr::format::IsSectionEnabled(*format, type);

@@ -42,7 +42,7 @@ int COverviewSection::Print(const qr::sections::SectionContext& context) {
     }
     output.reset();
     if (!printed) {
-        printEmptyMessage();
+        printEmptyMessage("No Overview To Report");
     }
     Footer(printRect().bottom);
     return format ? context.y : 0;
@@ -93,15 +93,4 @@ void COverviewSection::printGroup(COverviewOutput& output, bool first, long rowH
             freshPage = true;
         }
     }
-}
-
-void COverviewSection::printEmptyMessage() {
-    m_bHeaderPending = false;
-    const int need = GetPendingTitlesHeight() + BoldHeight();
-    bool newPage = !(printRect().top + need < printRect().bottom);
-    PrintPendingTitles(newPage);
-    BoldFont();
-    TextOut(0, printRect().top, "No Overview To Report");
-    NormalFont();
-    printRect().top += BoldHeight();
 }

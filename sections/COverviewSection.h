@@ -22,5 +22,4 @@ public:
 private:
     void configure(COverviewOutput& output, const CReportFormat& format) const;
     void printGroup(COverviewOutput& output, bool first, long rowHeight);
-    void printEmptyMessage();
 };

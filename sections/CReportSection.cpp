@@ -35,6 +35,17 @@ CReportFormat* CReportSection::reportFormat() const {
     return m_pFormatInfo ? m_pFormatInfo->GetReportFormat() : nullptr;
 }
 
+void CReportSection::printEmptyMessage(const char* message) {
+    m_bHeaderPending = false;
+    const int need = GetPendingTitlesHeight() + BoldHeight();
+    bool newPage = !(printRect().top + need < printRect().bottom);
+    PrintPendingTitles(newPage);
+    BoldFont();
+    TextOut(0, printRect().top, message);
+    NormalFont();
+    printRect().top += BoldHeight();
+}
+
 CRect& CReportSection::printRect() {
     return m_pInfo->m_rectDraw;
 }

@@ -63,6 +63,10 @@ protected:
     // The drawing rectangle of the print information: the print position
     // is its top.
     CRect& printRect();
+    // In place of a section's content when it has none: the pending titles
+    // (on a new page when they and the message do not fit), then message
+    // in bold.
+    void printEmptyMessage(const char* message);
     // The item heading builder on this section's pages, measuring with the
     // font selected; a heading that runs off a page goes on at the
     // section's start on the next.

@@ -40,7 +40,7 @@ int CTotalsSection::Print(const qr::sections::SectionContext& context) {
             output->GetTable() && m_pDataManager && printGroup(*output, settings, firstSample);
         if (!printed) {
             m_bTitlePending = true;
-            printEmptyMessage();
+            printNoTotals();
         }
     }
     output.reset();
@@ -130,17 +130,11 @@ void CTotalsSection::printUnfitNotice(long rowsLeft) {
     printRect().top += NormalHeight() + BoldHeight();
 }
 
-void CTotalsSection::printEmptyMessage() {
-    m_bHeaderPending = false;
+void CTotalsSection::printNoTotals() {
+    // No sample heading above the message: its sample printed nothing.
     m_bEmptyMessage = true;
-    const int need = GetPendingTitlesHeight() + BoldHeight();
-    bool newPage = !(printRect().top + need < printRect().bottom);
-    PrintPendingTitles(newPage);
+    printEmptyMessage("No totals to report");
     m_bEmptyMessage = false;
-    BoldFont();
-    TextOut(0, printRect().top, "No totals to report");
-    NormalFont();
-    printRect().top += BoldHeight();
 }
 
 void CTotalsSection::PrintPendingTitles(bool& newPage) {

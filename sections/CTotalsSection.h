@@ -52,7 +52,7 @@ private:
     void printRows(CTotalsOutput& output, long rows, int need);
     // In place of a table not one row of which fits an empty page.
     void printUnfitNotice(long rowsLeft);
-    void printEmptyMessage();
+    void printNoTotals();
     // The heading's lines in the font selected: the shown fields one a line,
     // or run on parted by ", " and wrapped to the page width.
     Heading layoutHeading() const;

@@ -2,9 +2,11 @@
 
 #include "sections/CAuditSection.h"
 #include "sections/CCalibrationSection.h"
+#include "sections/CExperimentSection.h"
 #include "sections/CMatrixFactorSection.h"
 #include "sections/CMethodSection.h"
 #include "sections/COverviewSection.h"
+#include "sections/CStatisticsSection.h"
 #include "sections/CSummarySection.h"
 #include "sections/CTotalsSection.h"
 
@@ -36,10 +38,14 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
      [](const SectionArgs& args) -> std::unique_ptr<CReportSection> {
          return std::make_unique<CAuditSection>(args.manager, args.formatInfo);
      }},
-    {SectionType::Statistics, "Statistics", false, nullptr},
+    {SectionType::Statistics, "Statistics", false, construct<CStatisticsSection>},
     {SectionType::Overview, "Overview", false, construct<COverviewSection>},
     {SectionType::Method, "Method", false, construct<CMethodSection>},
-    {SectionType::Experiment, "Experiment", false, nullptr},
+    {SectionType::Experiment, "Experiment", false,
+     [](const SectionArgs& args) -> std::unique_ptr<CReportSection> {
+         return std::make_unique<CExperimentSection>(args.manager, args.formatInfo, args.request,
+                                                     args.viewPrint);
+     }},
     {SectionType::SampleTemplate, "Sample Template", false, nullptr},
     {SectionType::Pics, "PICS", true, nullptr},
     {SectionType::MatrixFactor, "Matrix Factor", false, construct<CMatrixFactorSection>},

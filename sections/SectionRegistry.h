@@ -21,6 +21,9 @@ struct SectionArgs {
     CQuanDataManager* manager = nullptr;
     CFormatInfo* formatInfo = nullptr;
     const RequestLists* request = nullptr;
+    // The job prints the experiment of the application's current sample
+    // only.
+    bool viewPrint = false;
 };
 
 // "Compound Summary", ..., "Matrix Factor".

@@ -47,6 +47,8 @@ void CQuanChromatogram::Assign(const qr::dataset::Chromatogram& c,
     m_nCompoundID = c.compound;
     m_nGroupID = groupId;
     m_nIon = c.ion;
+    m_strSampleName = sample.rawFile;
+    m_strSampleDescription = sample.description;
     m_dStart = c.integrationStart;
     m_dEnd = c.integrationEnd;
     m_peaks.clear();
@@ -89,6 +91,9 @@ int CQuanDataChromatograms::GetCompoundChromatograms(int sampleID, int compoundI
         }
         CQuanChromatogram* q = CQuanChromatogram::Create();
         q->Assign(c, *sample, groupID);
+        if (const qr::dataset::Compound* own = method->FindCompound(c.compound)) {
+            q->SetCompoundName(own->name);
+        }
         out.Add(q);
         ++added;
     }

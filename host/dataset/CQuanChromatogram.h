@@ -50,6 +50,12 @@ public:
     int GetCompoundID() const { return m_nCompoundID; }
     int GetGroupID() const { return m_nGroupID; }
     int GetMethodEntryIon() const { return m_nIon; }
+    // The method compound's name, the sample's raw data file and description,
+    // for the chart's header lines.
+    CString GetCompoundName() const { return m_strCompoundName; }
+    void SetCompoundName(const CString& name) { m_strCompoundName = name; }
+    CString GetSampleName() const { return m_strSampleName; }
+    CString GetSampleDescription() const { return m_strSampleDescription; }
     // The first scan at or after the time, clamped to the trace; -1 when empty.
     int ConvertTimeToScan(float time) const;
     // Smallest and largest intensity of the scans from first to last (either
@@ -67,6 +73,9 @@ private:
     int m_nCompoundID = 0;
     int m_nGroupID = 0;
     int m_nIon = 0;
+    CString m_strCompoundName;
+    CString m_strSampleName;
+    CString m_strSampleDescription;
     double m_dStart = 0;
     double m_dEnd = 0;
     std::vector<CPeakData> m_peaks;

@@ -18,9 +18,12 @@ bool CQuanStatsManager::GenerateNewStatistics() {
     if (method == nullptr) {
         return false;
     }
+    // A level of one sample is not a replicate set: it has no spread to show.
     for (const auto& s : g->samples) {
+        const auto same = [&s](const qr::dataset::Sample& other) { return other.level == s.level; };
         if (!s.level.empty() &&
-            std::find(m_levels.begin(), m_levels.end(), s.level) == m_levels.end()) {
+            std::find(m_levels.begin(), m_levels.end(), s.level) == m_levels.end() &&
+            std::count_if(g->samples.begin(), g->samples.end(), same) >= 2) {
             m_levels.push_back(s.level);
         }
     }

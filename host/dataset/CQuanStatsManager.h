@@ -1,6 +1,7 @@
 // Statistics of replicate sets and the processing object they work through.
 // A replicate set is the samples of a group that share a non-empty level
-// ("QC Low"), in the order the levels first appear in the run. For each set
+// ("QC Low"), at least two of them, in the order the levels first appear in
+// the run. For each set
 // the compound table holds, per method compound with a quantitation peak in
 // the set, n, mean, SD, %RSD of the concentrations and the bias against the
 // mean expected concentration; the sample table holds each sample of the set

@@ -649,8 +649,13 @@ std::string Generator::experimentRecord(const GroupRecord& group, const SampleMo
     int channel = 1;
     for (const CompoundModel& c : m_compounds) {
         for (int t = 0; t < m_options.traces; ++t) {
-            r += "Channel " + std::to_string(channel++) + ": " + transitionText(c, t) + "\t" +
-                 c.name + "\tDwell 0.020 s\n";
+            // Padded with spaces, not tabs: the fields line up whatever their length.
+            char line[160];
+            const std::string channelText =
+                "Channel " + std::to_string(channel++) + ": " + transitionText(c, t);
+            std::snprintf(line, sizeof line, "%-27s%-20sDwell 0.020 s\n", channelText.c_str(),
+                          c.name.c_str());
+            r += line;
         }
     }
     r += "-- END FUNCTION --\n";

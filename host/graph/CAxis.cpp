@@ -44,9 +44,10 @@ CString CAxis::GetScaledTitle(int exponent) const {
 
 namespace {
 
-std::vector<CAxis::Tick> niceLayout(const Range& range, int maxTicks, int& exponent) {
+std::vector<CAxis::Tick> niceLayout(const Range& range, int maxTicks, bool engineering,
+                                    int& exponent) {
     const auto ticks = qr::graph::NiceTicks(range, maxTicks);
-    exponent = qr::graph::TickExponent(ticks);
+    exponent = engineering ? qr::graph::EngineeringExponent(ticks) : qr::graph::TickExponent(ticks);
     std::vector<CAxis::Tick> out;
     out.reserve(ticks.values.size());
     for (const double v : ticks.values) {
@@ -78,12 +79,12 @@ CAxis::Layout CAxis::LayoutTicks(CDC* dc, int length, const ChartMetrics& metric
     const int lineHeight = std::max(1, static_cast<int>(dc->GetTextExtent("0").cy));
     if (m_orientation == Vertical) {
         const int maxTicks = std::clamp(length / (lineHeight * 2), 2, 10);
-        layout.ticks = niceLayout(m_range, maxTicks, layout.exponent);
+        layout.ticks = niceLayout(m_range, maxTicks, m_bEngineering, layout.exponent);
         return layout;
     }
     // Fewer ticks until the labels, with room between them, fit the length.
     for (int maxTicks = 10; maxTicks >= 2; --maxTicks) {
-        layout.ticks = niceLayout(m_range, maxTicks, layout.exponent);
+        layout.ticks = niceLayout(m_range, maxTicks, m_bEngineering, layout.exponent);
         const int n = static_cast<int>(layout.ticks.size());
         const int needed = n * (widestLabel(dc, layout.ticks) + 3 * metrics.gap);
         if (needed <= length) {

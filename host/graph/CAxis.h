@@ -46,6 +46,11 @@ public:
     // The title with the labels' power of ten, e.g. "Response (×10^6)".
     CString GetScaledTitle(int exponent) const;
 
+    // Nice tick labels written against a power of ten that is a multiple
+    // of three (from 10^3 up) instead of from 10^5 up.
+    void SetEngineeringNotation(bool engineering) { m_bEngineering = engineering; }
+    bool GetEngineeringNotation() const { return m_bEngineering; }
+
     // Labels at positions of the graph's choosing (values outside the range
     // are not drawn); empty returns to nice ticks.
     void SetCustomTicks(std::vector<Tick> ticks) { m_customTicks = std::move(ticks); }
@@ -72,6 +77,7 @@ private:
     qr::graph::Range m_range{0, 1};
     qr::graph::RangeRule m_rule;
     bool m_bAuto = true;
+    bool m_bEngineering = false;
     CString m_strTitle;
     std::vector<Tick> m_customTicks;
 };

@@ -154,27 +154,99 @@ void CGraph::DrawPlot(const PrintContext& context, const PlotFrame& frame) const
     DrawData(context, frame);
 }
 
-void CGraph::DrawTrace(CDC* dc, const PlotFrame& frame, const double* x, const double* y,
-                       size_t count, int penWidth, COLORREF colour) {
-    CPen pen(PS_SOLID, penWidth, colour);
-    const qr::gdi::SelectedObject selected(*dc, &pen);
-    std::vector<POINT> run;
+std::vector<std::vector<POINT>> CGraph::MapTrace(const PlotFrame& frame, const double* x,
+                                                 const double* y, size_t count) {
+    std::vector<std::vector<POINT>> runs;
+    qr::graph::PixelColumns run;
     const auto flush = [&] {
-        const auto reduced = qr::graph::ReduceToPixelColumns(run.data(), run.size());
+        auto reduced = run.Take();
         if (reduced.size() >= 2) {
-            dc->Polyline(reduced.data(), static_cast<int>(reduced.size()));
+            runs.push_back(std::move(reduced));
         }
-        run.clear();
     };
-    run.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
             flush();
             continue;
         }
-        run.push_back(POINT{frame.X(x[i]), frame.Y(y[i])});
+        run.Add(POINT{frame.X(x[i]), frame.Y(y[i])});
     }
     flush();
+    return runs;
+}
+
+std::vector<std::vector<POINT>> CGraph::MapAscendingTrace(const PlotFrame& frame, const double* x,
+                                                          const double* y, size_t count) {
+    std::vector<std::vector<POINT>> runs;
+    std::vector<POINT> run;
+    const auto flush = [&] {
+        if (run.size() >= 2) {
+            runs.push_back(std::move(run));
+        }
+        run.clear();
+    };
+    size_t i = 0;
+    while (i < count) {
+        if (!std::isfinite(y[i])) {
+            flush();
+            ++i;
+            continue;
+        }
+        // The points of this column: x ascends, so they follow each other.
+        const LONG column = frame.X(x[i]);
+        size_t inside = i;
+        size_t outside = i + 1;
+        for (size_t step = 1; outside < count && frame.X(x[outside]) == column; step *= 2) {
+            inside = outside;
+            outside = i + 2 * step;
+        }
+        outside = std::min(outside, count);
+        while (outside - inside > 1) {
+            const size_t middle = inside + (outside - inside) / 2;
+            (frame.X(x[middle]) == column ? inside : outside) = middle;
+        }
+        size_t end = outside;
+        double high = y[i];
+        double low = y[i];
+        for (size_t k = i + 1; k < end; ++k) {
+            if (!std::isfinite(y[k])) {
+                end = k; // the trace breaks here
+                break;
+            }
+            high = std::max(high, y[k]);
+            low = std::min(low, y[k]);
+        }
+        // The first points to reach the column's top and bottom rows, as
+        // the reduction takes them.
+        const LONG top = frame.Y(high);
+        const LONG bottom = frame.Y(low);
+        size_t first = i;
+        while (frame.Y(y[first]) != top) {
+            ++first;
+        }
+        size_t last = i;
+        while (frame.Y(y[last]) != bottom) {
+            ++last;
+        }
+        const POINT a{column, first < last ? top : bottom};
+        const POINT b{column, first < last ? bottom : top};
+        run.push_back(a);
+        if (b.y != a.y) {
+            run.push_back(b);
+        }
+        i = end;
+    }
+    flush();
+    return runs;
+}
+
+void CGraph::DrawTrace(CDC* dc, const PlotFrame& frame, const double* x, const double* y,
+                       size_t count, int penWidth, COLORREF colour) {
+    CPen pen(PS_SOLID, penWidth, colour);
+    const qr::gdi::SelectedObject selected(*dc, &pen);
+    for (const auto& run : MapTrace(frame, x, y, count)) {
+        dc->Polyline(run.data(), static_cast<int>(run.size()));
+    }
 }
 
 void CGraph::DrawMarker(CDC* dc, POINT at, Marker marker, int radius, int penWidth, COLORREF line,

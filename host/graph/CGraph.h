@@ -77,6 +77,17 @@ protected:
     virtual void DrawData(const qr::graph::PrintContext& context,
                           const qr::graph::PlotFrame& frame) const = 0;
 
+    // The finite points mapped onto the plot, one run between non-finite
+    // ones, each reduced to every device column's minimum and maximum.
+    static std::vector<std::vector<POINT>> MapTrace(const qr::graph::PlotFrame& frame,
+                                                    const double* x, const double* y, size_t count);
+    // The same for x ascending and finite (a chromatogram's times): a
+    // column's points are found by bisection and only the points that may
+    // be its extremes are mapped, so a long trace maps in a fraction of the
+    // time. The result is MapTrace's, point for point.
+    static std::vector<std::vector<POINT>> MapAscendingTrace(const qr::graph::PlotFrame& frame,
+                                                             const double* x, const double* y,
+                                                             size_t count);
     // A polyline through the finite points (a non-finite one breaks it),
     // reduced to each device column's minimum and maximum.
     static void DrawTrace(CDC* dc, const qr::graph::PlotFrame& frame, const double* x,

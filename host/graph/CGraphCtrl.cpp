@@ -126,13 +126,17 @@ bool makeFont(CFont& font, int dpi, int tenthsOfPoint, LONG weight) {
 } // namespace
 
 BOOL CGraphCtrl::SetPrintFonts(CDC* dc) {
+    return makePrintFonts(dc, 70, 75, 80);
+}
+
+BOOL CGraphCtrl::makePrintFonts(CDC* dc, int scaleTenths, int titleTenths, int headerTenths) {
     if (!dc) {
         return FALSE;
     }
     const int dpi = dc->GetDeviceCaps(LOGPIXELSY);
-    const bool ok = makeFont(m_scaleFont, dpi, 70, FW_NORMAL) &&
-                    makeFont(m_titleFont, dpi, 75, FW_NORMAL) &&
-                    makeFont(m_headerFont, dpi, 80, FW_BOLD);
+    const bool ok = makeFont(m_scaleFont, dpi, scaleTenths, FW_NORMAL) &&
+                    makeFont(m_titleFont, dpi, titleTenths, FW_NORMAL) &&
+                    makeFont(m_headerFont, dpi, headerTenths, FW_BOLD);
     m_nFontDpi = ok ? dpi : 0;
     return ok ? TRUE : FALSE;
 }
@@ -193,9 +197,10 @@ void CGraphCtrl::printGraphs(const PrintContext& context, const std::vector<CGra
 void CGraphCtrl::printOverlaid(const PrintContext& context,
                                const std::vector<CGraph*>& graphs) const {
     const CGraph* first = graphs.front();
+    // Each automatic range reads the whole trace: work each out once.
     Range vertical = first->GetEffectiveVerticalRange();
-    for (const CGraph* g : graphs) {
-        const Range r = g->GetEffectiveVerticalRange();
+    for (size_t i = 1; i < graphs.size(); ++i) {
+        const Range r = graphs[i]->GetEffectiveVerticalRange();
         vertical = {std::min(vertical.low, r.low), std::max(vertical.high, r.high)};
     }
     CRect area = m_rectArea;
@@ -217,9 +222,12 @@ void CGraphCtrl::printStacked(const PrintContext& context,
     const int gap = 2 * context.metrics.gap;
     const int bandHeight = (m_rectArea.Height() - gap * (n - 1)) / n;
 
-    Range linked = graphs.front()->GetEffectiveVerticalRange();
+    std::vector<Range> own;
     for (const CGraph* g : graphs) {
-        const Range r = g->GetEffectiveVerticalRange();
+        own.push_back(g->GetEffectiveVerticalRange());
+    }
+    Range linked = own.front();
+    for (const Range& r : own) {
         linked = {std::min(linked.low, r.low), std::max(linked.high, r.high)};
     }
 
@@ -240,7 +248,7 @@ void CGraphCtrl::printStacked(const PrintContext& context,
                        i == n - 1 ? m_rectArea.bottom : top + bandHeight);
         CRect plotArea = b.area;
         plotArea.top += g->HeaderHeight(context);
-        const Range vertical = m_bLinkVertical ? linked : g->GetEffectiveVerticalRange();
+        const Range vertical = m_bLinkVertical ? linked : own[static_cast<size_t>(i)];
         b.frame = g->LayoutPlot(context, plotArea, vertical, i == n - 1, b.horizontalTicks,
                                 b.verticalTicks);
         left = std::max(left, b.frame.plot.left);

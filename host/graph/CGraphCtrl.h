@@ -77,6 +77,9 @@ public:
     virtual void OnPrint(CDC* dc, CPrintInfo* info);
 
 protected:
+    // Fonts for dc's resolution in tenths of a point: tick labels, axis
+    // titles, headers.
+    BOOL makePrintFonts(CDC* dc, int scaleTenths, int titleTenths, int headerTenths);
     std::vector<CGraph*> enabledGraphs() const;
     qr::graph::PrintContext printContext(CDC* dc);
     // Lays the enabled graphs out in the area, inside OnPrint's clip and

@@ -60,31 +60,37 @@ bool CPeakGraph::GetVerticalExtent(const Range& horizontal, Range& extent) const
 }
 
 void CPeakGraph::DrawData(const PrintContext& context, const PlotFrame& frame) const {
-    CDC* dc = context.dc;
-    const int pen = context.metrics.thickPen;
-    if (m_bSolid && m_x.size() >= 2) {
-        std::vector<POINT> mapped;
-        mapped.reserve(m_x.size());
-        for (size_t i = 0; i < m_x.size(); ++i) {
-            if (std::isfinite(m_x[i]) && std::isfinite(m_y[i])) {
-                mapped.push_back(POINT{frame.X(m_x[i]), frame.Y(m_y[i])});
-            }
-        }
-        auto outline = qr::graph::ReduceToPixelColumns(mapped.data(), mapped.size());
-        if (outline.size() >= 2) {
-            const double base = std::clamp(0.0, frame.vertical.low, frame.vertical.high);
-            const LONG y0 = frame.Y(base);
-            outline.push_back(POINT{outline.back().x, y0});
-            outline.push_back(POINT{outline.front().x, y0});
-            CPen none(PS_NULL, 0, 0);
-            CBrush fill(GetFillColor());
-            const qr::gdi::SelectedObject selectedPen(*dc, &none);
-            const qr::gdi::SelectedObject selectedBrush(*dc, &fill);
-            dc->Polygon(outline.data(), static_cast<int>(outline.size()));
-        }
-    }
+    DrawSolidFill(context, frame, GetFillColor());
     if (m_bOriginLine) {
-        DrawLevelLine(dc, frame, 0.0, PS_SOLID, context.metrics.thinPen, GetAxesColour());
+        DrawLevelLine(context.dc, frame, 0.0, PS_SOLID, context.metrics.thinPen, GetAxesColour());
     }
-    DrawTrace(dc, frame, m_x.data(), m_y.data(), m_x.size(), pen, GetGraphColour());
+    DrawTrace(context.dc, frame, m_x.data(), m_y.data(), m_x.size(), context.metrics.thickPen,
+              GetGraphColour());
+}
+
+void CPeakGraph::DrawSolidFill(const PrintContext& context, const PlotFrame& frame,
+                               COLORREF fill) const {
+    if (!m_bSolid || m_x.size() < 2) {
+        return;
+    }
+    CDC* dc = context.dc;
+    std::vector<POINT> mapped;
+    mapped.reserve(m_x.size());
+    for (size_t i = 0; i < m_x.size(); ++i) {
+        if (std::isfinite(m_x[i]) && std::isfinite(m_y[i])) {
+            mapped.push_back(POINT{frame.X(m_x[i]), frame.Y(m_y[i])});
+        }
+    }
+    auto outline = qr::graph::ReduceToPixelColumns(mapped.data(), mapped.size());
+    if (outline.size() >= 2) {
+        const double base = std::clamp(0.0, frame.vertical.low, frame.vertical.high);
+        const LONG y0 = frame.Y(base);
+        outline.push_back(POINT{outline.back().x, y0});
+        outline.push_back(POINT{outline.front().x, y0});
+        CPen none(PS_NULL, 0, 0);
+        CBrush brush(fill);
+        const qr::gdi::SelectedObject selectedPen(*dc, &none);
+        const qr::gdi::SelectedObject selectedBrush(*dc, &brush);
+        dc->Polygon(outline.data(), static_cast<int>(outline.size()));
+    }
 }

@@ -34,6 +34,10 @@ public:
 protected:
     void DrawData(const qr::graph::PrintContext& context,
                   const qr::graph::PlotFrame& frame) const override;
+    // The area under the trace down to zero (or the nearer end of the
+    // vertical range), in `fill`; nothing when not solid.
+    void DrawSolidFill(const qr::graph::PrintContext& context, const qr::graph::PlotFrame& frame,
+                       COLORREF fill) const;
 
 private:
     std::vector<double> m_x;

@@ -60,7 +60,14 @@ private:
         if (!std::isfinite(v)) {
             return origin;
         }
-        return static_cast<LONG>(std::lround(std::clamp(v, origin - limit, origin + size + limit)));
+        // lround's rounding (halves away from zero), without its call: the
+        // fraction v - trunc(v) is exact for values this small.
+        const double clamped = std::clamp(v, origin - limit, origin + size + limit);
+        auto rounded = static_cast<LONG>(clamped);
+        const double fraction = clamped - static_cast<double>(rounded);
+        // Without branches: the fractions of a trace's points are random.
+        rounded += static_cast<LONG>(fraction >= 0.5) - static_cast<LONG>(fraction <= -0.5);
+        return rounded;
     }
 };
 

@@ -108,15 +108,30 @@ Ticks NiceTicks(const Range& range, int maxTicks) {
     return ticks;
 }
 
-int TickExponent(const Ticks& ticks) {
+namespace {
+
+// The power of ten of the largest tick, or 0 when labels from 10^-3 up to
+// `plainBelow` are written plainly.
+int largestExponent(const Ticks& ticks, double plainBelow) {
     double largest = 0;
     for (const double v : ticks.values) {
         largest = std::max(largest, std::fabs(v));
     }
-    if (largest == 0 || (largest < 1e5 && largest >= 1e-3)) {
+    if (largest == 0 || (largest < plainBelow && largest >= 1e-3)) {
         return 0;
     }
     return static_cast<int>(std::floor(std::log10(largest)));
+}
+
+} // namespace
+
+int TickExponent(const Ticks& ticks) {
+    return largestExponent(ticks, 1e5);
+}
+
+int EngineeringExponent(const Ticks& ticks) {
+    const int exponent = largestExponent(ticks, 1e3);
+    return exponent >= 0 ? exponent / 3 * 3 : -((2 - exponent) / 3 * 3);
 }
 
 std::string TickLabel(double value, const Ticks& ticks, int exponent) {

@@ -47,6 +47,9 @@ Ticks NiceTicks(const Range& range, int maxTicks);
 // written against (0 when written plainly, e.g. 6 for "1.5" meaning
 // 1.5 × 10^6), chosen once per axis so its labels line up.
 int TickExponent(const Ticks& ticks);
+// The same in engineering notation: a multiple of three, and labels written
+// against it from 10^3 up (intensities read as "120" × 10^3).
+int EngineeringExponent(const Ticks& ticks);
 std::string TickLabel(double value, const Ticks& ticks, int exponent);
 
 } // namespace qr::graph

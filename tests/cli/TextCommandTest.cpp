@@ -280,6 +280,135 @@ TEST(CliText, TheSectionTablesListEveryRowOnce) {
     }
 }
 
+TEST(CliText, TheStatisticsListEveryReplicateSetWithItsSamples) {
+    const CliProgram cli;
+    // The replicate sets of group 2: its levels in the order they first
+    // appear in the run, each with the raw files of its samples.
+    const int first = demo().GetGroupID(CQuanDataManager::RelFirst, 0);
+    const qr::dataset::Group* group =
+        demo().GetModel()->FindGroup(demo().GetGroupID(CQuanDataManager::RelNext, first));
+    ASSERT_NE(group, nullptr);
+    std::vector<std::pair<std::string, std::vector<std::string>>> sets;
+    for (const qr::dataset::Sample& sample : group->samples) {
+        if (sample.level.empty()) {
+            continue;
+        }
+        auto set = std::find_if(sets.begin(), sets.end(),
+                                [&](const auto& known) { return known.first == sample.level; });
+        if (set == sets.end()) {
+            set = sets.insert(sets.end(), {sample.level, {}});
+        }
+        set->second.push_back(sample.rawFile);
+    }
+    // A level of one sample is no replicate set.
+    std::erase_if(sets, [](const auto& set) { return set.second.size() < 2; });
+    ASSERT_GT(sets.size(), 1u);
+
+    const RunResult r = cli.Run({"text", CliProgram::Demo(), "--table", "stats", "-g", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> lines = split(r.out, "\r\n");
+    ASSERT_GT(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Tallisor Statistics Report ");
+    EXPECT_EQ(lines[2], "Printed " + pinnedCtime());
+    // Each set: its description, the compound table, the sample table.
+    size_t at = 4;
+    for (const auto& [level, files] : sets) {
+        ASSERT_LT(at, lines.size());
+        EXPECT_EQ(lines[at],
+                  "Replicates: " + level + " (" + std::to_string(files.size()) + " samples)");
+        at += 2;
+        ASSERT_LT(at, lines.size());
+        EXPECT_EQ(lines[at].rfind("Compound\tn\tMean\tSD\t%RSD\tBias %", 0), 0u) << lines[at];
+        while (at < lines.size() && !lines[at].empty()) {
+            ++at;
+        }
+        at += 2;
+        ASSERT_LT(at, lines.size());
+        EXPECT_EQ(lines[at].rfind("Sample Name\tSample ID\t", 0), 0u) << lines[at];
+        std::vector<std::string> printed;
+        for (++at; at < lines.size() && !lines[at].empty(); ++at) {
+            printed.push_back(lines[at].substr(0, lines[at].find('\t')));
+        }
+        EXPECT_EQ(printed, files) << level;
+        at += 2;
+    }
+    EXPECT_EQ(at + 1, lines.size()) << "nothing after the last set and its CR LF";
+
+    // The format's compound columns and sort, by its key spelt as the file
+    // spells it: QC Low of group 1 by bias, largest first.
+    WriteFile(cli.WorkFile("stats.ini"), "[(Statistics)]\n"
+                                         "ReportStatsCompoundColumnSortColumn=6\n"
+                                         "ReporStatsCompoundColumnSortAscending=FALSE\n"
+                                         "[(Statistics)(CompoundColumns)]\n"
+                                         "Version=0\n"
+                                         "Column1=\"Compound\",1,1,\"Analyte\"\n"
+                                         "Column2=\"Bias\",6,1,\"Bias\"\n");
+    const RunResult sorted =
+        cli.Run({"text", CliProgram::Demo(), "--table", "stats", "-f", "stats.ini"});
+    ASSERT_EQ(sorted.exitCode, 0) << sorted.err;
+    const std::vector<std::string> bias = split(sorted.out, "\r\n");
+    ASSERT_GT(bias.size(), 15u);
+    EXPECT_EQ(bias[4], "Replicates: QC Low (2 samples)");
+    EXPECT_EQ(bias[6], "Analyte\tBias");
+    EXPECT_EQ(bias[7], "Diazepam\t+0.4");
+    EXPECT_EQ(bias[14], "Atrazine\t-1.3");
+}
+
+// The demo's record of a sample as the text command gives it: its lines
+// without the "-- ... --" section markers, or with headerOnly, only those of
+// the header section.
+std::vector<std::string> recordLines(int sample, bool headerOnly) {
+    CDatafileSampleInfo info;
+    EXPECT_TRUE(demo().GetSampleInfo(sample, info));
+    std::vector<std::string> lines;
+    bool inHeader = false;
+    for (const std::string& line : split(info.GetExperimentInfo().str(), "\n")) {
+        if (line.rfind("-- ", 0) == 0) {
+            inHeader = line == "-- HEADER --";
+        } else if (!line.empty() && (!headerOnly || inHeader)) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST(CliText, TheExperimentRecordsOfTheChosenSamplesFollowTheFormatsSelection) {
+    const CliProgram cli;
+    WriteFile(cli.WorkFile("header.ini"), "[(Experiment)]\n"
+                                          "ReportExperimentPrintSelectionForAllSamples=TRUE\n"
+                                          "ReportExperimentHeaderEnable=TRUE\n");
+    const struct {
+        std::vector<std::string> options;
+        std::vector<int> samples;
+        bool headerOnly;
+    } cases[] = {
+        {{"-s", "3,2"}, {3, 2}, false},
+        {{"-g", "2", "-s", "17", "-f", "header.ini"}, {17}, true},
+        {{"-g", "2"}, {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"text", CliProgram::Demo(), "--table", "experiment"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult r = cli.Run(args);
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<std::string> expected = {"Tallisor Experiment Report ", "",
+                                             "Printed " + pinnedCtime(), ""};
+        for (int sample : c.samples) {
+            CQuanSampleData record;
+            ASSERT_TRUE(demo().GetSample(sample, record));
+            expected.push_back("Sample " + std::to_string(sample) + ":  " +
+                               record.GetRawDataFileName().str());
+            for (const std::string& line : recordLines(sample, c.headerOnly)) {
+                expected.push_back(line);
+            }
+            expected.push_back("");
+        }
+        expected.push_back("");
+        EXPECT_EQ(split(r.out, "\r\n"), expected);
+    }
+}
+
 // Per sample its name line, then a table per totals compound of the demo
 // method (Carbamazepine for "Panel A", Caffeine for "Panel B"): each
 // member's amount as the dataset holds it ("Not Found" without a peak) and
@@ -436,6 +565,9 @@ TEST(CliText, ProblemsGiveOneLineAndTheExitCodeAndLeaveTheFileAlone) {
         {{demo, "--table", "audit", "-c", "101"},
          2,
          "-c: the audit table takes no compound selection"},
+        {{demo, "--table", "experiment", "-c", "101"},
+         2,
+         "-c: the experiment table takes no compound selection"},
         {{demo, "--table", "method", "-c", "100"},
          2,
          "-c \"100\": compound 100 is not in the method of group 1"},

@@ -120,7 +120,16 @@ std::string SmallDataset::Json() const {
             const bool low = listed(unreportable, s);
             out << (s > 1 ? ",\n" : "\n") << "{\"id\": " << sampleID << ", \"rawFile\": \""
                 << SampleName(group, s) << "\", \"sampleId\": \"ID-" << sampleID
-                << "\", \"type\": " << sampleType(s) << ", \"peaks\": [";
+                << "\", \"type\": " << sampleType(s);
+            if (sampleID <= static_cast<int>(experimentRecords.size())) {
+                out << ", \"experiment\": "
+                    << quoted(experimentRecords[static_cast<size_t>(sampleID - 1)]);
+            }
+            if (s <= static_cast<int>(levels.size()) &&
+                !levels[static_cast<size_t>(s - 1)].empty()) {
+                out << ", \"level\": " << quoted(levels[static_cast<size_t>(s - 1)]);
+            }
+            out << ", \"peaks\": [";
             for (int c = 1; c <= compounds; ++c) {
                 const int area = 100000 + 1000 * sampleID + 37 * c;
                 const double conc = low ? 0.1 : area / 1000.0 + 0.01 * c;
@@ -218,7 +227,7 @@ int SectionFixture::Layout(bool wide, std::vector<UINT> samples, std::vector<UIN
         m_format.m_bReportCalibrationOrient = false;
     }
     m_device = std::make_unique<Device>(wide);
-    m_driver = std::make_unique<CReportDriver>(&m_manager, &m_formatInfo, 0, false);
+    m_driver = std::make_unique<CReportDriver>(&m_manager, &m_formatInfo, 0, m_viewPrint);
     CUIntArray groups;
     for (int g = 1; g <= m_manager.GetNumberOfGroups(); ++g) {
         groups.Add(static_cast<UINT>(m_manager.GetGroupID(CQuanDataManager::RelThis, g)));

@@ -38,6 +38,9 @@ struct SmallDataset {
     // Entries of the audit trail, a minute apart, action "Step <n>"; none
     // leaves the dataset without one.
     int auditEntries = 0;
+    // Experiment record of each sample, by sample ID through the file (the
+    // first record is sample 1's); a sample past the list has none.
+    std::vector<std::string> experimentRecords;
     // Totals groups of compounds 1, 2, ... (none past the list's end), the
     // compounds flagged as their totals entries, and the samples of the
     // first groups (the others have samplesPerGroup).
@@ -48,6 +51,10 @@ struct SmallDataset {
     // matrix lot each), in every group.
     std::vector<int> solventSamples;
     std::vector<int> matrixSamples;
+    // Levels of the samples by run position (from 1), the same in every
+    // group: the samples of a level are a replicate set. Samples past the
+    // list have none.
+    std::vector<std::string> levels;
 
     std::string Json() const;
     static std::string CompoundName(int compound);
@@ -104,6 +111,8 @@ protected:
 
     static constexpr int kDpi = 300;
     std::unique_ptr<CReportDriver> m_driver;
+    // Layout prints the experiment view only.
+    bool m_viewPrint = false;
 
 private:
     struct Device;

@@ -8,6 +8,7 @@
 #include "platform/gdi/Devices.h"
 #include "platform/gdi/RecordingDevice.h"
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,6 +91,19 @@ inline std::vector<std::string> Texts(const std::vector<DumpedCommand>& commands
     for (const auto& c : commands) {
         if (c.name == "Text") {
             out.push_back(c.text);
+        }
+    }
+    return out;
+}
+
+// Vertical axis lines (black, two points, one x, longer than 100 units) of
+// a recorded chart, one per plot.
+inline std::vector<DumpedCommand> VerticalAxes(const std::vector<DumpedCommand>& commands) {
+    std::vector<DumpedCommand> out;
+    for (const auto& c : commands) {
+        if (c.name == "Polyline" && c.Field("penColor") == 0 && c.points.size() == 2 &&
+            c.points[0].x == c.points[1].x && std::abs(c.points[0].y - c.points[1].y) > 100) {
+            out.push_back(c);
         }
     }
     return out;

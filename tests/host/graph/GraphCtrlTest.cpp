@@ -77,18 +77,6 @@ TEST(GraphCtrl, RefusesEmptyRangesAndUnknownGraphs) {
     EXPECT_TRUE(page.Close().IsEmpty());
 }
 
-// Vertical axis lines (black, two points, one x) of a recorded chart.
-std::vector<qr::test::DumpedCommand> verticalAxes(const std::vector<qr::test::DumpedCommand>& cs) {
-    std::vector<qr::test::DumpedCommand> out;
-    for (const auto& c : cs) {
-        if (c.name == "Polyline" && c.Field("penColor") == 0 && c.points.size() == 2 &&
-            c.points[0].x == c.points[1].x && std::abs(c.points[0].y - c.points[1].y) > 100) {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 TEST(GraphCtrl, StackedGraphsShareAlignedPlotsAndOneSetOfHorizontalLabels) {
     CGraphCtrl ctrl;
     ctrl.AddGraph(peakGraph(1.0, 3.0, 2.0, 1000, 1));
@@ -104,7 +92,7 @@ TEST(GraphCtrl, StackedGraphsShareAlignedPlotsAndOneSetOfHorizontalLabels) {
     ctrl.OnPrint(&page.dc, nullptr);
     const auto commands = qr::test::Commands(page.Close());
 
-    const auto axes = verticalAxes(commands);
+    const auto axes = qr::test::VerticalAxes(commands);
     ASSERT_EQ(axes.size(), 2U);
     EXPECT_EQ(axes[0].points[0].x, axes[1].points[0].x) << "plots start in the same column";
     const auto texts = qr::test::Texts(commands);
@@ -120,7 +108,7 @@ TEST(GraphCtrl, StackedGraphsShareAlignedPlotsAndOneSetOfHorizontalLabels) {
     qr::test::RecordedChartPage overlaid(2400, 2400, 300);
     ctrl.SetArea(&overlaid.dc, CRect(100, 100, 1600, 1600), false, false);
     ctrl.OnPrint(&overlaid.dc, nullptr);
-    EXPECT_EQ(verticalAxes(qr::test::Commands(overlaid.Close())).size(), 1U);
+    EXPECT_EQ(qr::test::VerticalAxes(qr::test::Commands(overlaid.Close())).size(), 1U);
 }
 
 TEST(GraphCtrl, PrintingLeavesTheDeviceContextAsItWas) {

@@ -8,6 +8,7 @@
 // bytes and the peak resident memory against the file size.
 //
 //   bench_mztab_import [--assays A] [--molecules M] [--runs N] [--file PATH] [--keep]
+#include "bench/support/ChildProcess.h"
 #include "host/import/MzTabDataset.h"
 
 #include <algorithm>
@@ -15,15 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -108,47 +104,13 @@ int importOnce(const std::string& path, const std::string& output) {
     return 0;
 }
 
-bool runChild(const std::vector<std::string>& args, std::string& line) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return false;
-    }
-    char buffer[256];
-    ssize_t n = 0;
-    line.clear();
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
-        line.append(buffer, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 bool measure(const std::string& path, const std::string& output, int runs, const char* what) {
     Figures best;
     long peak = 0;
     for (int r = 0; r < runs; ++r) {
         std::string line;
         Figures f;
-        if (!runChild({"bench_mztab_import", "--import-once", path, output}, line) ||
+        if (!qr::bench::RunSelf({"bench_mztab_import", "--import-once", path, output}, line) ||
             std::sscanf(line.c_str(), "%lf %ld %llu", &f.seconds, &f.maxRssKiB, &f.bytes) != 3) {
             std::fprintf(stderr, "bench_mztab_import: importing %s failed\n", path.c_str());
             return false;

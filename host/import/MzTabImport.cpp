@@ -114,6 +114,33 @@ const std::vector<std::string_view> kKnownColumns[3] = {
 };
 const char* const kIdColumns[3] = {"SML_ID", "SMF_ID", "SME_ID"};
 
+// The text columns each record keeps as the file writes them.
+template <class R>
+using TextColumn = std::pair<std::string R::*, const char*>;
+constexpr TextColumn<MzTabCompound> kCompoundTexts[] = {
+    {&MzTabCompound::name, "chemical_name"},
+    {&MzTabCompound::formula, "chemical_formula"},
+    {&MzTabCompound::databaseId, "database_identifier"},
+    {&MzTabCompound::neutralMass, "theoretical_neutral_mass"},
+    {&MzTabCompound::adducts, "adduct_ions"},
+    {&MzTabCompound::reliability, "reliability"},
+    {&MzTabCompound::smiles, "smiles"},
+    {&MzTabCompound::inchi, "inchi"},
+    {&MzTabCompound::uri, "uri"},
+    {&MzTabCompound::confidence, "best_id_confidence_value"},
+};
+constexpr TextColumn<MzTabFeature> kFeatureTexts[] = {
+    {&MzTabFeature::adduct, "adduct_ion"},
+    {&MzTabFeature::mz, "exp_mass_to_charge"},
+    {&MzTabFeature::charge, "charge"},
+};
+constexpr TextColumn<MzTabEvidence> kEvidenceTexts[] = {
+    {&MzTabEvidence::name, "chemical_name"},
+    {&MzTabEvidence::mz, "exp_mass_to_charge"},
+    {&MzTabEvidence::spectraRef, "spectra_ref"},
+    {&MzTabEvidence::method, "identification_method"},
+};
+
 class Collector : public MzTabHandler {
 public:
     explicit Collector(MzTabResults& results) : m_results(results) {}
@@ -143,8 +170,18 @@ private:
     };
 
     bool fail(const Ref& at, const std::string& problem, std::string& error) const;
+    template <class R, size_t N>
+    void texts(const Table& t, const std::vector<std::string_view>& fields, R& record,
+               const TextColumn<R> (&columns)[N]) const {
+        for (const auto& [member, name] : columns) {
+            record.*member = field(t, fields, name);
+        }
+    }
     std::string field(const Table& t, const std::vector<std::string_view>& fields,
                       std::string_view name) const;
+    // The row's references to the next table, checked once every row is in.
+    void keepRefs(Table& t, const std::vector<std::string_view>& fields,
+                  std::string_view column) const;
     bool rowId(Table& t, MzTabSection section, const std::vector<std::string_view>& fields,
                size_t& column, std::string& id, std::string& error);
     bool smallMolecule(const std::vector<std::string_view>& fields, size_t& column,
@@ -328,6 +365,12 @@ std::string Collector::field(const Table& t, const std::vector<std::string_view>
     return std::string(fields[*at]);
 }
 
+void Collector::keepRefs(Table& t, const std::vector<std::string_view>& fields,
+                         std::string_view column) const {
+    const std::optional<size_t> at = t.column(column);
+    t.refs.push_back({m_reader->Line(), at ? *at + 2 : 0, field(t, fields, column)});
+}
+
 bool Collector::rowId(Table& t, MzTabSection section, const std::vector<std::string_view>& fields,
                       size_t& column, std::string& id, std::string& error) {
     const int s = static_cast<int>(section);
@@ -370,22 +413,11 @@ bool Collector::smallMolecule(const std::vector<std::string_view>& fields, size_
     if (!rowId(t, MzTabSection::SmallMolecule, fields, column, c.smlId, error)) {
         return false;
     }
-    c.name = field(t, fields, "chemical_name");
-    c.formula = field(t, fields, "chemical_formula");
-    c.databaseId = field(t, fields, "database_identifier");
-    c.neutralMass = field(t, fields, "theoretical_neutral_mass");
-    c.adducts = field(t, fields, "adduct_ions");
-    c.reliability = field(t, fields, "reliability");
-    c.smiles = field(t, fields, "smiles");
-    c.inchi = field(t, fields, "inchi");
-    c.uri = field(t, fields, "uri");
-    c.confidence = field(t, fields, "best_id_confidence_value");
+    texts(t, fields, c, kCompoundTexts);
     for (const auto& [at, name] : t.optional) {
         c.optional.emplace_back(name, MzTabReader::IsNull(fields[at]) ? "" : fields[at]);
     }
-    const std::optional<size_t> refs = t.column("SMF_ID_REFS");
-    t.refs.push_back(
-        {m_reader->Line(), refs ? *refs + 2 : 0, refs ? field(t, fields, "SMF_ID_REFS") : ""});
+    keepRefs(t, fields, "SMF_ID_REFS");
     const size_t assays = m_results.assays.size();
     const size_t base = m_results.abundances.size();
     m_results.abundances.resize(base + assays, kNull);
@@ -412,9 +444,7 @@ bool Collector::feature(const std::vector<std::string_view>& fields, size_t& col
     if (!rowId(t, MzTabSection::Feature, fields, column, f.smfId, error)) {
         return false;
     }
-    f.adduct = field(t, fields, "adduct_ion");
-    f.mz = field(t, fields, "exp_mass_to_charge");
-    f.charge = field(t, fields, "charge");
+    texts(t, fields, f, kFeatureTexts);
     if (const std::optional<size_t> at = t.column("retention_time_in_seconds")) {
         if (!number(fields[*at], f.rtSeconds, error)) {
             column = *at + 1;
@@ -430,9 +460,7 @@ bool Collector::feature(const std::vector<std::string_view>& fields, size_t& col
             f.rtSeconds = 0;
         }
     }
-    const std::optional<size_t> refs = t.column("SME_ID_REFS");
-    t.refs.push_back(
-        {m_reader->Line(), refs ? *refs + 2 : 0, refs ? field(t, fields, "SME_ID_REFS") : ""});
+    keepRefs(t, fields, "SME_ID_REFS");
     m_results.features.push_back(std::move(f));
     return true;
 }
@@ -441,10 +469,7 @@ bool Collector::evidence(const std::vector<std::string_view>& fields) {
     const Table& t = m_tables[2];
     MzTabEvidence e;
     e.smeId = trim(fields[*t.column("SME_ID")]);
-    e.name = field(t, fields, "chemical_name");
-    e.mz = field(t, fields, "exp_mass_to_charge");
-    e.spectraRef = field(t, fields, "spectra_ref");
-    e.method = field(t, fields, "identification_method");
+    texts(t, fields, e, kEvidenceTexts);
     MzTabParam param;
     if (ParseParam(e.method, param) && !param.name.empty()) {
         e.method = param.name;

@@ -54,6 +54,12 @@ bool MzTabReader::fail(std::string_view problem, std::string& error) const {
     return false;
 }
 
+bool MzTabReader::lineTooLong(std::string& error) {
+    ++m_line;
+    return fail("the line is longer than " + std::to_string(m_limits.maxLineBytes) + " bytes",
+                error);
+}
+
 bool MzTabReader::ReadText(std::string_view text, std::string& error) {
     size_t start = 0;
     while (start < text.size()) {
@@ -63,10 +69,7 @@ bool MzTabReader::ReadText(std::string_view text, std::string& error) {
             return fail("the line ends without a line break: the file is cut off", error);
         }
         if (end - start > m_limits.maxLineBytes) {
-            ++m_line;
-            return fail("the line is longer than " + std::to_string(m_limits.maxLineBytes) +
-                            " bytes",
-                        error);
+            return lineTooLong(error);
         }
         if (!line(text.substr(start, end - start), error)) {
             return false;
@@ -90,10 +93,7 @@ bool MzTabReader::ReadFile(const std::string& path, std::string& error) {
     for (;;) {
         if (held == buffer.size()) {
             if (buffer.size() > m_limits.maxLineBytes) {
-                ++m_line;
-                return fail("the line is longer than " + std::to_string(m_limits.maxLineBytes) +
-                                " bytes",
-                            error);
+                return lineTooLong(error);
             }
             buffer.resize(buffer.size() * 2);
         }
@@ -124,10 +124,7 @@ bool MzTabReader::ReadFile(const std::string& path, std::string& error) {
             }
             const size_t end = static_cast<const char*>(found) - block.data();
             if (end - start > m_limits.maxLineBytes) {
-                ++m_line;
-                return fail("the line is longer than " + std::to_string(m_limits.maxLineBytes) +
-                                " bytes",
-                            error);
+                return lineTooLong(error);
             }
             if (!line(block.substr(start, end - start), error)) {
                 return false;

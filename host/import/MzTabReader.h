@@ -70,6 +70,8 @@ private:
     bool header(MzTabSection section, std::string& error);
     bool row(MzTabSection section, std::string& error);
     bool fail(std::string_view problem, std::string& error) const;
+    // The next line, which runs past the limit.
+    bool lineTooLong(std::string& error);
     bool finish(std::string& error);
 
     MzTabHandler& m_handler;

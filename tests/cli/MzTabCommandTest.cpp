@@ -25,23 +25,12 @@ std::string dataFile(const std::string& name) {
     return qr::test::SourceDir() + "/tests/host/import/data/" + name;
 }
 
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t at; (at = text.find(separator, start)) != std::string::npos;) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + separator.size();
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 // The rows of the soft copy's table that starts with `heading` in its first
 // cell, header row first.
 std::vector<std::vector<std::string>> table(const std::string& text, const std::string& heading) {
     std::vector<std::vector<std::string>> rows;
-    for (const std::string& line : split(text, "\r\n")) {
-        std::vector<std::string> cells = split(line, "\t");
+    for (const std::string& line : qr::test::SplitText(text, "\r\n")) {
+        std::vector<std::string> cells = qr::test::SplitText(line, "\t");
         if (cells.size() > 1 && (cells[0] == heading || !rows.empty())) {
             rows.push_back(std::move(cells));
         } else if (!rows.empty()) {

@@ -353,13 +353,19 @@ bool LooksLikeMzTab(const std::string& path) {
     if (extension == ".mztab") {
         return true;
     }
+    // Only the file's start: a file without line breaks is not read whole.
     std::ifstream in(path, std::ios::binary);
-    std::string text;
-    while (std::getline(in, text) && in.gcount() < (1 << 16)) {
-        if (text.rfind("COM", 0) == 0 || text.find_first_not_of(" \t\r") == std::string::npos) {
+    std::string head(1 << 16, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    for (size_t start = 0; start < head.size();) {
+        const size_t end = std::min(head.find('\n', start), head.size());
+        const std::string_view line(head.data() + start, end - start);
+        start = end + 1;
+        if (line.rfind("COM", 0) == 0 || line.find_first_not_of(" \t\r") == std::string::npos) {
             continue;
         }
-        return text.rfind("MTD\tmzTab-version\t", 0) == 0;
+        return line.rfind("MTD\tmzTab-version\t", 0) == 0;
     }
     return false;
 }

@@ -33,6 +33,44 @@ void split(std::string_view text, std::vector<std::string_view>& fields) {
     }
 }
 
+// The position of the first byte that is not part of well-formed UTF-8
+// (no overlong forms, surrogates or values past U+10FFFF), or npos.
+size_t invalidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        unsigned low = 0x80, high = 0xBF;
+        if (p[i] >= 0xC2 && p[i] <= 0xDF) {
+            length = 2;
+        } else if (p[i] >= 0xE0 && p[i] <= 0xEF) {
+            length = 3;
+            low = p[i] == 0xE0 ? 0xA0 : 0x80;
+            high = p[i] == 0xED ? 0x9F : 0xBF;
+        } else if (p[i] >= 0xF0 && p[i] <= 0xF4) {
+            length = 4;
+            low = p[i] == 0xF0 ? 0x90 : 0x80;
+            high = p[i] == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high) {
+            return i;
+        }
+        for (size_t k = 2; k < length; ++k) {
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF) {
+                return i;
+            }
+        }
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
 } // namespace
 
 const char* HeaderPrefix(MzTabSection section) {
@@ -160,6 +198,9 @@ bool MzTabReader::line(std::string_view text, std::string& error) {
     }
     if (text.find('\0') != std::string_view::npos) {
         return fail("the line holds a NUL byte: not a text file", error);
+    }
+    if (const size_t bad = invalidUtf8(text); bad != std::string_view::npos) {
+        return fail("byte " + std::to_string(bad + 1) + " of the line is not UTF-8 text", error);
     }
     split(text, m_fields);
     const std::string_view prefix = m_fields[0];

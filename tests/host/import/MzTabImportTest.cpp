@@ -107,6 +107,27 @@ TEST(MzTabImport, EveryFileLoadsWithEveryAbundanceOnce) {
     }
 }
 
+// The loader is chosen by the name, else by the first line that is not a
+// comment.
+TEST(MzTabImport, TellsMzTabFilesByNameOrFirstLine) {
+    qr::test::TempDir dir;
+    const struct {
+        const char* name;
+        std::string text;
+        bool mzTab;
+    } cases[] = {
+        {"a.MZTAB", "{}", true},
+        {"b.txt", "COM\tmade by hand\n\nMTD\tmzTab-version\t2.0.0-M\n", true},
+        {"c.json", "{\"format\":\"quanreport-dataset\"}", false},
+        {"d.tsv", "MTD\ttitle\tX\nMTD\tmzTab-version\t2.0.0-M\n", false},
+        {"e", std::string(200000, 'x'), false},
+    };
+    for (const auto& c : cases) {
+        qr::test::WriteFile(dir.file(c.name), c.text);
+        EXPECT_EQ(LooksLikeMzTab(dir.file(c.name)), c.mzTab) << c.name;
+    }
+}
+
 // What the MS-DIAL file says of its first small molecule, its feature and
 // its runs, field by field (the file's lines 3, 77, 398).
 TEST(MzTabImport, MapsTheMsDialFilesRecords) {

@@ -64,6 +64,8 @@ TEST(MzTabReader, RefusesBrokenFilesNamingLineAndColumn) {
          "defines"},
         {"metadata after tables", kHead + kHeader + "MTD\ttitle\tlate\n",
          "r.mztab:6: MTD line after the table sections began"},
+        {"not UTF-8", kHead + "SMH\tSML_ID\tchemical_name\nSML\t1\tCaf\xe9\n",
+         "r.mztab:6: byte 10 of the line is not UTF-8 text"},
         {"NUL byte", kHead + std::string("SMH\tSML_ID\0\n", 12),
          "r.mztab:5: the line holds a NUL byte: not a text file"},
     };

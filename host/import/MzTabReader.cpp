@@ -38,7 +38,15 @@ void split(std::string_view text, std::vector<std::string_view>& fields) {
 size_t invalidUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
-    for (size_t i = 0; i < n;) {
+    size_t i = 0;
+    // Eight bytes at a time while they are ASCII, as nearly all of a file is.
+    for (uint64_t word = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull) {
+            break;
+        }
+    }
+    while (i < n) {
         if (p[i] < 0x80) {
             ++i;
             continue;

@@ -131,6 +131,23 @@ TEST(MzTabCommand, OverviewAndSampleSummaryShowEveryAbundanceOnce) {
     }
 }
 
+// Untargeted results have no calibration: the Calibration section draws no
+// curve for them, so its pages hold the page header and nothing of a fit.
+TEST(MzTabCommand, DrawsNoCalibrationCurve) {
+    CliProgram cli;
+    ASSERT_EQ(cli.Run({"print", dataFile(kFiles[3]), "--pdf", "-o", "pdf"}).exitCode, 0);
+    std::string pdf = kFiles[3];
+    pdf.replace(pdf.rfind('.'), std::string::npos, ".pdf");
+    const std::string text =
+        qr::test::RunCommand("pdftotext -layout '" + cli.WorkFile("pdf/" + pdf) + "' -");
+    const size_t calibration = text.find("Calibration Report");
+    ASSERT_NE(calibration, std::string::npos);
+    const std::string pages = text.substr(calibration, text.find("Overview Report") - calibration);
+    for (const char* word : {"residuals", "y =", "r²", "Response"}) {
+        EXPECT_EQ(pages.find(word), std::string::npos) << word;
+    }
+}
+
 // A cut copy is refused by line, the dataset's file untouched.
 TEST(MzTabCommand, RefusesACutCopyByLine) {
     CliProgram cli;

@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/FirstUseSetup.h"
 #include "cli/FormatCommands.h"
+#include "cli/ImportCommand.h"
 #include "cli/MzmlCommand.h"
 #include "cli/QuanReportApp.h"
 #include "cli/RangeCheck.h"
@@ -43,6 +44,7 @@ const char* const kMainUsage =
     "  format new FILE   write a new report format file\n"
     "  format show FILE  list a report format file's settings\n"
     "  text DATASET      write a summary table's soft copy as text\n"
+    "  import MZTAB      write the dataset of an mzTab-M file (-o DATASET)\n"
     "  mzml FILE.mzML    list an mzML file's chromatograms and match a transition list\n"
     "\n"
     "quanreport COMMAND --help tells more; quanreport --version prints the version.\n"
@@ -594,6 +596,9 @@ int Main(int argc, char** argv) {
     }
     if (command == "text") {
         return ParseTextCommand(args);
+    }
+    if (command == "import") {
+        return ParseImportCommand(args);
     }
     if (command == "mzml") {
         return ParseMzmlCommand(args);

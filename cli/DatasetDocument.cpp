@@ -1,5 +1,6 @@
 #include "cli/DatasetDocument.h"
 
+#include "host/import/MzTabDataset.h"
 #include "platform/app/CWinApp.h"
 
 #include <filesystem>
@@ -19,6 +20,15 @@ BOOL DatasetDocument::OnOpenDocument(LPCSTR path) {
         m_loadError = given + " is a folder, not a dataset file";
         AfxMessageBox(m_loadError.c_str(), MB_OK | MB_ICONHAND);
         return FALSE;
+    }
+    if (import::LooksLikeMzTab(given)) {
+        std::shared_ptr<const dataset::Dataset> imported = import::ImportMzTab(given, m_loadError);
+        if (!imported) {
+            AfxMessageBox(m_loadError.c_str(), MB_OK | MB_ICONHAND);
+            return FALSE;
+        }
+        m_manager.Attach(std::move(imported));
+        return TRUE;
     }
     if (!m_manager.Load(given, m_loadError)) {
         AfxMessageBox(m_loadError.c_str(), MB_OK | MB_ICONHAND);

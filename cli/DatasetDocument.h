@@ -14,7 +14,8 @@ namespace qr::cli {
 class DatasetDocument : public CDocument {
     DECLARE_DYNCREATE(DatasetDocument)
 public:
-    // Loads the dataset; on failure the message box names the file and the
+    // Loads the dataset file, or imports an mzTab-M file (by name or first
+    // line: import::LooksLikeMzTab); on failure the message box names the file and the
     // place, and the document keeps no data.
     BOOL OnOpenDocument(LPCSTR path) override;
     void DeleteContents() override;

@@ -10,6 +10,7 @@
 //
 // --file names the dataset file (default: a file in $TMPDIR); with --keep an
 // existing file is reused and the file is left in place.
+#include "bench/support/ChildProcess.h"
 #include "host/dataset/DatasetLoader.h"
 #include "host/demo/DatasetGenerator.h"
 
@@ -18,15 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -53,44 +49,9 @@ int loadOnce(const std::string& path) {
     return 0;
 }
 
-// Runs this program again with the given arguments and reads its one line.
-bool runChild(const std::vector<std::string>& args, std::string& line) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return false;
-    }
-    char buffer[256];
-    ssize_t n = 0;
-    line.clear();
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
-        line.append(buffer, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 bool measure(const std::string& path, LoadFigures& figures) {
     std::string line;
-    if (!runChild({"bench_dataset_load", "--load-once", path}, line)) {
+    if (!qr::bench::RunSelf({"bench_dataset_load", "--load-once", path}, line)) {
         return false;
     }
     return std::sscanf(line.c_str(), "%lf %ld %llu", &figures.seconds, &figures.maxRssKiB,
@@ -100,7 +61,7 @@ bool measure(const std::string& path, LoadFigures& figures) {
 // Peak memory of a child that starts and loads nothing: the program itself.
 long baselineKiB() {
     std::string line;
-    if (!runChild({"bench_dataset_load", "--baseline"}, line)) {
+    if (!qr::bench::RunSelf({"bench_dataset_load", "--baseline"}, line)) {
         return 0;
     }
     return std::atol(line.c_str());

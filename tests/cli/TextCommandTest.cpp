@@ -15,17 +15,6 @@ using qr::test::WriteFile;
 
 namespace {
 
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t at; (at = text.find(separator, start)) != std::string::npos;) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + separator.size();
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 std::string fixed(double value, int decimals) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
@@ -94,8 +83,9 @@ void expectPeakCells(const std::vector<std::string>& headings,
 // The whole text: title, printed line, then each block and its table.
 void expectSoftCopy(const std::string& text, const std::string& title,
                     const std::vector<Block>& blocks, int group) {
-    ASSERT_EQ(split(text, "\n").size(), split(text, "\r\n").size()) << "a bare line feed";
-    const std::vector<std::string> lines = split(text, "\r\n");
+    ASSERT_EQ(qr::test::SplitText(text, "\n").size(), qr::test::SplitText(text, "\r\n").size())
+        << "a bare line feed";
+    const std::vector<std::string> lines = qr::test::SplitText(text, "\r\n");
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], title + " ");
     EXPECT_EQ(lines[1], "");
@@ -106,11 +96,11 @@ void expectSoftCopy(const std::string& text, const std::string& title,
         ASSERT_LT(at + 3 + block.rows.size(), lines.size()) << block.heading;
         EXPECT_EQ(lines[at], block.heading);
         EXPECT_EQ(lines[at + 1], "");
-        const std::vector<std::string> headings = split(lines[at + 2], "\t");
+        const std::vector<std::string> headings = qr::test::SplitText(lines[at + 2], "\t");
         EXPECT_GT(headings.size(), 3u) << lines[at + 2];
         at += 3;
         for (int row : block.rows) {
-            const std::vector<std::string> cells = split(lines[at++], "\t");
+            const std::vector<std::string> cells = qr::test::SplitText(lines[at++], "\t");
             EXPECT_EQ(cells.size(), headings.size());
             const int sample = block.sample ? block.sample : row;
             const int compound = block.compound ? block.compound : row;
@@ -214,7 +204,7 @@ TEST(CliText, SoftCopiesListEveryTableWithTheDatasetsValues) {
 // The rows of each table, as the first cell of every line after its heading
 // line, up to the blank line that ends the table.
 std::vector<std::string> firstCells(const std::string& text) {
-    const std::vector<std::string> lines = split(text, "\r\n");
+    const std::vector<std::string> lines = qr::test::SplitText(text, "\r\n");
     std::vector<std::string> cells;
     for (size_t i = 5; i < lines.size() && !lines[i].empty(); ++i) {
         cells.push_back(lines[i].substr(0, lines[i].find('\t')));
@@ -306,7 +296,7 @@ TEST(CliText, TheStatisticsListEveryReplicateSetWithItsSamples) {
 
     const RunResult r = cli.Run({"text", CliProgram::Demo(), "--table", "stats", "-g", "2"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<std::string> lines = split(r.out, "\r\n");
+    const std::vector<std::string> lines = qr::test::SplitText(r.out, "\r\n");
     ASSERT_GT(lines.size(), 4u);
     EXPECT_EQ(lines[0], "Tallisor Statistics Report ");
     EXPECT_EQ(lines[2], "Printed " + pinnedCtime());
@@ -346,7 +336,7 @@ TEST(CliText, TheStatisticsListEveryReplicateSetWithItsSamples) {
     const RunResult sorted =
         cli.Run({"text", CliProgram::Demo(), "--table", "stats", "-f", "stats.ini"});
     ASSERT_EQ(sorted.exitCode, 0) << sorted.err;
-    const std::vector<std::string> bias = split(sorted.out, "\r\n");
+    const std::vector<std::string> bias = qr::test::SplitText(sorted.out, "\r\n");
     ASSERT_GT(bias.size(), 15u);
     EXPECT_EQ(bias[4], "Replicates: QC Low (2 samples)");
     EXPECT_EQ(bias[6], "Analyte\tBias");
@@ -362,7 +352,7 @@ std::vector<std::string> recordLines(int sample, bool headerOnly) {
     EXPECT_TRUE(demo().GetSampleInfo(sample, info));
     std::vector<std::string> lines;
     bool inHeader = false;
-    for (const std::string& line : split(info.GetExperimentInfo().str(), "\n")) {
+    for (const std::string& line : qr::test::SplitText(info.GetExperimentInfo().str(), "\n")) {
         if (line.rfind("-- ", 0) == 0) {
             inHeader = line == "-- HEADER --";
         } else if (!line.empty() && (!headerOnly || inHeader)) {
@@ -405,7 +395,7 @@ TEST(CliText, TheExperimentRecordsOfTheChosenSamplesFollowTheFormatsSelection) {
             expected.push_back("");
         }
         expected.push_back("");
-        EXPECT_EQ(split(r.out, "\r\n"), expected);
+        EXPECT_EQ(qr::test::SplitText(r.out, "\r\n"), expected);
     }
 }
 
@@ -455,7 +445,7 @@ TEST(CliText, TotalsListEachSamplesGroupsWithTheirSums) {
         }
     }
     expected.push_back("");
-    EXPECT_EQ(split(r.out, "\r\n"), expected);
+    EXPECT_EQ(qr::test::SplitText(r.out, "\r\n"), expected);
 }
 
 TEST(CliText, TheMatrixTableHoldsEveryAnalytesFactors) {
@@ -465,7 +455,7 @@ TEST(CliText, TheMatrixTableHoldsEveryAnalytesFactors) {
     EXPECT_EQ(r.out.rfind(
                   "Tallisor Matrix Factor Report \r\n\r\nPrinted " + pinnedCtime() + "\r\n\r\n", 0),
               0u);
-    const std::vector<std::string> lines = split(r.out, "\r\n");
+    const std::vector<std::string> lines = qr::test::SplitText(r.out, "\r\n");
     std::vector<std::string> titles;
     for (size_t i = 4; i < lines.size(); ++i) {
         if (!lines[i].empty() && lines[i].find('\t') == std::string::npos) {
@@ -503,13 +493,14 @@ TEST(CliText, TheFormatFilesColumnsAndSortShowAndOutputGoesToTheFile) {
                                  "-f", "columns.ini", "-o", "summary.txt"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "") << "the text goes to the file only";
-    const std::vector<std::string> lines = split(ReadFile(cli.WorkFile("summary.txt")), "\r\n");
+    const std::vector<std::string> lines =
+        qr::test::SplitText(ReadFile(cli.WorkFile("summary.txt")), "\r\n");
     ASSERT_GT(lines.size(), 7u + 8u);
     EXPECT_EQ(lines[4], "Sample Name: QR1_002   Sample ID:  G1-S002");
     EXPECT_EQ(lines[6], "Analyte\tAmount");
     double previous = 1e300;
     for (size_t i = 7; i < 15; ++i) {
-        const std::vector<std::string> cells = split(lines[i], "\t");
+        const std::vector<std::string> cells = qr::test::SplitText(lines[i], "\t");
         ASSERT_EQ(cells.size(), 2u) << lines[i];
         const double amount = std::stod(cells[1]);
         EXPECT_LE(amount, previous) << "sorted by amount, largest first: " << lines[i];
@@ -521,7 +512,8 @@ TEST(CliText, TheFormatFilesColumnsAndSortShowAndOutputGoesToTheFile) {
     const RunResult plain =
         cli.Run({"text", CliProgram::Demo(), "--table", "sample-summary", "-s", "2"});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
-    EXPECT_EQ(split(plain.out, "\r\n")[6].rfind("Compound\tType\tRT (min)\tArea", 0), 0u)
+    EXPECT_EQ(qr::test::SplitText(plain.out, "\r\n")[6].rfind("Compound\tType\tRT (min)\tArea", 0),
+              0u)
         << plain.out;
 }
 

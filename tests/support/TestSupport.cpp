@@ -36,6 +36,17 @@ std::string ReadFile(const std::string& path) {
     return out.str();
 }
 
+std::vector<std::string> SplitText(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at; (at = text.find(separator, start)) != std::string::npos;) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
 std::string Numbered(const std::string& name, long long number) {
     // Appended rather than "K" + std::to_string(n): GCC 12 warns falsely
     // (-Wrestrict) about that concatenation in an optimised build.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qr::test {
 
@@ -25,6 +26,10 @@ private:
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 bool FileExists(const std::string& path);
+
+// The parts of text between separators ("a\tb" at "\t": "a", "b"); an
+// empty text is one empty part.
+std::vector<std::string> SplitText(const std::string& text, const std::string& separator);
 
 // A name with a number after it ("K", 3: "K3"), for keys and values made in
 // a loop.

@@ -1,0 +1,310 @@
+// The Compound and Sample chromatogram sections laid out through the
+// driver: cells per member, stacking, page-break entries, display ranges
+// and time overrides, headings, the summary table after each item, and
+// wrapping and page breaks of the cells.
+#include "host/app/ApplicationServices.h"
+#include "tests/sections/SectionFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using qr::test::DrawnText;
+using qr::test::FindText;
+using qr::test::SectionFixture;
+using qr::test::SmallDataset;
+
+namespace {
+
+const std::string kSampleLabel = "Sample Name: ";
+
+bool isNumber(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0';
+}
+
+// The lowest and highest time tick of a page with one cell.
+struct TimeAxis {
+    double low = 1e9;
+    double high = -1e9;
+};
+
+TimeAxis timeAxis(const std::vector<DrawnText>& texts) {
+    TimeAxis axis;
+    const DrawnText* title = FindText(texts, "Time (min)");
+    if (!title) {
+        return axis;
+    }
+    for (const DrawnText& text : texts) {
+        double value = 0;
+        if (text.baseline < title->baseline && text.baseline > title->baseline - 60 &&
+            isNumber(text.text, value)) {
+            axis.low = std::min(axis.low, value);
+            axis.high = std::max(axis.high, value);
+        }
+    }
+    return axis;
+}
+
+CCompoundOption* option(const std::string& name, double start = -1, double end = -1) {
+    auto* entry = new CCompoundOption(name.c_str());
+    entry->SetStartPrintTime(start);
+    entry->SetEndPrintTime(end);
+    entry->SetEnabled(true);
+    return entry;
+}
+
+std::string pageBreak() {
+    return qr::hostapp::Services().LoadAppString(qr::hostapp::IDS_PAGE_BREAK).GetString();
+}
+
+} // namespace
+
+class ChromatogramSection : public SectionFixture {
+protected:
+    void Prepare(SectionType type, SmallDataset data = {}) {
+        if (data.chromatogramIons.empty()) {
+            data.chromatogramIons = {0};
+        }
+        Use(data);
+        OnlySections({type});
+        m_format.m_bReportCompoundsShowSummary = false;
+        m_format.m_bReportSamplesShowSummary = false;
+    }
+    // The cells on a page labelled label.
+    int CellsOn(int page, const std::string& label) const {
+        int cells = 0;
+        for (const DrawnText& text : PageTexts(page)) {
+            cells += text.bold && text.text == label;
+        }
+        return cells;
+    }
+};
+
+TEST_F(ChromatogramSection, ConfirmatoryTracesStackInTheirQuantitationTracesCell) {
+    struct Case {
+        const char* what;
+        int trace;
+        bool stack;
+        int cells;
+    } cases[] = {
+        {"ions 0, 1, 2 stacked", 0, true, 1},
+        {"ions 0, 1, 2 each in a cell", 0, false, 3},
+        {"trace numbers above 0 always stack", 1, false, 1},
+    };
+    for (const Case& c : cases) {
+        for (SectionType type : {SectionType::Compound, SectionType::Sample}) {
+            SmallDataset data;
+            data.samplesPerGroup = 1;
+            data.compounds = 1;
+            data.chromatogramIons = {0, 1, 2};
+            data.chromatogramTrace = c.trace;
+            Prepare(type, data);
+            m_format.m_bReportCompoundsStackConfirmatory = c.stack;
+            m_format.m_bReportSamplesStackConfirmatory = c.stack;
+            m_format.m_bReportCompoundsTraces = true;
+            m_format.m_bReportSamplesTraces = true;
+            m_format.m_bReportCompoundsChroStyleGraphHeader = true;
+            m_format.m_bReportSamplesChroStyleGraphHeader = true;
+            Layout();
+            const std::string label = type == SectionType::Compound ? kSampleLabel + "G1S001"
+                                                                    : SmallDataset::CompoundName(1);
+            EXPECT_EQ(CellsOn(1, label), c.cells) << c.what;
+            // Every trace is drawn, stacked or not: one graph header each.
+            for (const char* ion : {"ion 0", "ion 1", "ion 2"}) {
+                int headers = 0;
+                for (const DrawnText& text : PageTexts(1)) {
+                    headers += text.text.find(ion) != std::string::npos;
+                }
+                EXPECT_EQ(headers, 1) << c.what << ": " << ion;
+            }
+        }
+    }
+}
+
+TEST_F(ChromatogramSection, DisplayRangeAndTimeOverridesSetTheTimeAxis) {
+    struct Case {
+        const char* what;
+        int displayRange;
+        double start;
+        double end;
+        double low;
+        double high;
+    } cases[] = {
+        {"automatic", 0, -1, -1, 0.0, 4.0},
+        {"integration range", 1, -1, -1, 1.3, 1.7},
+        {"end 5.0 keeps the computed start", 0, -1, 5.0, 0.0, 5.0},
+        {"start after end keeps the computed range", 0, 6.0, 5.0, 0.0, 4.0},
+    };
+    for (const Case& c : cases) {
+        SmallDataset data;
+        data.samplesPerGroup = 1;
+        data.compounds = 1;
+        Prepare(SectionType::Compound, data);
+        m_format.m_nReportCompoundsChroDisplayRange = c.displayRange;
+        m_format.m_bReportCompoundsSamples = true;
+        m_format.m_CompoundsCompoundOptions.RemoveAll();
+        m_format.m_CompoundsCompoundOptions.Add(
+            option(SmallDataset::CompoundName(1), c.start, c.end));
+        Layout();
+        const TimeAxis axis = timeAxis(PageTexts(1));
+
+        EXPECT_NEAR(axis.low, c.low, 0.051) << c.what;
+        EXPECT_NEAR(axis.high, c.high, 0.051) << c.what;
+    }
+}
+
+TEST_F(ChromatogramSection, PageBreakEntriesStartNewPagesAndAreNeverItems) {
+    // Sample section: the compounds of one sample, two entries in a row
+    // between them give a page of only the titles and the heading.
+    SmallDataset data;
+    data.samplesPerGroup = 1;
+    data.compounds = 2;
+    Prepare(SectionType::Sample, data);
+    m_format.m_bReportSamplesCompounds = true;
+    CCompoundOptions& options = m_format.m_SamplesCompoundOptions;
+    options.RemoveAll();
+    options.Add(option(SmallDataset::CompoundName(1)));
+    options.Add(option(pageBreak()));
+    options.Add(option("<PAGE break>"));
+    options.Add(option(SmallDataset::CompoundName(2)));
+    EXPECT_EQ(Layout(), 3);
+    EXPECT_EQ(CellsOn(1, SmallDataset::CompoundName(1)), 1);
+    EXPECT_EQ(CellsOn(2, SmallDataset::CompoundName(1)) + CellsOn(2, SmallDataset::CompoundName(2)),
+              0);
+    EXPECT_EQ(CellsOn(3, SmallDataset::CompoundName(2)), 1);
+
+    // Compound section: the entry moves the next compound to a new page,
+    // before the first compound it leaves no blank page, and it never
+    // prints as a compound of its own.
+    Prepare(SectionType::Compound, data);
+    m_format.m_bReportCompoundsSamples = true;
+    CCompoundOptions& compounds = m_format.m_CompoundsCompoundOptions;
+    compounds.RemoveAll();
+    compounds.Add(option(pageBreak()));
+    compounds.Add(option(SmallDataset::CompoundName(1)));
+    compounds.Add(option(pageBreak()));
+    compounds.Add(option(SmallDataset::CompoundName(2)));
+    EXPECT_EQ(Layout(), 2);
+    EXPECT_EQ(CellsOn(1, kSampleLabel + "G1S001"), 1);
+    EXPECT_EQ(CellsOn(2, kSampleLabel + "G1S001"), 1);
+}
+
+TEST_F(ChromatogramSection, TheOptionsListEndsAtTheFirstDisabledOption) {
+    SmallDataset data;
+    data.samplesPerGroup = 1;
+    data.compounds = 3;
+    Prepare(SectionType::Sample, data);
+    m_format.m_bReportSamplesCompounds = true;
+    CCompoundOptions& options = m_format.m_SamplesCompoundOptions;
+    options.RemoveAll();
+    options.Add(option(SmallDataset::CompoundName(3)));
+    options.Add(option("no such compound"));
+    options.Add(option(SmallDataset::CompoundName(1)));
+    options.Add(option(SmallDataset::CompoundName(2)));
+    options.GetAt(3)->SetEnabled(false);
+    options.GetAt(2)->SetCompoundAlias("First");
+    Layout();
+    const auto texts = PageTexts(1);
+    const DrawnText* third = FindText(texts, SmallDataset::CompoundName(3));
+    const DrawnText* first = FindText(texts, "First");
+    ASSERT_TRUE(third && first) << "the alias labels the cell";
+    EXPECT_LT(third->x, first->x) << "in the options' order";
+    EXPECT_EQ(CountTexts(SmallDataset::CompoundName(2)), 0);
+}
+
+TEST_F(ChromatogramSection, CellsWrapAcrossThePageAndBreakOntoTheNext) {
+    SmallDataset data;
+    data.samplesPerGroup = 14;
+    data.compounds = 1;
+    Prepare(SectionType::Compound, data);
+    Layout();
+    const auto texts = PageTexts(1);
+    const DrawnText* one = FindText(texts, kSampleLabel + "G1S001");
+    const DrawnText* three = FindText(texts, kSampleLabel + "G1S003");
+    const DrawnText* four = FindText(texts, kSampleLabel + "G1S004");
+    ASSERT_TRUE(one && three && four);
+    EXPECT_EQ(three->baseline, one->baseline);
+    EXPECT_GT(three->x, one->x);
+    EXPECT_EQ(four->x, 0) << "the fourth cell starts the next row";
+    EXPECT_GT(four->baseline, one->baseline);
+    const auto pages = PagesWith(kSampleLabel + "G1S014");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages.front(), 2);
+    for (int page = 1; page <= LaidOutPages(); ++page) {
+        for (const DrawnText& text : PageTexts(page)) {
+            EXPECT_LT(text.baseline, 3508) << text.text;
+        }
+    }
+    // With fit-page the cells grow to fill the page and still all print.
+    Prepare(SectionType::Compound, data);
+    m_format.m_bReportCompoundsFitPage = true;
+    Layout();
+    EXPECT_EQ(CountTexts(kSampleLabel), 14);
+}
+
+TEST_F(ChromatogramSection, TheSummaryTableFollowsEachItemWhenShown) {
+    for (bool show : {false, true}) {
+        for (SectionType type : {SectionType::Compound, SectionType::Sample}) {
+            SmallDataset data;
+            data.samplesPerGroup = 2;
+            data.compounds = 2;
+            Prepare(type, data);
+            m_format.m_bReportCompoundsShowSummary = show;
+            m_format.m_bReportSamplesShowSummary = show;
+            Layout();
+            // Two items, each followed by its table's heading row below its
+            // last cell.
+            const std::string heading = type == SectionType::Compound ? "Sample ID" : "Conc.";
+            EXPECT_EQ(CountTexts(heading, true), show ? 2 : 0);
+            if (!show) {
+                continue;
+            }
+            const auto texts = PageTexts(1);
+            int lastCell = 0;
+            for (const DrawnText& text : texts) {
+                if (text.text == heading) {
+                    EXPECT_GT(text.baseline, lastCell);
+                    break;
+                }
+                if (text.text.rfind("Time (min)", 0) == 0) {
+                    lastCell = text.baseline;
+                }
+            }
+            EXPECT_GT(lastCell, 0);
+        }
+    }
+}
+
+TEST_F(ChromatogramSection, ASampleOutsideTheSelectionPrintsItsHeadingAndNoCells) {
+    SmallDataset data;
+    data.samplesPerGroup = 3;
+    data.compounds = 2;
+    data.unreportable = {2};
+    Prepare(SectionType::Sample, data);
+    m_format.m_bReportGeneralDontPrint = true;
+    m_format.m_bReportSamplesPerPage = true;
+    CColumns& heading = m_format.m_SamplesHeadingColumns;
+    for (int i = 0; i < heading.GetTotal(); ++i) {
+        CColumn column;
+        heading.Get(i, column);
+        column.SetShown(true);
+        heading.Set(i, column);
+    }
+    EXPECT_EQ(Layout(), 3);
+    const auto second = PagesWith("Name: G1S002");
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(CellsOn(second.front(), SmallDataset::CompoundName(1)), 0);
+    EXPECT_EQ(CellsOn(1, SmallDataset::CompoundName(1)), 1);
+    for (int page = 1; page <= 3; ++page) {
+        for (const DrawnText& text : PageTexts(page)) {
+            EXPECT_NE(text.text.rfind(", ", 0), 0u) << "a heading line starts with the separator";
+        }
+    }
+    // The compound section leaves the sample out of its cells.
+    Prepare(SectionType::Compound, data);
+    m_format.m_bReportGeneralDontPrint = true;
+    Layout();
+    EXPECT_EQ(CountTexts(kSampleLabel + "G1S002"), 0);
+    EXPECT_EQ(CountTexts(kSampleLabel + "G1S003"), 2);
+}

@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/FirstUseSetup.h"
 #include "cli/FormatCommands.h"
+#include "cli/MzmlCommand.h"
 #include "cli/QuanReportApp.h"
 #include "cli/RangeCheck.h"
 #include "cli/TerminalDialogHost.h"
@@ -42,6 +43,7 @@ const char* const kMainUsage =
     "  format new FILE   write a new report format file\n"
     "  format show FILE  list a report format file's settings\n"
     "  text DATASET      write a summary table's soft copy as text\n"
+    "  mzml FILE.mzML    list an mzML file's chromatograms and match a transition list\n"
     "\n"
     "quanreport COMMAND --help tells more; quanreport --version prints the version.\n"
     "Exit codes: 0 done, 1 nothing was printed or a file cannot be used, 2 wrong usage.\n";
@@ -592,6 +594,9 @@ int Main(int argc, char** argv) {
     }
     if (command == "text") {
         return ParseTextCommand(args);
+    }
+    if (command == "mzml") {
+        return ParseMzmlCommand(args);
     }
     if (command == "--version") {
         char version[64] = {};

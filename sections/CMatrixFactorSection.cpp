@@ -123,11 +123,7 @@ int CMatrixFactorSection::PrintItemTitle(const CMatrixFactorOutput& output) {
 }
 
 void CMatrixFactorSection::PrintPendingTitles(bool& newPage) {
-    if (newPage) {
-        m_bHeaderPending = true;
-    }
-    CReportSection::PrintPendingTitles(newPage);
-    m_bHeaderPending = false;
+    printTitlesHeaderAfterBreak(newPage);
 }
 
 int CMatrixFactorSection::GetPendingTitlesHeight() {

@@ -56,22 +56,9 @@ void CMethodSection::printGroup(CMethodOutput& output, bool first, long rowHeigh
     bool newPage = !first && !(printRect().top + need < printRect().bottom);
     PrintPendingTitles(newPage);
     const long rows = output.GetMethodTable()->GetNumberOfRows();
-    bool done = false;
-    bool freshPage = false;
-    while (!done) {
-        const long height = output.PrintTable(m_pDC, m_pInfo, 1, rows, done);
-        if (height == 0 && freshPage && !done) {
-            // Not even a row fits an empty page: more pages would not help.
-            printUnfitNotice(rows - output.GetMethodTable()->GetPrintRow() + 1);
-            return;
-        }
-        freshPage = false;
-        printRect().top += static_cast<int>(height) + BoldHeight();
-        if (!done && !(printRect().top + need < printRect().bottom)) {
-            bool breakPage = true;
-            PrintPendingTitles(breakPage);
-            freshPage = true;
-        }
+    const auto piece = [&](bool& done) { return output.PrintTable(m_pDC, m_pInfo, 1, rows, done); };
+    if (!printTablePieces(piece, need)) {
+        printUnfitNotice(rows - output.GetMethodTable()->GetPrintRow() + 1);
     }
 }
 
@@ -85,9 +72,5 @@ void CMethodSection::printUnfitNotice(long rowsLeft) {
 }
 
 void CMethodSection::PrintPendingTitles(bool& newPage) {
-    if (newPage) {
-        m_bHeaderPending = true;
-    }
-    CReportSection::PrintPendingTitles(newPage);
-    m_bHeaderPending = false;
+    printTitlesHeaderAfterBreak(newPage);
 }

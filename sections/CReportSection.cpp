@@ -46,6 +46,33 @@ void CReportSection::printEmptyMessage(const char* message) {
     printRect().top += BoldHeight();
 }
 
+void CReportSection::printTitlesHeaderAfterBreak(bool& newPage) {
+    if (newPage) {
+        m_bHeaderPending = true;
+    }
+    CReportSection::PrintPendingTitles(newPage);
+    m_bHeaderPending = false;
+}
+
+bool CReportSection::printTablePieces(const std::function<long(bool& done)>& piece, int need) {
+    bool done = false;
+    bool freshPage = false;
+    while (!done) {
+        const long height = piece(done);
+        if (height == 0 && freshPage && !done) {
+            return false;
+        }
+        freshPage = false;
+        printRect().top += static_cast<int>(height) + BoldHeight();
+        if (!done && !(printRect().top + need < printRect().bottom)) {
+            bool breakPage = true;
+            PrintPendingTitles(breakPage);
+            freshPage = true;
+        }
+    }
+    return true;
+}
+
 CRect& CReportSection::printRect() {
     return m_pInfo->m_rectDraw;
 }

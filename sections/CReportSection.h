@@ -10,6 +10,8 @@
 #include "sections/ItemHeading.h"
 #include "sections/SectionContext.h"
 
+#include <functional>
+
 class CFormatInfo;
 class CQuanDataManager;
 class CReportFormat;
@@ -67,6 +69,15 @@ protected:
     // (on a new page when they and the message do not fit), then message
     // in bold.
     void printEmptyMessage(const char* message);
+    // The pending titles of a section whose header repeats only on the
+    // pages it breaks to: the header is printed with them after a break
+    // and never at the section's start.
+    void printTitlesHeaderAfterBreak(bool& newPage);
+    // Prints a table piece after piece (piece prints one, says whether it
+    // was the last and returns its height), a bold line after each, and
+    // breaks the page whenever need no longer fits below. False when not
+    // one row fits an empty page: more pages would not help.
+    bool printTablePieces(const std::function<long(bool& done)>& piece, int need);
     // The item heading builder on this section's pages, measuring with the
     // font selected; a heading that runs off a page goes on at the
     // section's start on the next.

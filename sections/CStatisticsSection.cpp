@@ -130,11 +130,7 @@ int CStatisticsSection::printTitle(CStatisticsOutput& output, const char* suffix
 }
 
 void CStatisticsSection::PrintPendingTitles(bool& newPage) {
-    if (newPage) {
-        m_bHeaderPending = true;
-    }
-    CReportSection::PrintPendingTitles(newPage);
-    m_bHeaderPending = false;
+    printTitlesHeaderAfterBreak(newPage);
 }
 
 int CStatisticsSection::GetPendingTitlesHeight() {

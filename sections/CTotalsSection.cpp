@@ -101,23 +101,11 @@ void CTotalsSection::printTable(CTotalsOutput& output, const Settings& settings,
 }
 
 void CTotalsSection::printRows(CTotalsOutput& output, long rows, int need) {
-    bool done = false;
-    bool freshPage = false;
-    while (!done) {
-        const long height = output.PrintTable(m_pDC, m_pInfo, 1, rows, done);
-        if (height == 0 && freshPage && !done) {
-            // More pages would not help; the next table starts at its top.
-            printUnfitNotice(rows - output.GetTable()->GetPrintRow() + 1);
-            CTotalsOutput::s_bRestart = true;
-            return;
-        }
-        freshPage = false;
-        printRect().top += static_cast<int>(height) + BoldHeight();
-        if (!done && !(printRect().top + need < printRect().bottom)) {
-            bool breakPage = true;
-            PrintPendingTitles(breakPage);
-            freshPage = true;
-        }
+    const auto piece = [&](bool& done) { return output.PrintTable(m_pDC, m_pInfo, 1, rows, done); };
+    if (!printTablePieces(piece, need)) {
+        printUnfitNotice(rows - output.GetTable()->GetPrintRow() + 1);
+        // The next table starts at its top.
+        CTotalsOutput::s_bRestart = true;
     }
 }
 
@@ -138,11 +126,11 @@ void CTotalsSection::printNoTotals() {
 }
 
 void CTotalsSection::PrintPendingTitles(bool& newPage) {
-    if (newPage && !m_bEmptyMessage) {
-        m_bHeaderPending = true;
+    if (m_bEmptyMessage) {
+        CReportSection::PrintPendingTitles(newPage);
+    } else {
+        printTitlesHeaderAfterBreak(newPage);
     }
-    CReportSection::PrintPendingTitles(newPage);
-    m_bHeaderPending = false;
     printRect().top += PrintTotalsGroupLine();
 }
 

@@ -7,6 +7,7 @@
 #include "sections/CMatrixFactorSection.h"
 #include "sections/CMethodSection.h"
 #include "sections/COverviewSection.h"
+#include "sections/CPicsSection.h"
 #include "sections/CSampleChromatogramSection.h"
 #include "sections/CStatisticsSection.h"
 #include "sections/CSummarySection.h"
@@ -49,7 +50,7 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
                                                      args.viewPrint);
      }},
     {SectionType::SampleTemplate, "Sample Template", false, nullptr},
-    {SectionType::Pics, "PICS", true, nullptr},
+    {SectionType::Pics, "PICS", true, construct<CPicsSection>},
     {SectionType::MatrixFactor, "Matrix Factor", false, construct<CMatrixFactorSection>},
 };
 

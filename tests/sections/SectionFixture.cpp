@@ -45,6 +45,36 @@ std::string number(double value) {
     return text;
 }
 
+bool hasPair(const std::vector<std::pair<int, int>>& list, int sample, int compound) {
+    return std::find(list.begin(), list.end(), std::make_pair(sample, compound)) != list.end();
+}
+
+// Four ions a compound's spectra share, the found one's ratios a little
+// off the library's; as a profile, a peak of five points round each.
+std::string spectrum(int compound, bool found, bool continuum) {
+    const double mz[] = {58.0 + compound, 91.0, 119.0, 150.0 + 10 * compound};
+    const double library[] = {30, 100, 45, 70};
+    const double scale[] = {1.1, 1.0, 0.8, 1.05};
+    std::string masses;
+    std::string intensities;
+    const auto add = [&](double m, double i) {
+        masses += (masses.empty() ? "" : ", ") + number(m);
+        intensities += (intensities.empty() ? "" : ", ") + number(i);
+    };
+    for (int ion = 0; ion < 4; ++ion) {
+        const double top = library[ion] * (found ? scale[ion] : 1.0);
+        if (!continuum) {
+            add(mz[ion], top);
+            continue;
+        }
+        for (int step = -2; step <= 2; ++step) {
+            add(mz[ion] + 0.25 * step, top / (1 + step * step));
+        }
+    }
+    return std::string("{\"continuum\": ") + (continuum ? "true" : "false") + ", \"mz\": [" +
+           masses + "], \"intensities\": [" + intensities + "]}";
+}
+
 } // namespace
 
 std::string SmallDataset::CompoundName(int compound) {
@@ -117,6 +147,12 @@ std::string SmallDataset::Json() const {
         if (listed(totalsEntries, c)) {
             out << ", \"totalsEntry\": true";
         }
+        if (listed(spectra.alwaysPrint, c)) {
+            out << ", \"alwaysPrint\": true";
+        }
+        if (spectra.enabled && !listed(spectra.withoutReference, c)) {
+            out << ", \"referenceSpectrum\": " << spectrum(c, false, false);
+        }
         out << ", \"reportLimit\": 0.5}";
     }
     out << "]}],\n\"calibrations\": [{\"id\": 1, \"title\": \"Curve A\", \"compounds\": [";
@@ -157,16 +193,37 @@ std::string SmallDataset::Json() const {
                 out << ", \"level\": " << quoted(levels[static_cast<size_t>(s - 1)]);
             }
             out << ", \"peaks\": [";
+            bool firstPeak = true;
             for (int c = 1; c <= compounds; ++c) {
+                if (hasPair(spectra.noPeak, s, c)) {
+                    continue;
+                }
                 const int area = 100000 + 1000 * sampleID + 37 * c;
-                const double conc = low ? 0.1 : area / 1000.0 + 0.01 * c;
-                out << (c > 1 ? ", " : "") << "{\"compound\": " << c << ", \"area\": " << area
+                double conc = low ? 0.1 : area / 1000.0 + 0.01 * c;
+                if (hasPair(spectra.belowLimit, s, c)) {
+                    conc = 0.1;
+                } else if (hasPair(spectra.atLimit, s, c)) {
+                    conc = 0.5;
+                }
+                out << (firstPeak ? "" : ", ") << "{\"compound\": " << c << ", \"area\": " << area
                     << ", \"height\": " << area / 10 << ", \"rt\": " << number(1 + 0.5 * c)
                     << ", \"conc\": " << number(conc);
                 if (s % 4 == 1) {
                     out << ", \"expectedConc\": " << number(conc * 1.02);
                 }
+                if (spectra.enabled) {
+                    const auto fit = static_cast<size_t>(c) <= spectra.fits.size()
+                                         ? spectra.fits[static_cast<size_t>(c - 1)]
+                                         : std::make_pair(0.0, 0.0);
+                    out << ", \"picsForward\": " << number(fit.first)
+                        << ", \"picsReverse\": " << number(fit.second);
+                    if (!listed(spectra.withoutPics, c)) {
+                        out << ", \"picsSpectrum\": "
+                            << spectrum(c, true, listed(spectra.continuum, c));
+                    }
+                }
                 out << "}";
+                firstPeak = false;
             }
             out << "]";
             if (listed(qualityReferences, s)) {

@@ -14,6 +14,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qr::test {
@@ -65,6 +66,25 @@ struct SmallDataset {
     int chromatogramTrace = 0;
     // Run positions (from 1) of samples with a quality reference.
     std::vector<int> qualityReferences;
+    // PICS spectra and the peaks the PICS section tells apart. Samples are
+    // run positions (from 1) of every group, compounds count from 1.
+    struct Spectra {
+        // Every compound a reference spectrum and every peak a found one.
+        bool enabled = false;
+        std::vector<int> withoutReference;
+        // Compounds whose peaks have no found spectrum.
+        std::vector<int> withoutPics;
+        // Compounds whose found spectra are profiles rather than sticks.
+        std::vector<int> continuum;
+        // Compound c's forward and reverse fit: fits[c - 1]; 0 past the end.
+        std::vector<std::pair<double, double>> fits;
+        // (sample, compound) without a peak, and peaks below the report
+        // limit (0.5) or exactly at it.
+        std::vector<std::pair<int, int>> noPeak;
+        std::vector<std::pair<int, int>> belowLimit;
+        std::vector<std::pair<int, int>> atLimit;
+        std::vector<int> alwaysPrint;
+    } spectra;
 
     std::string Json() const;
     static std::string CompoundName(int compound);

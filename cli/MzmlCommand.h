@@ -1,0 +1,27 @@
+// quanreport mzml: lists the chromatograms of an mzML file and, given a
+// transition list, how its transitions match them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qr::cli {
+
+struct MzmlRequest {
+    std::string file;
+    std::optional<std::string> traml;
+    std::optional<std::string> transitionsCsv;
+    std::optional<double> tolerance; // none: qr::mzml::kDefaultMzTolerance
+};
+
+// Standard output: one line per chromatogram, then one per transition with
+// the chromatograms it matches. Standard error: the file's warnings, the
+// tolerance used and the ambiguous and unmatched transitions. Exit codes as
+// the other commands (CommandLine.h).
+int RunMzml(const MzmlRequest& request);
+
+// Parses the arguments after "mzml" and runs the command.
+int ParseMzmlCommand(const std::vector<std::string>& args);
+
+} // namespace qr::cli

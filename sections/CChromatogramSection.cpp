@@ -5,6 +5,7 @@
 #include "host/dataset/CQuanChromatogram.h"
 #include "host/dataset/CQuanDataManager.h"
 #include "host/quan/CQuanChromatogramCtrl.h"
+#include "host/quan/CSummaryTable.h"
 #include "outputs/CSummaryOutput.h"
 #include "platform/app/CPrintInfo.h"
 #include "sections/SelectionFilter.h"
@@ -365,31 +366,33 @@ void CChromatogramSection::printSummary(int item, const CUIntArray& members) {
         compound.Add(static_cast<UINT>(item));
         m_pSummary->SetCompoundIDList(compound);
     }
-    bool done = false;
-    bool freshPage = false;
-    while (!done) {
+    const auto piece = [&](bool& done) {
         m_pSummary->SetGroupID(m_nCurrentGroupID);
         if (m_bByCompound) {
             m_pSummary->SetSampleIDList(rows);
         } else {
             m_pSummary->SetCompoundIDList(rows);
         }
-        const long height =
-            m_pSummary->PrintTable(m_pDC, m_pInfo, false, static_cast<unsigned>(item), done);
-        if (height == 0 && freshPage && !done) {
-            // Not one row fits an empty page: more pages would not help.
-            CSummaryOutput::s_bRestart = true;
-            break;
-        }
-        freshPage = false;
-        printRect().top += static_cast<int>(height) + BoldHeight();
-        if (!done && !(printRect().top + reserve < printRect().bottom)) {
-            bool newPage = true;
-            PrintPendingTitles(newPage);
-            freshPage = true;
-        }
+        return m_pSummary->PrintTable(m_pDC, m_pInfo, false, static_cast<unsigned>(item), done);
+    };
+    if (!printTablePieces(piece, reserve)) {
+        printUnfitNotice();
     }
     printRect().top += BoldHeight();
+}
+
+void CChromatogramSection::printUnfitNotice() {
+    const CSummaryTable* table = m_pSummary->GetTable();
+    const long last =
+        table->GetPrintLastRow() > 0 ? table->GetPrintLastRow() : table->GetNumberOfRows();
+    CString notice;
+    notice.Format("Summary table does not fit the page: %ld rows not printed",
+                  last - table->GetPrintRow() + 1);
+    NormalFont();
+    TextOut(0, printRect().top, notice);
+    printRect().top += NormalHeight() + BoldHeight();
+    // The next table starts from its beginning.
+    CSummaryOutput::s_bRestart = true;
 }
 
 int CChromatogramSection::printHeading(int y, const CColumns& columns,

@@ -114,6 +114,8 @@ private:
     void applyTimeOverride(int compound, double& start, double& end) const;
     void drawCell(const CQuanChromatogram& last, int stackedCount, double maximum);
     void printSummary(int item, const CUIntArray& members);
+    // In place of a summary table not one row of which fits an empty page.
+    void printUnfitNotice();
 
     bool m_bByCompound;
     CKROOutputBase* m_pOutput = nullptr;

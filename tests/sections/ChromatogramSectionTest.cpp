@@ -46,10 +46,8 @@ TimeAxis timeAxis(const std::vector<DrawnText>& texts) {
     return axis;
 }
 
-CCompoundOption* option(const std::string& name, double start = -1, double end = -1) {
+CCompoundOption* option(const std::string& name) {
     auto* entry = new CCompoundOption(name.c_str());
-    entry->SetStartPrintTime(start);
-    entry->SetEndPrintTime(end);
     entry->SetEnabled(true);
     return entry;
 }
@@ -70,6 +68,18 @@ protected:
         OnlySections({type});
         m_format.m_bReportCompoundsShowSummary = false;
         m_format.m_bReportSamplesShowSummary = false;
+    }
+    // The section's compounds from options of these names, all enabled.
+    CCompoundOptions& UseOptions(SectionType type, const std::vector<std::string>& names) {
+        const bool compound = type == SectionType::Compound;
+        (compound ? m_format.m_bReportCompoundsSamples : m_format.m_bReportSamplesCompounds) = true;
+        CCompoundOptions& options =
+            compound ? m_format.m_CompoundsCompoundOptions : m_format.m_SamplesCompoundOptions;
+        options.RemoveAll();
+        for (const std::string& name : names) {
+            options.Add(option(name));
+        }
+        return options;
     }
     // The cells on a page labelled label.
     int CellsOn(int page, const std::string& label) const {
@@ -142,10 +152,10 @@ TEST_F(ChromatogramSection, DisplayRangeAndTimeOverridesSetTheTimeAxis) {
         data.compounds = 1;
         Prepare(SectionType::Compound, data);
         m_format.m_nReportCompoundsChroDisplayRange = c.displayRange;
-        m_format.m_bReportCompoundsSamples = true;
-        m_format.m_CompoundsCompoundOptions.RemoveAll();
-        m_format.m_CompoundsCompoundOptions.Add(
-            option(SmallDataset::CompoundName(1), c.start, c.end));
+        CCompoundOption* only =
+            UseOptions(SectionType::Compound, {SmallDataset::CompoundName(1)}).GetAt(0);
+        only->SetStartPrintTime(c.start);
+        only->SetEndPrintTime(c.end);
         Layout();
         const TimeAxis axis = timeAxis(PageTexts(1));
 
@@ -161,13 +171,8 @@ TEST_F(ChromatogramSection, PageBreakEntriesStartNewPagesAndAreNeverItems) {
     data.samplesPerGroup = 1;
     data.compounds = 2;
     Prepare(SectionType::Sample, data);
-    m_format.m_bReportSamplesCompounds = true;
-    CCompoundOptions& options = m_format.m_SamplesCompoundOptions;
-    options.RemoveAll();
-    options.Add(option(SmallDataset::CompoundName(1)));
-    options.Add(option(pageBreak()));
-    options.Add(option("<PAGE break>"));
-    options.Add(option(SmallDataset::CompoundName(2)));
+    UseOptions(SectionType::Sample, {SmallDataset::CompoundName(1), pageBreak(), "<PAGE break>",
+                                     SmallDataset::CompoundName(2)});
     EXPECT_EQ(Layout(), 3);
     EXPECT_EQ(CellsOn(1, SmallDataset::CompoundName(1)), 1);
     EXPECT_EQ(CellsOn(2, SmallDataset::CompoundName(1)) + CellsOn(2, SmallDataset::CompoundName(2)),
@@ -178,13 +183,8 @@ TEST_F(ChromatogramSection, PageBreakEntriesStartNewPagesAndAreNeverItems) {
     // before the first compound it leaves no blank page, and it never
     // prints as a compound of its own.
     Prepare(SectionType::Compound, data);
-    m_format.m_bReportCompoundsSamples = true;
-    CCompoundOptions& compounds = m_format.m_CompoundsCompoundOptions;
-    compounds.RemoveAll();
-    compounds.Add(option(pageBreak()));
-    compounds.Add(option(SmallDataset::CompoundName(1)));
-    compounds.Add(option(pageBreak()));
-    compounds.Add(option(SmallDataset::CompoundName(2)));
+    UseOptions(SectionType::Compound, {pageBreak(), SmallDataset::CompoundName(1), pageBreak(),
+                                       SmallDataset::CompoundName(2)});
     EXPECT_EQ(Layout(), 2);
     EXPECT_EQ(CellsOn(1, kSampleLabel + "G1S001"), 1);
     EXPECT_EQ(CellsOn(2, kSampleLabel + "G1S001"), 1);
@@ -195,13 +195,9 @@ TEST_F(ChromatogramSection, TheOptionsListEndsAtTheFirstDisabledOption) {
     data.samplesPerGroup = 1;
     data.compounds = 3;
     Prepare(SectionType::Sample, data);
-    m_format.m_bReportSamplesCompounds = true;
-    CCompoundOptions& options = m_format.m_SamplesCompoundOptions;
-    options.RemoveAll();
-    options.Add(option(SmallDataset::CompoundName(3)));
-    options.Add(option("no such compound"));
-    options.Add(option(SmallDataset::CompoundName(1)));
-    options.Add(option(SmallDataset::CompoundName(2)));
+    CCompoundOptions& options = UseOptions(
+        SectionType::Sample, {SmallDataset::CompoundName(3), "no such compound",
+                              SmallDataset::CompoundName(1), SmallDataset::CompoundName(2)});
     options.GetAt(3)->SetEnabled(false);
     options.GetAt(2)->SetCompoundAlias("First");
     Layout();

@@ -97,8 +97,12 @@ void CChromatogramSection::printItem(int item, CUIntArray& members, bool first, 
     }
     m_cells.currentCell = m_cells.templateCell;
     const int top = printRect().top;
-    const int needed = qr::sections::TemplateHeightAt(m_cells.templateCell, top) +
-                       GetPendingTitlesHeight() + NormalHeight();
+    // A fit-height cell whose top still waits takes whatever the page has
+    // left under the titles, so only its label line has to fit: counted as
+    // the whole page, it would push the first item off every page.
+    const CRect& cell = m_cells.templateCell;
+    const int cellNeed = cell.top == -1 ? BoldHeight() : cell.Height();
+    const int needed = cellNeed + GetPendingTitlesHeight() + NormalHeight();
     // A page break before the section's first item on a page that holds
     // nothing yet would leave that page blank.
     bool newPage = startsNewPage(first, top + needed < printRect().bottom,

@@ -6,7 +6,10 @@
 #include "tests/sections/SectionFixture.h"
 
 #include <algorithm>
+#include <cairo.h>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 using qr::test::DrawnText;
 using qr::test::FindText;
@@ -303,4 +306,73 @@ TEST_F(ChromatogramSection, ASampleOutsideTheSelectionPrintsItsHeadingAndNoCells
     Layout();
     EXPECT_EQ(CountTexts(kSampleLabel + "G1S002"), 0);
     EXPECT_EQ(CountTexts(kSampleLabel + "G1S003"), 2);
+}
+
+TEST_F(ChromatogramSection, FilledPeaksAreDrawnInTheirCells) {
+    std::pair<int, int> withFill;
+    std::pair<int, int> withoutFill;
+    for (bool fill : {false, true}) {
+        SmallDataset data;
+        data.samplesPerGroup = 2;
+        data.compounds = 1;
+        Prepare(SectionType::Compound, data);
+        m_format.m_bReportCompoundsChroStyleFillPeaks = fill;
+        m_format.m_bReportCompoundsChroStyleFillTrace = false;
+        Layout();
+        const auto texts = PageTexts(1);
+        const DrawnText* first = FindText(texts, kSampleLabel + "G1S001");
+        const DrawnText* second = FindText(texts, kSampleLabel + "G1S002");
+        ASSERT_TRUE(first && second);
+        cairo_surface_t* surface =
+            cairo_image_surface_create_from_png(RenderPng(1, "cells.png").c_str());
+        ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+        cairo_surface_flush(surface);
+        // Pixels of the light grey fill in a band of the page, which is
+        // rendered at 100 pixels an inch from 300 dpi.
+        const auto filled = [&](int left, int right) {
+            int count = 0;
+            const unsigned char* pixels = cairo_image_surface_get_data(surface);
+            const int stride = cairo_image_surface_get_stride(surface);
+            for (int y = first->baseline / 3; y < (first->baseline + 500) / 3; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + y * stride);
+                for (int x = left / 3; x < right / 3; ++x) {
+                    const std::uint32_t red = (row[x] >> 16) & 0xFF;
+                    const std::uint32_t green = (row[x] >> 8) & 0xFF;
+                    const std::uint32_t blue = row[x] & 0xFF;
+                    count += red == green && green == blue && red >= 0xB0 && red <= 0xD0;
+                }
+            }
+            return count;
+        };
+        const int inFirst = filled(first->x, second->x);
+        const int inSecond = filled(second->x, second->x + (second->x - first->x));
+        cairo_surface_destroy(surface);
+        (fill ? withFill : withoutFill) = {inFirst, inSecond};
+    }
+    // The trace's antialiased edges have a few such pixels too.
+    EXPECT_GT(withFill.first, withoutFill.first + 200) << "the first sample's peak";
+    EXPECT_GT(withFill.second, withoutFill.second + 200) << "the second's, in the next cell";
+}
+
+TEST_F(ChromatogramSection, FitHeightCellsStartUnderTheFirstTitles) {
+    for (SectionType type : {SectionType::Compound, SectionType::Sample}) {
+        SmallDataset data;
+        data.samplesPerGroup = 2;
+        data.compounds = 2;
+        Prepare(type, data);
+        m_format.m_bReportCompoundsFitHeight = true;
+        m_format.m_bReportSamplesFitHeight = true;
+        Layout();
+        const std::string label =
+            type == SectionType::Compound ? kSampleLabel + "G1S001" : SmallDataset::CompoundName(1);
+        const DrawnText* cell = FindText(PageTexts(1), label);
+        ASSERT_NE(cell, nullptr) << "the first page holds the first cell";
+        const DrawnText* method = FindText(PageTexts(1), "Calibration: ");
+        ASSERT_NE(method, nullptr);
+        EXPECT_GT(cell->baseline, method->baseline);
+        // The cells are as tall as the rest of the page: each item's row
+        // fills its page.
+        EXPECT_EQ(CellsOn(1, label), 1);
+        EXPECT_EQ(LaidOutPages(), 2);
+    }
 }

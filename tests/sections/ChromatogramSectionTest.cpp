@@ -365,9 +365,10 @@ TEST_F(ChromatogramSection, FitHeightCellsStartUnderTheFirstTitles) {
         Layout();
         const std::string label =
             type == SectionType::Compound ? kSampleLabel + "G1S001" : SmallDataset::CompoundName(1);
-        const DrawnText* cell = FindText(PageTexts(1), label);
+        const auto texts = PageTexts(1);
+        const DrawnText* cell = FindText(texts, label);
         ASSERT_NE(cell, nullptr) << "the first page holds the first cell";
-        const DrawnText* method = FindText(PageTexts(1), "Calibration: ");
+        const DrawnText* method = FindText(texts, "Calibration: ");
         ASSERT_NE(method, nullptr);
         EXPECT_GT(cell->baseline, method->baseline);
         // The cells are as tall as the rest of the page: each item's row

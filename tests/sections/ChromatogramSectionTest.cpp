@@ -377,3 +377,44 @@ TEST_F(ChromatogramSection, FitHeightCellsStartUnderTheFirstTitles) {
         EXPECT_EQ(LaidOutPages(), 2);
     }
 }
+
+TEST_F(ChromatogramSection, LinkedAxesShareTheLargestOrTheQualityReferencesMaximum) {
+    // Sample 5's peak is the tallest, sample 1's the lowest.
+    struct Case {
+        const char* what;
+        bool link;
+        bool qualityReference;
+        double first;
+        double fifth;
+    } cases[] = {
+        {"each cell its own", false, false, 1.0, 1.5},
+        {"linked: the tallest", true, false, 1.5, 1.5},
+        {"linked to the quality reference", true, true, 1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SmallDataset data;
+        data.compounds = 1;
+        data.qualityReferences = {1};
+        Prepare(SectionType::Compound, data);
+        m_format.m_bReportCompoundsChroNormalizeLinkVertAxes = c.link;
+        m_format.m_bReportCompoundsUseQualRef = c.qualityReference;
+        Layout();
+        const auto texts = PageTexts(1);
+        // The highest intensity tick left of the cell's plot.
+        const auto topTick = [&](const std::string& sample) {
+            const DrawnText* label = FindText(texts, kSampleLabel + sample);
+            double top = -1;
+            for (const DrawnText& text : texts) {
+                double value = 0;
+                if (label && text.x >= label->x && text.x < label->x + 40 &&
+                    text.baseline > label->baseline && text.baseline < label->baseline + 550 &&
+                    isNumber(text.text, value)) {
+                    top = std::max(top, value);
+                }
+            }
+            return top;
+        };
+        EXPECT_DOUBLE_EQ(topTick("G1S001"), c.first) << c.what;
+        EXPECT_DOUBLE_EQ(topTick("G1S005"), c.fifth) << c.what;
+    }
+}

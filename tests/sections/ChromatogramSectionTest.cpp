@@ -63,6 +63,12 @@ std::string pageBreak() {
 
 class ChromatogramSection : public SectionFixture {
 protected:
+    static SmallDataset Small(int samples, int compounds) {
+        SmallDataset data;
+        data.samplesPerGroup = samples;
+        data.compounds = compounds;
+        return data;
+    }
     void Prepare(SectionType type, SmallDataset data = {}) {
         if (data.chromatogramIons.empty()) {
             data.chromatogramIons = {0};
@@ -150,10 +156,7 @@ TEST_F(ChromatogramSection, DisplayRangeAndTimeOverridesSetTheTimeAxis) {
         {"start after end keeps the computed range", 0, 6.0, 5.0, 0.0, 4.0},
     };
     for (const Case& c : cases) {
-        SmallDataset data;
-        data.samplesPerGroup = 1;
-        data.compounds = 1;
-        Prepare(SectionType::Compound, data);
+        Prepare(SectionType::Compound, Small(1, 1));
         m_format.m_nReportCompoundsChroDisplayRange = c.displayRange;
         CCompoundOption* only =
             UseOptions(SectionType::Compound, {SmallDataset::CompoundName(1)}).GetAt(0);
@@ -170,10 +173,7 @@ TEST_F(ChromatogramSection, DisplayRangeAndTimeOverridesSetTheTimeAxis) {
 TEST_F(ChromatogramSection, PageBreakEntriesStartNewPagesAndAreNeverItems) {
     // Sample section: the compounds of one sample, two entries in a row
     // between them give a page of only the titles and the heading.
-    SmallDataset data;
-    data.samplesPerGroup = 1;
-    data.compounds = 2;
-    Prepare(SectionType::Sample, data);
+    Prepare(SectionType::Sample, Small(1, 2));
     UseOptions(SectionType::Sample, {SmallDataset::CompoundName(1), pageBreak(), "<PAGE break>",
                                      SmallDataset::CompoundName(2)});
     EXPECT_EQ(Layout(), 3);
@@ -185,7 +185,7 @@ TEST_F(ChromatogramSection, PageBreakEntriesStartNewPagesAndAreNeverItems) {
     // Compound section: the entry moves the next compound to a new page,
     // before the first compound it leaves no blank page, and it never
     // prints as a compound of its own.
-    Prepare(SectionType::Compound, data);
+    Prepare(SectionType::Compound, Small(1, 2));
     UseOptions(SectionType::Compound, {pageBreak(), SmallDataset::CompoundName(1), pageBreak(),
                                        SmallDataset::CompoundName(2)});
     EXPECT_EQ(Layout(), 2);
@@ -194,10 +194,7 @@ TEST_F(ChromatogramSection, PageBreakEntriesStartNewPagesAndAreNeverItems) {
 }
 
 TEST_F(ChromatogramSection, TheOptionsListEndsAtTheFirstDisabledOption) {
-    SmallDataset data;
-    data.samplesPerGroup = 1;
-    data.compounds = 3;
-    Prepare(SectionType::Sample, data);
+    Prepare(SectionType::Sample, Small(1, 3));
     CCompoundOptions& options = UseOptions(
         SectionType::Sample, {SmallDataset::CompoundName(3), "no such compound",
                               SmallDataset::CompoundName(1), SmallDataset::CompoundName(2)});
@@ -213,10 +210,7 @@ TEST_F(ChromatogramSection, TheOptionsListEndsAtTheFirstDisabledOption) {
 }
 
 TEST_F(ChromatogramSection, CellsWrapAcrossThePageAndBreakOntoTheNext) {
-    SmallDataset data;
-    data.samplesPerGroup = 14;
-    data.compounds = 1;
-    Prepare(SectionType::Compound, data);
+    Prepare(SectionType::Compound, Small(14, 1));
     Layout();
     const auto texts = PageTexts(1);
     const DrawnText* one = FindText(texts, kSampleLabel + "G1S001");
@@ -236,7 +230,7 @@ TEST_F(ChromatogramSection, CellsWrapAcrossThePageAndBreakOntoTheNext) {
         }
     }
     // With fit-page the cells grow to fill the page and still all print.
-    Prepare(SectionType::Compound, data);
+    Prepare(SectionType::Compound, Small(14, 1));
     m_format.m_bReportCompoundsFitPage = true;
     Layout();
     EXPECT_EQ(CountTexts(kSampleLabel), 14);
@@ -245,10 +239,7 @@ TEST_F(ChromatogramSection, CellsWrapAcrossThePageAndBreakOntoTheNext) {
 TEST_F(ChromatogramSection, TheSummaryTableFollowsEachItemWhenShown) {
     for (bool show : {false, true}) {
         for (SectionType type : {SectionType::Compound, SectionType::Sample}) {
-            SmallDataset data;
-            data.samplesPerGroup = 2;
-            data.compounds = 2;
-            Prepare(type, data);
+            Prepare(type, Small(2, 2));
             m_format.m_bReportCompoundsShowSummary = show;
             m_format.m_bReportSamplesShowSummary = show;
             Layout();
@@ -312,10 +303,7 @@ TEST_F(ChromatogramSection, FilledPeaksAreDrawnInTheirCells) {
     std::pair<int, int> withFill;
     std::pair<int, int> withoutFill;
     for (bool fill : {false, true}) {
-        SmallDataset data;
-        data.samplesPerGroup = 2;
-        data.compounds = 1;
-        Prepare(SectionType::Compound, data);
+        Prepare(SectionType::Compound, Small(2, 1));
         m_format.m_bReportCompoundsChroStyleFillPeaks = fill;
         m_format.m_bReportCompoundsChroStyleFillTrace = false;
         Layout();
@@ -356,10 +344,7 @@ TEST_F(ChromatogramSection, FilledPeaksAreDrawnInTheirCells) {
 
 TEST_F(ChromatogramSection, FitHeightCellsStartUnderTheFirstTitles) {
     for (SectionType type : {SectionType::Compound, SectionType::Sample}) {
-        SmallDataset data;
-        data.samplesPerGroup = 2;
-        data.compounds = 2;
-        Prepare(type, data);
+        Prepare(type, Small(2, 2));
         m_format.m_bReportCompoundsFitHeight = true;
         m_format.m_bReportSamplesFitHeight = true;
         Layout();

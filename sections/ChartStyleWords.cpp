@@ -1,10 +1,13 @@
 #include "sections/ChartStyleWords.h"
 
 #include "format/CReportFormat.h"
+#include "host/graph/ChromatogramStyle.h"
 
 namespace qr::sections {
 
 namespace {
+
+namespace chro = qr::graph::chro;
 
 using Flag = bool CReportFormat::*;
 using Number = int CReportFormat::*;
@@ -118,18 +121,18 @@ const Keys& keysOf(ChroKeys keys) {
     return kCompounds;
 }
 
-int bit(const CReportFormat& format, Flag flag, int value) {
-    return flag && format.*flag ? value : 0;
+int bit(const CReportFormat& format, Flag flag, unsigned value) {
+    return flag && format.*flag ? static_cast<int>(value) : 0;
 }
 
 int baseZeroBit(int baseZero) {
     switch (baseZero) {
     case 0:
-        return chro_style::kBaseZero0;
+        return static_cast<int>(chro::kStyleBaseZero0);
     case 1:
-        return chro_style::kBaseZero1;
+        return static_cast<int>(chro::kStyleBaseZero1);
     case 2:
-        return chro_style::kBaseZero2;
+        return static_cast<int>(chro::kStyleBaseZero2);
     default:
         return 0;
     }
@@ -140,22 +143,22 @@ int baseZeroBit(int baseZero) {
 ChromatogramLook ChromatogramLookOf(const CReportFormat& format, ChroKeys which) {
     const Keys& keys = keysOf(which);
     ChromatogramLook look;
-    look.style = bit(format, keys.graphHeader, chro_style::kGraphHeader) |
-                 bit(format, keys.processDesc, chro_style::kProcessDesc) |
+    look.style = bit(format, keys.graphHeader, chro::kStyleGraphHeader) |
+                 bit(format, keys.processDesc, chro::kStyleProcessDesc) |
                  baseZeroBit(format.*keys.baseZero) |
-                 bit(format, keys.origPeakBaselines, chro_style::kOrigPeakBaselines) |
-                 bit(format, keys.sampleData, chro_style::kSampleData);
+                 bit(format, keys.origPeakBaselines, chro::kStyleOrigPeakBaselines) |
+                 bit(format, keys.sampleData, chro::kStyleSampleData);
     look.annotation =
-        bit(format, keys.peakTopTime, chro_annotation::kPeakTopTime) |
-        bit(format, keys.responseArea, chro_annotation::kResponseArea) |
-        bit(format, keys.responseHeight, chro_annotation::kResponseHeight) |
-        bit(format, keys.detectionFlags, chro_annotation::kDetectionFlags) |
-        bit(format, keys.compound, chro_annotation::kCompound) |
-        bit(format, keys.ratio, chro_annotation::kRatio) |
-        bit(format, keys.concentration, chro_annotation::kConcentration) |
-        bit(format, keys.responseAreaScientific, chro_annotation::kResponseAreaScientific) |
-        bit(format, keys.sn, chro_annotation::kSN) |
-        bit(format, keys.symmetry, chro_annotation::kSymmetry);
+        bit(format, keys.peakTopTime, chro::kAnnotationPeakTopTime) |
+        bit(format, keys.responseArea, chro::kAnnotationResponseArea) |
+        bit(format, keys.responseHeight, chro::kAnnotationResponseHeight) |
+        bit(format, keys.detectionFlags, chro::kAnnotationDetectionFlags) |
+        bit(format, keys.compound, chro::kAnnotationCompound) |
+        bit(format, keys.ratio, chro::kAnnotationRatio) |
+        bit(format, keys.concentration, chro::kAnnotationConcentration) |
+        bit(format, keys.responseAreaScientific, chro::kAnnotationResponseAreaScientific) |
+        bit(format, keys.sn, chro::kAnnotationSN) |
+        bit(format, keys.symmetry, chro::kAnnotationSymmetry);
     look.annotationDP = format.*keys.peakDP;
     look.baselinePercent = format.*keys.basePercent;
     look.fillTrace = format.*keys.fillTrace;

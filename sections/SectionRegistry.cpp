@@ -2,11 +2,13 @@
 
 #include "sections/CAuditSection.h"
 #include "sections/CCalibrationSection.h"
+#include "sections/CCompoundChromatogramSection.h"
 #include "sections/CExperimentSection.h"
 #include "sections/CMatrixFactorSection.h"
 #include "sections/CMethodSection.h"
 #include "sections/COverviewSection.h"
 #include "sections/CPicsSection.h"
+#include "sections/CSampleChromatogramSection.h"
 #include "sections/CStatisticsSection.h"
 #include "sections/CSummarySection.h"
 #include "sections/CTotalsSection.h"
@@ -32,8 +34,8 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
     {SectionType::CompoundSummary, "Compound Summary", true, construct<CSummarySection>},
     {SectionType::SampleSummary, "Sample Summary", true, construct<CSummarySection>},
     {SectionType::Calibration, "Calibration", false, construct<CCalibrationSection>},
-    {SectionType::Compound, "Compound", true, nullptr},
-    {SectionType::Sample, "Sample", true, nullptr},
+    {SectionType::Compound, "Compound", true, construct<CCompoundChromatogramSection>},
+    {SectionType::Sample, "Sample", true, construct<CSampleChromatogramSection>},
     {SectionType::Totals, "Totals", false, construct<CTotalsSection>},
     {SectionType::Audit, "Audit", false,
      [](const SectionArgs& args) -> std::unique_ptr<CReportSection> {

@@ -8,6 +8,7 @@
 #include "tests/host/graph/ChartTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -84,6 +85,32 @@ std::string SmallDataset::SampleName(int group, int sample) {
     char name[32];
     std::snprintf(name, sizeof name, "G%dS%03d", group, sample);
     return name;
+}
+
+void SmallDataset::writeChromatograms(std::ostream& out, int sampleID) const {
+    bool firstTrace = true;
+    for (int c = 1; c <= compounds; ++c) {
+        const double rt = 1 + 0.5 * c;
+        for (size_t i = 0; i < chromatogramIons.size(); ++i) {
+            const int ion = chromatogramIons[i];
+            const int trace = chromatogramTrace == 0 ? 0 : chromatogramTrace + static_cast<int>(i);
+            // Each sample's apex is its own, so a cell's scale tells whose it is.
+            const double apex = (1000.0 + 100.0 * sampleID + 10.0 * c) / (1 + ion);
+            out << (firstTrace ? "\n" : ",\n") << "{\"compound\": " << c << ", \"trace\": " << trace
+                << ", \"ion\": " << ion << ", \"description\": \"ion " << ion << "\", \"times\": [";
+            firstTrace = false;
+            std::ostringstream intensities;
+            for (int p = 0; p <= 200; ++p) {
+                const double t = p * 0.02;
+                const double d = (t - rt) / 0.05;
+                out << (p ? ", " : "") << number(t);
+                intensities << (p ? ", " : "") << number(50 + apex * std::exp(-d * d / 2));
+            }
+            out << "], \"intensities\": [" << intensities.str()
+                << "], \"integration\": {\"start\": " << number(rt - 0.2)
+                << ", \"end\": " << number(rt + 0.2) << "}}";
+        }
+    }
 }
 
 std::string SmallDataset::Json() const {
@@ -198,7 +225,16 @@ std::string SmallDataset::Json() const {
                 out << "}";
                 firstPeak = false;
             }
-            out << "]}";
+            out << "]";
+            if (listed(qualityReferences, s)) {
+                out << ", \"qualityReference\": \"QR-" << sampleID << "\"";
+            }
+            if (!chromatogramIons.empty()) {
+                out << ", \"chromatograms\": [";
+                writeChromatograms(out, sampleID);
+                out << "]";
+            }
+            out << "}";
         }
         out << "]}";
     }

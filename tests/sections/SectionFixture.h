@@ -11,6 +11,7 @@
 #include "print/CReportDriver.h"
 #include "tests/print/PrintFixture.h"
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,6 +57,15 @@ struct SmallDataset {
     // group: the samples of a level are a replicate set. Samples past the
     // list have none.
     std::vector<std::string> levels;
+    // Chromatograms of every sample and compound: one a listed method entry
+    // ion (0 the quantitation trace), each of trace number chromatogramTrace
+    // plus its place in the list when that is not 0, with a peak at the
+    // compound's retention time on 0 to 4 minutes and an integration range
+    // of 0.2 minutes either side; none when the list is empty.
+    std::vector<int> chromatogramIons;
+    int chromatogramTrace = 0;
+    // Run positions (from 1) of samples with a quality reference.
+    std::vector<int> qualityReferences;
     // PICS spectra and the peaks the PICS section tells apart. Samples are
     // run positions (from 1) of every group, compounds count from 1.
     struct Spectra {
@@ -79,6 +89,9 @@ struct SmallDataset {
     std::string Json() const;
     static std::string CompoundName(int compound);
     static std::string SampleName(int group, int sample);
+
+private:
+    void writeChromatograms(std::ostream& out, int sampleID) const;
 };
 
 // One drawn text of a recorded page.

@@ -340,9 +340,10 @@ std::vector<LONG> traceTops(const PlotFrame& frame, const std::vector<std::vecto
 // A place for a block of `size` near `apex`: clear of the trace beneath it,
 // of the blocks already placed and inside the plot. Tried first centred over
 // the apex, then shifted sideways in quarter widths, nearest first; with no
-// room anywhere, at the top of the plot over the apex.
+// room anywhere, at the top of the plot over the apex, and clear false.
 CRect placeBlock(const CSize& size, POINT apex, const CRect& plot, const std::vector<LONG>& tops,
-                 const std::vector<CRect>& taken, int gap) {
+                 const std::vector<CRect>& taken, int gap, bool& clear) {
+    clear = true;
     const LONG step = std::max<LONG>(1, size.cx / 4);
     const LONG centred = apex.x - size.cx / 2;
     const auto fits = [&](LONG left, CRect& out) {
@@ -377,6 +378,7 @@ CRect placeBlock(const CSize& size, POINT apex, const CRect& plot, const std::ve
     }
     const LONG left =
         std::clamp<LONG>(centred, plot.left, std::max(plot.left, plot.right - size.cx));
+    clear = false;
     return CRect(left, plot.top, left + size.cx, plot.top + size.cy);
 }
 
@@ -417,8 +419,14 @@ void CChromatogramGraph::drawAnnotations(const PrintContext& context, const Plot
         }
         const CSize size(widest, lineHeight * static_cast<int>(lines.size()));
         const POINT apex{frame.X(m.apexTime), frame.Y(m.apexIntensity)};
-        const CRect box = placeBlock(size, apex, frame.plot, tops, taken, context.metrics.gap);
+        bool clear = true;
+        const CRect box =
+            placeBlock(size, apex, frame.plot, tops, taken, context.metrics.gap, clear);
         taken.push_back(box);
+        // A block that had to go over the trace stays readable on white.
+        if (!clear) {
+            dc->FillSolidRect(&box, RGB(255, 255, 255));
+        }
         for (size_t l = 0; l < lines.size(); ++l) {
             dc->TextOut(box.left + (widest - widths[l]) / 2,
                         box.top + lineHeight * static_cast<int>(l), lines[l]);

@@ -529,6 +529,41 @@ TEST(ChromatogramChart, AnnotationsKeepClearOfEachOtherAndOfTheTrace) {
     }
 }
 
+// Noise as high as the plot leaves an annotation no free place: it goes at
+// the top of the plot over the trace, on a white box of its own size.
+TEST(ChromatogramChart, AnAnnotationWithoutAFreePlaceIsDrawnOnWhite) {
+    std::vector<double> x;
+    std::vector<double> y;
+    for (int i = 0; i <= 2000; ++i) {
+        x.push_back(i / 500.0);
+        y.push_back(i % 2 == 0 ? 100 : 600);
+    }
+    CChromatogramData data;
+    data.SetCompoundName("Carbamazepine");
+    data.AddPeak(*CChromatogramData::PeakOnTrace(x, y, 1.9, 2.1));
+    auto* graph = new CChromatogramGraph;
+    graph->SetChromatogramData(x, y, data);
+    graph->SetAnnotation(chro::kAnnotationCompound);
+    CGraphCtrl ctrl;
+    ctrl.AddGraph(graph);
+    ctrl.SetPrintColours();
+    qr::test::RecordedChartPage page(1200, 900, 300);
+    ctrl.SetPrintFonts(&page.dc);
+    ctrl.AutoRange(false);
+    ctrl.SetArea(&page.dc, CRect(0, 0, 1200, 900));
+    ctrl.OnPrint(&page.dc, nullptr);
+    const auto commands = qr::test::Commands(page.Close());
+    const auto name = std::find_if(commands.begin(), commands.end(),
+                                   [](const auto& c) { return c.text == "Carbamazepine"; });
+    ASSERT_NE(name, commands.end());
+    const auto box = std::find_if(std::make_reverse_iterator(name), commands.rend(),
+                                  [](const auto& c) { return c.name == "FillRect"; });
+    ASSERT_NE(box, commands.rend()) << "no box before the annotation";
+    EXPECT_EQ(box->Field("color"), 0xFFFFFF);
+    EXPECT_GT(box->Field("right"), box->Field("left"));
+    EXPECT_GT(box->Field("bottom"), box->Field("top"));
+}
+
 // A quantitation trace with two confirmatory traces is one cell of three
 // bands, one above the other, on one vertical scale when linked and on
 // their own scales when not; without stacking they share one plot.

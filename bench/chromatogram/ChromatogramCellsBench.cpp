@@ -144,14 +144,18 @@ void drawHeader(CDC& dc, Fonts& fonts, int page, int pages) {
 }
 
 // One cell: frame, label, and the chart as the sections build it.
+// dataSeconds adds the time spent making the cell's chromatogram, which is
+// the workload's cost, not the chart's.
 void drawCell(CDC& dc, Fonts& fonts, CQuanChromatogramCtrl& ctrl, long j, size_t points,
-              bool dataOnly) {
+              bool dataOnly, double& dataSeconds) {
+    const auto begin = std::chrono::steady_clock::now();
     qr::dataset::Sample sample;
     makeChromatogram(j, points, sample);
     CChromatograms set;
     CQuanChromatogram* chromatogram = CQuanChromatogram::Create();
     chromatogram->Assign(sample.chromatograms.front(), sample, 1);
     set.Add(chromatogram);
+    dataSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     if (dataOnly) {
         return;
     }
@@ -242,6 +246,7 @@ int main(int argc, char** argv) {
     Fonts fonts;
     CQuanChromatogramCtrl ctrl;
     const int pages = static_cast<int>((cells + 5) / 6);
+    double dataSeconds = 0;
 
     // The layout pass: every page recorded and kept.
     std::vector<qr::gdi::RecordedPage> recorded;
@@ -252,7 +257,7 @@ int main(int argc, char** argv) {
     for (int page = 0; page < pages; ++page) {
         drawHeader(layout, fonts, page + 1, pages);
         for (long j = page * 6L; j < std::min<long>(cells, page * 6L + 6); ++j) {
-            drawCell(layout, fonts, ctrl, j, points, dataOnly);
+            drawCell(layout, fonts, ctrl, j, points, dataOnly, dataSeconds);
         }
         recorded.push_back(qr::gdi::CloseRecordedPage(layout.m_hDC));
     }
@@ -281,9 +286,10 @@ int main(int argc, char** argv) {
     const auto seconds = [](auto a, auto b) {
         return std::chrono::duration<double>(b - a).count();
     };
-    std::printf("%ld cells of %zu points, %d pages: layout %.3f s, print %.3f s, "
-                "recordings %.1f MiB, peak %.1f MiB\n",
-                cells, points, pages, seconds(begin, laidOut), seconds(laidOut, end),
-                static_cast<double>(bytes) / 1048576.0, usage.ru_maxrss / 1024.0);
+    std::printf("%ld cells of %zu points, %d pages: layout %.3f s (data %.3f s), print %.3f s, "
+                "chart %.3f s, recordings %.1f MiB, peak %.1f MiB\n",
+                cells, points, pages, seconds(begin, laidOut), dataSeconds, seconds(laidOut, end),
+                seconds(begin, end) - dataSeconds, static_cast<double>(bytes) / 1048576.0,
+                usage.ru_maxrss / 1024.0);
     return 0;
 }

@@ -10,7 +10,7 @@ using qr::test::RunResult;
 namespace {
 
 std::string data(const std::string& name) {
-    return qr::test::SourceDir() + "/../shared/data/mzml/" + name;
+    return qr::test::SourceDir() + "/tests/host/import/mzml/data/" + name;
 }
 
 const char* const kRun = "smartpeak-mrm-unknowns/170808_Jonathan_yeast_Sacc1_1x.mzML";

@@ -1,4 +1,4 @@
-// The mzML reader on the shared real files (exact values of the files, and
+// The mzML reader on the real files of data/ (exact values of the files, and
 // each way a real file breaks the standard's promises) and on small
 // documents that show one fault each.
 #include "tests/host/import/mzml/MzmlTestFiles.h"

@@ -1,5 +1,5 @@
 // Transition lists (TraML 0.9 and 1.0, CSV) and their matching to the
-// chromatograms of the shared real runs.
+// chromatograms of the real runs in data/.
 #include "host/import/mzml/TraMLReader.h"
 #include "host/import/mzml/TransitionCsvReader.h"
 #include "host/import/mzml/TransitionMatcher.h"

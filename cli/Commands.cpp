@@ -4,6 +4,7 @@
 #include "cli/FirstUseSetup.h"
 #include "cli/FormatCommands.h"
 #include "cli/MzmlCommand.h"
+#include "cli/TemplateCommand.h"
 #include "cli/QuanReportApp.h"
 #include "cli/RangeCheck.h"
 #include "cli/TerminalDialogHost.h"
@@ -44,6 +45,7 @@ const char* const kMainUsage =
     "  format show FILE  list a report format file's settings\n"
     "  text DATASET      write a summary table's soft copy as text\n"
     "  mzml FILE.mzML    list an mzML file's chromatograms and match a transition list\n"
+    "  template grid ... write a page layout of sample template pages; template show lists one\n"
     "\n"
     "quanreport COMMAND --help tells more; quanreport --version prints the version.\n"
     "Exit codes: 0 done, 1 nothing was printed or a file cannot be used, 2 wrong usage.\n";
@@ -597,6 +599,9 @@ int Main(int argc, char** argv) {
     }
     if (command == "mzml") {
         return ParseMzmlCommand(args);
+    }
+    if (command == "template") {
+        return ParseTemplateCommand(args);
     }
     if (command == "--version") {
         char version[64] = {};

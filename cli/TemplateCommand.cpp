@@ -121,8 +121,8 @@ std::string rangeText(const CCompoundWindowTemplate& window) {
 
 void showPage(int number, const CCompoundTemplate& page) {
     const std::string name = page.GetTemplateFileName().str();
-    PrintLine(stdout, "page " + std::to_string(number) + ": layout " +
-                          (name.empty() ? "(none)" : name));
+    PrintLine(stdout,
+              "page " + std::to_string(number) + ": layout " + (name.empty() ? "(none)" : name));
     if (page.IsTemplateLoaded()) {
         showLayout(*page.GetPrintTemplatePtr(), "  ");
     } else if (!name.empty()) {

@@ -114,7 +114,8 @@ void showLayout(const CCompoundPrintTemplate& layout, const std::string& indent)
 std::string rangeText(const CCompoundWindowTemplate& window) {
     std::string text = window.GetPrintRangeDesc().str();
     if (window.GetPrintRange() == kTemplateRangeUserDefined) {
-        text += " " + FixedSix(window.GetStartRT()) + "-" + FixedSix(window.GetEndRT()) + " min";
+        text.append(" ").append(FixedSix(window.GetStartRT()));
+        text.append("-").append(FixedSix(window.GetEndRT())).append(" min");
     }
     return text;
 }

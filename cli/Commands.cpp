@@ -7,6 +7,7 @@
 #include "cli/MzmlCommand.h"
 #include "cli/QuanReportApp.h"
 #include "cli/RangeCheck.h"
+#include "cli/TemplateCommand.h"
 #include "cli/TerminalDialogHost.h"
 #include "cli/TerminalSinks.h"
 #include "cli/TextCommand.h"
@@ -46,6 +47,7 @@ const char* const kMainUsage =
     "  text DATASET      write a summary table's soft copy as text\n"
     "  import MZTAB      write the dataset of an mzTab-M file (-o DATASET)\n"
     "  mzml FILE.mzML    list an mzML file's chromatograms and match a transition list\n"
+    "  template grid ... write a page layout of sample template pages; template show lists one\n"
     "\n"
     "quanreport COMMAND --help tells more; quanreport --version prints the version.\n"
     "Exit codes: 0 done, 1 nothing was printed or a file cannot be used, 2 wrong usage.\n";
@@ -602,6 +604,9 @@ int Main(int argc, char** argv) {
     }
     if (command == "mzml") {
         return ParseMzmlCommand(args);
+    }
+    if (command == "template") {
+        return ParseTemplateCommand(args);
     }
     if (command == "--version") {
         char version[64] = {};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -1160,6 +1161,42 @@ std::optional<std::string> formatPrefixOf(const std::string& folded) {
     return std::nullopt;
 }
 
+// Whether text is digits and then, when it goes on, "(p" digits ")".
+bool isNumberAndPage(std::string_view text, bool numberFirst) {
+    const auto digits = [&text] {
+        const size_t count = text.find_first_not_of("0123456789");
+        const size_t taken = count == std::string_view::npos ? text.size() : count;
+        text.remove_prefix(taken);
+        return taken > 0;
+    };
+    if (numberFirst && !digits()) {
+        return false;
+    }
+    if (text.empty()) {
+        return true;
+    }
+    if (!text.starts_with("(p") || !text.ends_with(")")) {
+        return false;
+    }
+    text = text.substr(2, text.size() - 3);
+    return digits() && text.empty();
+}
+
+// The sample template pages keep a file name key per page in their section
+// and a section per window ("(SampleTemplate)Window2(p0)").
+bool isSampleTemplateKey(const std::string& section, const std::string& key) {
+    const std::string pages = foldName("(SampleTemplate)");
+    const std::string name = foldName(m_strReportCompoundTemplate);
+    return section == pages && key.starts_with(name) &&
+           isNumberAndPage(std::string_view(key).substr(name.size()), false);
+}
+
+bool isSampleTemplateWindow(const std::string& folded, const std::string& prefix) {
+    const std::string start = prefix + foldName("(SampleTemplate)Window");
+    return folded.starts_with(start) &&
+           isNumberAndPage(std::string_view(folded).substr(start.size()), true);
+}
+
 struct SectionCheck {
     std::vector<std::string> warnings;
     std::string refusal; // empty when the file holds the format
@@ -1179,6 +1216,9 @@ SectionCheck checkSections(const CMemIniFile& file, const std::string& fileName,
         const std::string folded = foldName(section);
         const std::string where = fileName + ":" + std::to_string(file.GetLine(section, "")) + ": ";
         const std::optional<std::string> owner = formatPrefixOf(folded);
+        if (!owner && isSampleTemplateWindow(folded, foldedPrefix)) {
+            continue;
+        }
         if (!owner) {
             if (folded.compare(0, foldedPrefix.size(), foldedPrefix) == 0) {
                 check.warnings.push_back(where + "[" + section.str() +
@@ -1195,14 +1235,15 @@ SectionCheck checkSections(const CMemIniFile& file, const std::string& fileName,
             continue;
         }
         found = true;
-        const auto& keys = knownSections().at(folded.substr(owner->size()));
+        const std::string unprefixed = folded.substr(owner->size());
+        const auto& keys = knownSections().at(unprefixed);
         if (keys.empty()) {
             continue;
         }
         CStringArray names;
         file.GetKeyNames(section, names);
         for (const CString& key : names) {
-            if (keys.count(foldName(key)) == 0) {
+            if (keys.count(foldName(key)) == 0 && !isSampleTemplateKey(unprefixed, foldName(key))) {
                 check.warnings.push_back(fileName + ":" +
                                          std::to_string(file.GetLine(section, key)) + ": [" +
                                          section.str() + "] " + key.str() +
@@ -1269,8 +1310,7 @@ void CReportFormat::LoadReportFormatFromIni(const CMemIniFile& file, const CStri
             }
             break;
         case ItemKind::PageCount:
-            // The pages come with the sample templates; until the record holds
-            // them there is nothing to read.
+            loadSampleTemplatePages(file, section, it.key);
             break;
         case ItemKind::HeaderOrder:
             m_ReportHeaderOrder.LoadColumnsFromFile(file, section);
@@ -1284,6 +1324,34 @@ void CReportFormat::LoadReportFormatFromIni(const CMemIniFile& file, const CStri
         }
     }
     listProblems(file, {});
+}
+
+void CReportFormat::loadSampleTemplatePages(const CMemIniFile& file, const CString& section,
+                                            const char* countKey) {
+    int count = 0;
+    file.GetIntString(section, countKey, 0, count);
+    m_SampleTemplatePages.clear();
+    // The count only says whether numbered pages are tried: they are read
+    // for as long as they are found.
+    // Each page is loaded in place: a copy would read its layout again.
+    for (int p = 0; count >= 1; ++p) {
+        if (!m_SampleTemplatePages.emplace_back().LoadTemplateFromFile(p, section, file)) {
+            m_SampleTemplatePages.pop_back();
+            break;
+        }
+    }
+    if (m_SampleTemplatePages.empty()) {
+        m_SampleTemplatePages.emplace_back().LoadTemplateFromFile(-1, section, file);
+    }
+}
+
+void CReportFormat::saveSampleTemplatePages(CMemIniFile& file, const CString& section,
+                                            const char* countKey) const {
+    file.WriteIntString(section, countKey, static_cast<int>(m_SampleTemplatePages.size()));
+    int p = 0;
+    for (const CCompoundTemplate& page : m_SampleTemplatePages) {
+        page.SaveTemplateToFile(p++, section, file);
+    }
 }
 
 void CReportFormat::listProblems(const CMemIniFile& file, std::vector<std::string> more) {
@@ -1330,7 +1398,7 @@ void CReportFormat::SaveReportFormatToIni(CMemIniFile& file, const CString& pref
             }
             break;
         case ItemKind::PageCount:
-            file.WriteIntString(section, it.key, 0);
+            saveSampleTemplatePages(file, section, it.key);
             break;
         case ItemKind::HeaderOrder:
             m_ReportHeaderOrder.SaveColumnsToFile(file, section);

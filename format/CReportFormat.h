@@ -14,9 +14,11 @@
 #include "format/CCompoundOptions.h"
 #include "format/CHeadingOrderColumns.h"
 #include "host/controls/CColumns.h"
+#include "host/template/CCompoundTemplate.h"
 #include "platform/core/CObject.h"
 #include "platform/core/CString.h"
 
+#include <list>
 #include <span>
 #include <string>
 #include <vector>
@@ -320,6 +322,9 @@ public:
     // Compound print lists of the Sample and the Compound section.
     CCompoundOptions m_SamplesCompoundOptions;
     CCompoundOptions m_CompoundsCompoundOptions;
+    // The pages of the Sample Template section, in order. A list, so that no
+    // page is ever copied: a copy reads its layout file again.
+    std::list<CCompoundTemplate> m_SampleTemplatePages;
 
     // Not held by the file: the audit table's sort, and the Compound
     // section's counterparts of m_bReportSamplesGroups / m_bReportSamplesTraces.
@@ -333,6 +338,10 @@ private:
     // The file's problems and more, at most CMemIniFile::kMaxWarnings of them
     // listed and the rest counted.
     void listProblems(const CMemIniFile& file, std::vector<std::string> more);
+    void loadSampleTemplatePages(const CMemIniFile& file, const CString& section,
+                                 const char* countKey);
+    void saveSampleTemplatePages(CMemIniFile& file, const CString& section,
+                                 const char* countKey) const;
 
     mutable std::vector<std::string> m_fileProblems;
 

@@ -1,6 +1,8 @@
 #include "format/ReportFormatDoc.h"
 
 #include "format/CReportFormat.h"
+#include "host/template/CCompoundTemplate.h"
+#include "host/template/CCompoundWindowTemplate.h"
 
 #include <algorithm>
 #include <string>
@@ -146,6 +148,41 @@ given). Version 0 entries have no alias. Only enabled compounds are saved.
 
 )";
 
+// The key and section names come from the template classes themselves.
+std::string sampleTemplatePagesText() {
+    const CString pages = "P(SampleTemplate)";
+    const CString window = CCompoundTemplate::WindowSection(0, pages, 1);
+    const CString single = CCompoundTemplate::WindowSection(-1, pages, 1);
+    return "## Sample template pages\n\n"
+           "The section `[(SampleTemplate)]` holds, after its keys, the pages of the Sample "
+           "Template section: `ReportSampleTemplatePages` is the number of pages, and page p "
+           "(from 0) keeps its layout file (an XML file, see [templates.md](templates.md)) under "
+           "`" +
+           CCompoundTemplate::FileNameKey(0).str() +
+           "` for page 0. Window n (from 1) of page p has a section of its own; for the prefix "
+           "`P`, window 1 of page 0 is `[" +
+           window.str() + "]` with the keys\n\n" + "- `" +
+           CCompoundWindowTemplate::ItemKey(0).str() +
+           "`: compound name; alias; print range; start RT; end RT (minutes, six decimals, "
+           "for example `Aldrin;;User-Defined;1.500000;2.250000`);\n- `" +
+           CCompoundWindowTemplate::TemplateKey(0).str() +
+           "`: layout window ID; print mode (for example `W1;Overlay`);\n- `" +
+           CCompoundWindowTemplate::TraceKey(0, window, 1).str() +
+           "`, `...2`, ...: the traces, each `description;second text`, up to the first "
+           "missing number.\n\n"
+           "Print modes are `Combined` and `Overlay`; print ranges `Acquisition`, "
+           "`Integration`, `Peak-Centering` and `User-Defined` (exact case; any other text "
+           "reads as the first). A load reads numbered pages while they are found (the count "
+           "only says whether to try), else the single page of a file written without page "
+           "numbers: `" +
+           CCompoundTemplate::FileNameKey(-1).str() + "` in the section, window sections `[" +
+           single.str() + "]` with the keys `" + CCompoundWindowTemplate::ItemKey(-1).str() +
+           "`, `" + CCompoundWindowTemplate::TemplateKey(-1).str() + "` and `" +
+           CCompoundWindowTemplate::TraceKey(-1, single, 1).str() +
+           "`. A save always writes numbered pages. Numbers are read and written in the C "
+           "locale.\n\n";
+}
+
 } // namespace
 
 std::string FormatSectionName(const FormatItem& item) {
@@ -188,13 +225,14 @@ std::string ReportFormatMarkdown() {
         }
         std::string meaning = it.meaning;
         if (it.kind == ItemKind::PageCount) {
-            meaning += "; written as 0 until the format holds sample template pages";
+            meaning += "; the pages follow, see Sample template pages below";
         }
         out += "| `" + std::string(it.key) + "` | " + typeName(it.type) + " | " + defaultText(it) +
                " | " + cell(meaning) + " |\n";
     }
     out += "\n";
     out += kSubSections;
+    out += sampleTemplatePagesText();
     out += "## Reserved key names\n\nThese key names belong to the format's vocabulary but no "
            "file holds them; a load ignores them:\n\n";
     for (const char* key : CReportFormat::GetReservedKeys()) {

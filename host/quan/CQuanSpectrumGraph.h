@@ -15,7 +15,7 @@
 #pragma once
 
 #include "host/dataset/DatasetRecords.h"
-#include "host/graph/CSpectrumGraph.h"
+#include "host/graph/MassSpectrumGraph.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "host/graph/CGraphCtrl.h"
-#include "host/graph/CSpectrumData.h"
-#include "host/graph/CSpectrumGraph.h"
+#include "host/graph/MassSpectrumData.h"
+#include "host/graph/MassSpectrumGraph.h"
 #include "host/graph/PeakLabelPlacement.h"
 #include "tests/host/graph/ChartTestSupport.h"
 #include "tests/host/graph/RenderedChart.h"

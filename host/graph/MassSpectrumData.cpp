@@ -1,4 +1,4 @@
-#include "host/graph/CSpectrumData.h"
+#include "host/graph/MassSpectrumData.h"
 
 #include <algorithm>
 #include <cmath>

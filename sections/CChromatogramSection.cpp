@@ -392,9 +392,7 @@ void CChromatogramSection::printUnfitNotice() {
     CString notice;
     notice.Format("Summary table does not fit the page: %ld rows not printed",
                   last - table->GetPrintRow() + 1);
-    NormalFont();
-    TextOut(0, printRect().top, notice);
-    printRect().top += NormalHeight() + BoldHeight();
+    printNotice(notice);
     // The next table starts from its beginning.
     CSummaryOutput::s_bRestart = true;
 }

@@ -90,9 +90,7 @@ void CMatrixFactorSection::printTable(CMatrixFactorOutput& output, bool solvent,
             CString notice;
             notice.Format("Matrix factor table of %s does not fit the page",
                           output.GetCurrentTitle().GetString());
-            NormalFont();
-            TextOut(0, printRect().top, notice);
-            printRect().top += NormalHeight() + BoldHeight();
+            printNotice(notice);
             return;
         }
         printRect().top += static_cast<int>(height) + BoldHeight();

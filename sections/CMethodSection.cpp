@@ -66,9 +66,7 @@ void CMethodSection::printUnfitNotice(long rowsLeft) {
     CString notice;
     notice.Format("Method table of group %d does not fit the page: %ld rows not printed",
                   m_nCurrentGroupID, rowsLeft);
-    NormalFont();
-    TextOut(0, printRect().top, notice);
-    printRect().top += NormalHeight() + BoldHeight();
+    printNotice(notice);
 }
 
 void CMethodSection::PrintPendingTitles(bool& newPage) {

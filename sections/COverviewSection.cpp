@@ -80,9 +80,7 @@ void COverviewSection::printGroup(COverviewOutput& output, bool first, long rowH
             CString notice;
             notice.Format("Overview of group %d does not fit the page: %ld rows not printed",
                           m_nCurrentGroupID, rows - table.GetPrintRow() + 1);
-            NormalFont();
-            TextOut(0, printRect().top, notice);
-            printRect().top += NormalHeight() + BoldHeight();
+            printNotice(notice);
             return;
         }
         printRect().top += static_cast<int>(height) + BoldHeight();

@@ -73,6 +73,12 @@ bool CReportSection::printTablePieces(const std::function<long(bool& done)>& pie
     return true;
 }
 
+void CReportSection::printNotice(const CString& text) {
+    NormalFont();
+    TextOut(0, printRect().top, text);
+    printRect().top += NormalHeight() + BoldHeight();
+}
+
 CRect& CReportSection::printRect() {
     return m_pInfo->m_rectDraw;
 }

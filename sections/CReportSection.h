@@ -69,6 +69,9 @@ protected:
     // (on a new page when they and the message do not fit), then message
     // in bold.
     void printEmptyMessage(const char* message);
+    // A line in the normal font at the print position, then a bold line's
+    // gap (the notice that a table does not fit the page).
+    void printNotice(const CString& text);
     // The pending titles of a section whose header repeats only on the
     // pages it breaks to: the header is printed with them after a break
     // and never at the section's start.

@@ -89,9 +89,7 @@ void CStatisticsSection::printTable(CStatisticsOutput& output, bool compound, lo
             notice.Format(
                 "Statistics table of group %d does not fit the page: %ld rows not printed",
                 m_nCurrentGroupID, rows - output.GetStatsTable()->GetPrintRow() + 1);
-            NormalFont();
-            TextOut(0, printRect().top, notice);
-            printRect().top += NormalHeight() + BoldHeight();
+            printNotice(notice);
             return;
         }
         printRect().top += static_cast<int>(height) + BoldHeight();

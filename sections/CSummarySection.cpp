@@ -177,9 +177,7 @@ void CSummarySection::printUnfitNotice(const Item& item) {
     CString notice;
     notice.Format("Table of %s does not fit the page: %ld rows not printed",
                   itemName(item.id).GetString(), last - table->GetPrintRow() + 1);
-    NormalFont();
-    TextOut(0, printRect().top, notice);
-    printRect().top += NormalHeight() + BoldHeight();
+    printNotice(notice);
     AfxMessageBox(notice, MB_OK | MB_ICONEXCLAMATION);
 }
 

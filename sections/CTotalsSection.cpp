@@ -113,9 +113,7 @@ void CTotalsSection::printUnfitNotice(long rowsLeft) {
     CString notice;
     notice.Format("Totals table%s%s does not fit the page: %ld rows not printed",
                   m_strTotalsGroup.IsEmpty() ? "" : " of ", m_strTotalsGroup.GetString(), rowsLeft);
-    NormalFont();
-    TextOut(0, printRect().top, notice);
-    printRect().top += NormalHeight() + BoldHeight();
+    printNotice(notice);
 }
 
 void CTotalsSection::printNoTotals() {

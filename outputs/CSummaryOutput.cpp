@@ -310,12 +310,10 @@ CString CSummaryOutput::FormOutputBySample(CUIntArray& ids) {
             continue;
         }
         m_pTable->SetSampleID(static_cast<int>(id), false);
-        CString line;
-        line.Format("Sample Name: %s   Sample ID:  %s\r\n\r\n",
-                    sample.GetRawDataFileName().GetString(), sample.GetSampleID().GetString());
-        text += line;
+        text += qr::outputs::SoftCopySampleLine(sample);
         m_pTable->Refresh(true);
         m_pTable->ApplySort();
+        CString line;
         m_pTable->AppendToString(line, 3, -1, -1);
         text += line;
         text += "\r\n\r\n";

@@ -77,10 +77,7 @@ CString CTotalsOutput::FormOutput(CUIntArray& ids) {
             continue;
         }
         m_pTable->SetSampleID(static_cast<int>(id), false);
-        CString line;
-        line.Format("Sample Name: %s   Sample ID:  %s\r\n\r\n",
-                    sample.GetRawDataFileName().GetString(), sample.GetSampleID().GetString());
-        text += line;
+        text += qr::outputs::SoftCopySampleLine(sample);
         m_pTable->SetMethodID(method, false);
         written = appendTables(method, text) || written;
     }

@@ -1,5 +1,6 @@
 #include "outputs/TableOutputParts.h"
 
+#include "host/dataset/DatasetRecords.h"
 #include "host/table/CTable.h"
 #include "platform/app/CWinApp.h"
 #include "platform/core/CTime.h"
@@ -82,6 +83,13 @@ CString SoftCopyTitle(const char* title) {
     text += printed;
     text += "\r\n\r\n";
     return text;
+}
+
+CString SoftCopySampleLine(const CQuanSampleData& sample) {
+    CString line;
+    line.Format("Sample Name: %s   Sample ID:  %s\r\n\r\n", sample.GetRawDataFileName().GetString(),
+                sample.GetSampleID().GetString());
+    return line;
 }
 
 CString SoftCopyTable(const CTable& table) {

@@ -7,6 +7,7 @@
 
 class CDC;
 class CPrintInfo;
+class CQuanSampleData;
 class CTable;
 
 namespace qr::outputs {
@@ -37,6 +38,9 @@ long PrintTablePiece(CTable& table, CDC& dc, CPrintInfo* info, long firstRow, lo
 // title, then "Printed " and ctime's text of the current local time without
 // its line feed, then "\r\n\r\n".
 CString SoftCopyTitle(const char* title);
+// "Sample Name: %s   Sample ID:  %s\r\n\r\n" of the sample: the line above
+// a sample's tables in a soft copy.
+CString SoftCopySampleLine(const CQuanSampleData& sample);
 // The table's headings and cells as text, then "\r\n\r\n".
 CString SoftCopyTable(const CTable& table);
 // Height a one-line row of table has on dc, from the table's font (a table

@@ -21,7 +21,7 @@ namespace {
 using qr::dataset::kSampleMatrix;
 using qr::dataset::kSampleSolvent;
 
-struct SampleSpec {
+struct SampleRecipe {
     int id;
     int type;
     const char* description;
@@ -32,7 +32,7 @@ struct SampleSpec {
 // the first); compound 2 has none. Solvent means: analytes 1100, standard
 // 510. Lots: analytes 880, 990, 1100 (MF 0.8, 0.9, 1.0), standard 408, 510,
 // 637.5 (IS MF 0.8, 1.0, 1.25). Sample 1 is an unknown and takes no part.
-const SampleSpec kSamples[] = {
+const SampleRecipe kSamples[] = {
     {1, 0, "Unknown", 100, 99999, 99999},
     {2, kSampleSolvent, "Solvent 1", 500, 1000, 1000},
     {3, kSampleSolvent, "Solvent 2", 520, 1200, 1200},
@@ -65,23 +65,23 @@ std::shared_ptr<qr::dataset::Dataset> dataset(const Variant& variant) {
     qr::dataset::Group group;
     group.id = 1;
     group.method = 1;
-    for (const SampleSpec& spec : kSamples) {
+    for (const SampleRecipe& recipe : kSamples) {
         qr::dataset::Sample sample;
-        sample.id = spec.id;
-        sample.rawFile = "RAW" + std::to_string(spec.id);
-        sample.description = spec.description;
-        sample.type = !variant.matrixLots && spec.type == kSampleMatrix ? 0 : spec.type;
-        const double areas[] = {spec.standard, spec.alpha, spec.beta};
+        sample.id = recipe.id;
+        sample.rawFile = "RAW" + std::to_string(recipe.id);
+        sample.description = recipe.description;
+        sample.type = !variant.matrixLots && recipe.type == kSampleMatrix ? 0 : recipe.type;
+        const double areas[] = {recipe.standard, recipe.alpha, recipe.beta};
         for (int c = 1; c <= 3; ++c) {
-            if (variant.missingPeaks.count({spec.id, c})) {
+            if (variant.missingPeaks.count({recipe.id, c})) {
                 continue;
             }
             qr::dataset::Peak peak;
             peak.compound = c;
-            peak.name = std::string(names[c - 1]) + " " + std::to_string(spec.id);
+            peak.name = std::string(names[c - 1]) + " " + std::to_string(recipe.id);
             peak.area = areas[c - 1];
             peak.height = areas[c - 1] / 10;
-            peak.rah = variant.otherResponse.count({spec.id, c}) ? 2 : 0;
+            peak.rah = variant.otherResponse.count({recipe.id, c}) ? 2 : 0;
             sample.peaks.push_back(peak);
         }
         group.samples.push_back(sample);

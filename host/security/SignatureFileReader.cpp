@@ -1,6 +1,7 @@
 #include "host/security/SignatureFileReader.h"
 
 #include "host/crypto/Sha256.h"
+#include "host/security/ContentCheckMemo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -280,6 +281,14 @@ struct FileCloser {
 // as its plain digits, or its place is not where the parse says.
 bool checkContent(std::FILE* file, const Handler& handler, SignatureReadResult& result) {
     const std::string& stored = *handler.Record().sha256;
+    FileIdentity identity;
+    const bool known = IdentityOf(fileno(file), identity);
+    ContentCheckMemo& memo = ContentCheckMemo::Shared();
+    if (const auto kept = known ? memo.Find(identity, stored, handler.HashEnd()) : std::nullopt) {
+        result.content = *kept;
+        return true;
+    }
+    const std::int64_t checkStart = SystemNanoseconds();
     std::string atValue;
     crypto::Sha256 hash;
     char buffer[64 * 1024];
@@ -303,6 +312,9 @@ bool checkContent(std::FILE* file, const Handler& handler, SignatureReadResult& 
     }
     result.content = crypto::ToHex(hash.Final()) == stored ? SignatureContent::Matches
                                                            : SignatureContent::Changed;
+    if (known) {
+        memo.Keep(identity, stored, handler.HashEnd(), result.content, checkStart);
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 // changed byte makes the file read as not signed.
 #include "host/crypto/Sha256.h"
 #include "host/dataset/DatasetLoader.h"
+#include "host/dataset/DatasetWriter.h"
 #include "host/security/CFileAccess.h"
 #include "host/security/SignatureFileReader.h"
 #include "host/security/SignatureWriter.h"
@@ -78,6 +79,8 @@ TEST(SignatureContent, ASignedFileKeepsItsBytesAndHashesThemAroundTheHash) {
     const qr::dataset::LoadResult loaded = qr::dataset::LoadDataset(path);
     ASSERT_TRUE(loaded) << loaded.error;
     EXPECT_EQ(loaded.dataset->signature.sha256, hash);
+    EXPECT_NE(qr::dataset::DatasetToJson(*loaded.dataset).find("\"sha256\":\"" + hash + "\""),
+              std::string::npos);
 
     SIGNATUREClass s;
     ASSERT_TRUE(CFileAccess::GetFileSignature(path.c_str(), s));

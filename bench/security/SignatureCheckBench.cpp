@@ -1,12 +1,13 @@
 // The cost of a signature record's content check. Generates a demo dataset
-// (by default 100 samples of 40 compounds with 3 traces of 2000 points
-// each), signs it, lets its file times settle, then in a fresh child
+// (by default 2 groups of 50 samples, 40 compounds with 2 traces of 2000
+// points each), signs it, lets its file times settle, then in a fresh child
 // process asks for the file's signature as often as the page header of a
 // long report would (one call a page): the first call hashes the whole
 // file, the others find its outcome kept. Prints the file size, the first
 // call's time and hashing speed, and the mean time of the later calls.
 //
-//   bench_signature_check [--samples S] [--points P] [--calls N] [--file PATH]
+//   bench_signature_check [--calls N] [generator options: --samples S ...]
+//                         [-o PATH]
 #include "bench/support/ChildProcess.h"
 #include "host/demo/DatasetGenerator.h"
 #include "host/security/CFileAccess.h"
@@ -53,29 +54,32 @@ int main(int argc, char** argv) {
         return callMany(args[1], std::atoi(args[2].c_str()));
     }
     qr::demo::GeneratorOptions options;
-    options.groups = 5;
-    options.samples = 20;
+    options.samples = 50;
     options.compounds = 40;
-    options.traces = 3;
     options.points = 2000;
     int calls = 400;
     const char* tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/quanreport-bench-signed.json";
-    for (size_t i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--samples") {
-            options.samples = std::max(1, std::atoi(args[i + 1].c_str()));
-        } else if (args[i] == "--points") {
-            options.points = std::max(2, std::atoi(args[i + 1].c_str()));
-        } else if (args[i] == "--calls") {
-            calls = std::max(1, std::atoi(args[i + 1].c_str()));
-        } else if (args[i] == "--file") {
-            path = args[i + 1];
+    const std::string defaultPath =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/quanreport-bench-signed.json";
+    std::string path = defaultPath;
+    std::vector<std::string> generatorArgs;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--calls" && i + 1 < args.size()) {
+            calls = std::max(1, std::atoi(args[++i].c_str()));
         } else {
-            std::fprintf(stderr, "bench_signature_check: unknown argument %s\n", args[i].c_str());
-            return 2;
+            generatorArgs.push_back(args[i]);
         }
     }
     std::string error;
+    // The generator's own options, and -o for the file.
+    if (!generatorArgs.empty() &&
+        !qr::demo::ParseGeneratorArguments(generatorArgs, options, path, error)) {
+        std::fprintf(stderr, "bench_signature_check: %s\n", error.c_str());
+        return 2;
+    }
+    if (path.empty()) {
+        path = defaultPath;
+    }
     qr::dataset::Signature record;
     record.isSigned = true;
     record.user = "slindqvist";

@@ -83,12 +83,11 @@ int runCheck(const std::string& path) {
     }
     const dataset::Signature& s = read.signature;
     const std::string by = " by " + signerOf(s) + " on " + dateOf(s);
-    if (read.content == security::SignatureContent::Changed) {
-        PrintLine(stdout, path + ": changed after it was signed" + by + "; it shows as not signed");
-        return kExitNotPrinted;
-    }
     if (!s.isSigned) {
         PrintLine(stdout, path + ": not signed");
+    } else if (read.content == security::SignatureContent::Changed) {
+        PrintLine(stdout, path + ": changed after it was signed" + by + "; it shows as not signed");
+        return kExitNotPrinted;
     } else if (read.content == security::SignatureContent::Matches) {
         PrintLine(stdout, path + ": signed" + by + "; the content is as signed");
     } else {
@@ -157,7 +156,7 @@ void WarnIfChangedAfterSigning(const std::string& datasetFile) {
         return;
     }
     const security::SignatureReadResult read = security::ReadFileSignature(datasetFile);
-    if (read && read.content == security::SignatureContent::Changed) {
+    if (read && read.signature.isSigned && read.content == security::SignatureContent::Changed) {
         Warning(std::filesystem::path(datasetFile).filename().string() +
                 " changed after it was signed by " + signerOf(read.signature) + " on " +
                 dateOf(read.signature) + "; the report shows it as not signed");

@@ -23,9 +23,14 @@ std::string signedHeaderFormat() {
     return qr::test::SourceDir() + "/examples/signed-header.ini";
 }
 
-// The first page's text of the report printed with the signature lines.
-std::string printedHeader(const CliProgram& program, RunResult& run) {
-    run = program.Run({"print", "demo.json", "-f", signedHeaderFormat(), "--pdf", "-o", "out"});
+// The first page's text of the report printed with the signature lines,
+// or with the default header.
+std::string printedHeader(const CliProgram& program, RunResult& run, bool ordered = true) {
+    std::vector<std::string> args = {"print", "demo.json", "--pdf", "-o", "out"};
+    if (ordered) {
+        args.insert(args.end(), {"-f", signedHeaderFormat()});
+    }
+    run = program.Run(args);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return qr::test::PdfPageText(program.WorkFile("out/demo.pdf"), 1);
 }
@@ -60,6 +65,10 @@ TEST(SignCommand, ASignedDemoPrintsSignedUntilOneByteOfItChanges) {
     EXPECT_NE(lines.find("QUANLAB\\slindqvist (Sofia Lindqvist)"), std::string::npos) << lines;
     EXPECT_NE(lines.find("Approved for release"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("Not signed"), std::string::npos) << lines;
+    // The default header shows a signed file's signature in place of its last change.
+    std::string page = printedHeader(program, run, false);
+    EXPECT_EQ(page.find("Last Altered:"), std::string::npos) << page;
+    EXPECT_NE(signatureLines(page).find("Approved for release"), std::string::npos) << page;
     run = program.Run({"sign", "--check", "demo.json"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "demo.json: signed by QUANLAB\\slindqvist on 2025-12-01; the content is "
@@ -74,6 +83,9 @@ TEST(SignCommand, ASignedDemoPrintsSignedUntilOneByteOfItChanges) {
     EXPECT_NE(lines.find("Not signed"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("Approved for release"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("slindqvist"), std::string::npos) << lines;
+    page = printedHeader(program, run, false);
+    EXPECT_NE(page.find("Last Altered:"), std::string::npos) << page;
+    EXPECT_EQ(page.find("Signature:"), std::string::npos) << page;
     run = program.Run({"sign", "--check", "demo.json"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "demo.json: changed after it was signed by QUANLAB\\slindqvist on "
@@ -98,6 +110,11 @@ TEST(SignCommand, ARecordWithoutHashPrintsAsBeforeAndIsSaidToBeUnchecked) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out,
               "demo.json: signed by QUANLAB\\slindqvist on 2025-12-01 without a content check\n");
+
+    WriteFile(program.WorkFile("unsigned.json"), R"({"format": "quanreport-dataset"})");
+    run = program.Run({"sign", "--check", "unsigned.json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "unsigned.json: not signed\n");
 }
 
 TEST(SignCommand, SignsOnlyAsTheSessionOwnerWithSecuredFiles) {

@@ -205,7 +205,9 @@ private:
         }
         if (m_key == "sha256") {
             if (!crypto::IsSha256Hex(value)) {
-                return wrongType(("\"" + value.substr(0, 80) + "\"").c_str());
+                std::string found(1, '"');
+                found.append(value, 0, 80).push_back('"');
+                return wrongType(found.c_str());
             }
             m_signature.sha256 = value;
             m_hashEnd = m_stream.Tell() - 1;

@@ -7,6 +7,7 @@
 #include "cli/MzmlCommand.h"
 #include "cli/QuanReportApp.h"
 #include "cli/RangeCheck.h"
+#include "cli/SignCommand.h"
 #include "cli/TemplateCommand.h"
 #include "cli/TerminalDialogHost.h"
 #include "cli/TerminalSinks.h"
@@ -48,6 +49,7 @@ const char* const kMainUsage =
     "  import MZTAB      write the dataset of an mzTab-M file (-o DATASET)\n"
     "  mzml FILE.mzML    list an mzML file's chromatograms and match a transition list\n"
     "  template grid ... write a page layout of sample template pages; template show lists one\n"
+    "  sign DATASET      sign a dataset file as the session owner (--user, --reason)\n"
     "\n"
     "quanreport COMMAND --help tells more; quanreport --version prints the version.\n"
     "Exit codes: 0 done, 1 nothing was printed or a file cannot be used, 2 wrong usage.\n";
@@ -433,6 +435,10 @@ bool OpenInputs(QuanReportApp& app, const std::string& dataset,
     if (!app.OpenDataset(dataset)) {
         return false; // the document's message box named the file
     }
+    // The file the page header reads the signature of.
+    if (const CQuanDataset* record = app.Document()->DataManager().GetDataset()) {
+        WarnIfChangedAfterSigning(record->GetFilePath().GetString());
+    }
     if (format) {
         std::string error;
         std::vector<std::string> warnings;
@@ -607,6 +613,9 @@ int Main(int argc, char** argv) {
     }
     if (command == "template") {
         return ParseTemplateCommand(args);
+    }
+    if (command == "sign") {
+        return ParseSignCommand(args);
     }
     if (command == "--version") {
         char version[64] = {};

@@ -177,6 +177,7 @@ inline constexpr Field<Signature> kSignature[] = {
     Text("fullName", &Signature::fullName, kOptional, 127),
     Text("reason", &Signature::reason, kOptional, 129),
     Nested<Signature>("time"), // required when signed
+    Nested<Signature>("sha256"),
 };
 
 inline constexpr Field<Spectrum> kSpectrum[] = {

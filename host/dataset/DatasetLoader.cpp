@@ -1,5 +1,6 @@
 #include "host/dataset/DatasetLoader.h"
 
+#include "host/crypto/Sha256.h"
 #include "host/dataset/DatasetFields.h"
 
 #include <algorithm>
@@ -581,6 +582,13 @@ Signature readSignature(JsonValue& v, const Path& p) {
     }
     if (time) {
         s.time = timeOf(*time.value, time.path);
+    }
+    if (const NestedValue hash = r.Through(s, "sha256")) {
+        s.sha256 = stringOf(*hash.value, hash.path, 0);
+        if (!crypto::IsSha256Hex(*s.sha256)) {
+            fail(hash.path,
+                 "expected 64 lowercase hexadecimal digits, found " + hash.value->Describe());
+        }
     }
     return s;
 }

@@ -64,6 +64,9 @@ struct Signature {
     std::string fullName; // 127
     std::string reason;   // 129
     int64_t time = 0;     // seconds since 1970
+    // SHA-256 of the file's content at signing time (docs/dataset-format.md)
+    // as 64 lowercase hex digits; none for a record without a content check.
+    std::optional<std::string> sha256;
 };
 
 struct Spectrum {

@@ -216,6 +216,9 @@ void signature(Writer& w, const Signature& s) {
     if (r.Through("time", s.isSigned || s.time != 0)) {
         text(w, FormatUtcTime(s.time));
     }
+    if (r.Through("sha256", s.sha256.has_value())) {
+        text(w, *s.sha256);
+    }
 }
 
 void file(Writer& w, const Dataset& d) {

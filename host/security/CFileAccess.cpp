@@ -74,7 +74,8 @@ BOOL CFileAccess::GetFileSignature(const char* path, SIGNATUREClass& signature) 
         return FALSE;
     }
     const qr::dataset::Signature& s = result.signature;
-    if (s.present) {
+    // A file changed since signing is not what was signed.
+    if (s.present && result.content != qr::security::SignatureContent::Changed) {
         signature.bSigned = s.isSigned ? 1 : 0;
         SIGNATUREClass::SetText(signature.szUserName, s.user);
         SIGNATUREClass::SetText(signature.szDomain, s.domain);

@@ -27,9 +27,10 @@ public:
     static CString GetCurrentSessionOwner();
 
     // Fills signature from the dataset file's signature record. A file with
-    // no record gives a cleared record and success; 0 (with GetLastError
-    // set) when the file cannot be opened or is not a well-formed dataset
-    // file, and the record is then cleared.
+    // no record, or whose content no longer matches the record's hash, gives
+    // a cleared record and success; 0 (with GetLastError set) when the file
+    // cannot be opened or is not a well-formed dataset file, and the record
+    // is then cleared.
     static BOOL GetFileSignature(const char* path, SIGNATUREClass& signature);
 
     // Appends a permission-check event to the event log: time (UTC), session

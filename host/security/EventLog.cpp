@@ -71,6 +71,31 @@ std::string WideToUtf8(const wchar_t* text) {
     return out;
 }
 
+std::wstring Utf8ToWide(std::string_view text) {
+    std::wstring out;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80       ? 1
+                              : lead >> 5 == 6  ? 2
+                              : lead >> 4 == 14 ? 3
+                              : lead >> 3 == 30 ? 4
+                                                : 0;
+        char32_t c = length == 1 ? lead : lead & (0x7f >> length);
+        size_t n = 1;
+        while (length > 1 && n < length && i + n < text.size() &&
+               (static_cast<unsigned char>(text[i + n]) & 0xc0) == 0x80) {
+            c = c << 6 | (static_cast<unsigned char>(text[i + n]) & 0x3f);
+            ++n;
+        }
+        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        const bool whole = length != 0 && n == length && c >= kSmallest[length] && c <= 0x10ffff &&
+                           !(c >= 0xd800 && c <= 0xdfff);
+        out += static_cast<wchar_t>(whole ? c : 0xfffd);
+        i += whole ? length : 1;
+    }
+    return out;
+}
+
 bool AppendLogLine(const std::string& path, const std::vector<std::string>& fields,
                    std::string& error) {
     os::FileLock lock;

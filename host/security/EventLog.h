@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qr::security {
@@ -16,6 +17,9 @@ std::string EscapeLogField(const std::string& text);
 
 // Wide text (UTF-32 code points) as UTF-8; bad code points become U+FFFD.
 std::string WideToUtf8(const wchar_t* text);
+// UTF-8 as wide text, for the log's texts; a byte that starts no whole,
+// shortest-form sequence of a code point becomes U+FFFD.
+std::wstring Utf8ToWide(std::string_view text);
 
 // Appends one line made of the fields to the log at path, under a lock and
 // by replacing the file in one step, so concurrent writers keep each other's

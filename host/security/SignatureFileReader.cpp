@@ -1,5 +1,9 @@
 #include "host/security/SignatureFileReader.h"
 
+#include "host/crypto/Sha256.h"
+#include "host/security/ContentCheckMemo.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,12 +12,28 @@
 #include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
 #include <set>
+#include <string_view>
 
 namespace qr::security {
 
 namespace {
 
 constexpr unsigned kMaxDepth = 64;
+constexpr const char* kHexDigits = "64 lowercase hexadecimal digits";
+
+// Feeds the part of a piece of content that lies outside the hash's own
+// value; the piece starts at offset `at` of the content.
+void hashAround(crypto::Sha256& hash, std::string_view piece, size_t at, size_t hashBegin,
+                size_t hashEnd) {
+    const size_t end = at + piece.size();
+    if (at < hashBegin) {
+        hash.Update(piece.substr(0, std::min(end, hashBegin) - at));
+    }
+    if (end > hashEnd) {
+        const size_t from = std::max(at, hashEnd) - at;
+        hash.Update(piece.substr(from));
+    }
+}
 
 struct FieldLimit {
     const char* key;
@@ -33,6 +53,8 @@ constexpr FieldLimit kTexts[] = {
 // set) or because everything needed is known (m_done set).
 class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
 public:
+    explicit Handler(const rapidjson::FileReadStream& stream) : m_stream(stream) {}
+
     bool Null() { return scalar("null"); }
     bool Bool(bool b) {
         if (inRecordValue() && m_key == "signed") {
@@ -78,9 +100,14 @@ public:
         return true;
     }
     bool StartObject() {
-        if (m_depth == 1 && m_key == "signature") {
+        // The iterative parse takes a brace after its call, a string's
+        // closing quote before.
+        if (m_depth == 0) {
+            m_place.objectBegin = m_stream.Tell();
+        } else if (m_depth == 1 && m_key == "signature") {
             m_inRecord = true;
             m_signature.present = true;
+            m_place.recordBegin = m_stream.Tell();
         } else if (inRecordValue()) {
             return wrongType("an object");
         } else if (m_depth == 1 && m_key == "format") {
@@ -91,6 +118,7 @@ public:
     bool EndObject(rapidjson::SizeType) {
         --m_depth;
         if (m_depth == 1 && m_inRecord) {
+            m_place.recordEnd = m_stream.Tell() + 1;
             m_inRecord = false;
             m_recordDone = true;
             return checkRecord() && !finished();
@@ -122,12 +150,16 @@ public:
     bool Done() const { return m_done; }
     const std::string& Problem() const { return m_problem; }
     const dataset::Signature& Record() const { return m_signature; }
+    const SignaturePlace& Place() const { return m_place; }
+    // Where the hash's value would be were it written without escapes.
+    size_t HashBegin() const { return m_hashEnd - crypto::Sha256Digest().size() * 2; }
+    size_t HashEnd() const { return m_hashEnd; }
 
 private:
     bool inRecordValue() const { return m_inRecord && m_depth == 2; }
 
     static bool knownRecordKey(const std::string& key) {
-        if (key == "signed" || key == "time") {
+        if (key == "signed" || key == "time" || key == "sha256") {
             return true;
         }
         for (const FieldLimit& f : kTexts) {
@@ -171,6 +203,16 @@ private:
             m_haveTime = true;
             return true;
         }
+        if (m_key == "sha256") {
+            if (!crypto::IsSha256Hex(value)) {
+                std::string found(1, '"');
+                found.append(value, 0, 80).push_back('"');
+                return wrongType(found.c_str());
+            }
+            m_signature.sha256 = value;
+            m_hashEnd = m_stream.Tell() - 1;
+            return true;
+        }
         for (const FieldLimit& f : kTexts) {
             if (m_key == f.key) {
                 if (value.size() > f.maxLength) {
@@ -186,9 +228,10 @@ private:
     }
 
     bool wrongType(const char* found) {
-        const char* expected = m_key == "signed" ? "true or false"
-                               : m_key == "time" ? "a UTC time like \"2025-12-01T09:30:00Z\""
-                                                 : "a string";
+        const char* expected = m_key == "signed"   ? "true or false"
+                               : m_key == "time"   ? "a UTC time like \"2025-12-01T09:30:00Z\""
+                               : m_key == "sha256" ? kHexDigits
+                                                   : "a string";
         return problem("$.signature." + m_key,
                        std::string("expected ") + expected + ", found " + found);
     }
@@ -214,6 +257,9 @@ private:
         return false;
     }
 
+    const rapidjson::FileReadStream& m_stream;
+    SignaturePlace m_place;
+    size_t m_hashEnd = 0;
     unsigned m_depth = 0;
     std::string m_key;
     std::set<std::string> m_topKeys;
@@ -232,7 +278,55 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// Reads the file again from its start and compares its content, the hash's
+// value left out, with the record's hash. The value must stand in the file
+// as its plain digits, or its place is not where the parse says.
+bool checkContent(std::FILE* file, const Handler& handler, SignatureReadResult& result) {
+    const std::string& stored = *handler.Record().sha256;
+    FileIdentity identity;
+    const bool known = IdentityOf(fileno(file), identity);
+    ContentCheckMemo& memo = ContentCheckMemo::Shared();
+    if (const auto kept = known ? memo.Find(identity, stored, handler.HashEnd()) : std::nullopt) {
+        result.content = *kept;
+        return true;
+    }
+    const std::int64_t checkStart = SystemNanoseconds();
+    std::string atValue;
+    crypto::Sha256 hash;
+    char buffer[64 * 1024];
+    size_t at = 0;
+    std::rewind(file);
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0; at += got) {
+        const std::string_view piece(buffer, got);
+        hashAround(hash, piece, at, handler.HashBegin(), handler.HashEnd());
+        const size_t from = std::clamp(handler.HashBegin() - 1, at, at + got);
+        const size_t to = std::clamp(handler.HashEnd(), at, at + got);
+        atValue.append(piece.substr(from - at, to - from));
+    }
+    if (std::ferror(file)) {
+        return false;
+    }
+    if (atValue != "\"" + stored) {
+        result.status = SignatureReadStatus::Malformed;
+        result.error =
+            std::string("$.signature.sha256: expected ") + kHexDigits + " written without escapes";
+        return true;
+    }
+    result.content = crypto::ToHex(hash.Final()) == stored ? SignatureContent::Matches
+                                                           : SignatureContent::Changed;
+    if (known) {
+        memo.Keep(identity, stored, handler.HashEnd(), result.content, checkStart);
+    }
+    return true;
+}
+
 } // namespace
+
+std::string ContentHash(std::string_view content, size_t hashBegin, size_t hashEnd) {
+    crypto::Sha256 hash;
+    hashAround(hash, content, 0, hashBegin, hashEnd);
+    return crypto::ToHex(hash.Final());
+}
 
 SignatureReadResult ReadFileSignature(const std::string& path) {
     SignatureReadResult result;
@@ -245,7 +339,7 @@ SignatureReadResult ReadFileSignature(const std::string& path) {
     }
     char buffer[64 * 1024];
     rapidjson::FileReadStream stream(file.get(), buffer, sizeof buffer);
-    Handler handler;
+    Handler handler(stream);
     rapidjson::Reader reader;
     const rapidjson::ParseResult parsed =
         reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(
@@ -258,6 +352,15 @@ SignatureReadResult ReadFileSignature(const std::string& path) {
     }
     if (handler.Done() || !parsed.IsError()) {
         result.signature = handler.Record();
+        result.place = handler.Place();
+        if (result.signature.sha256 && !checkContent(file.get(), handler, result)) {
+            result.status = SignatureReadStatus::CannotOpen;
+            result.systemError = EIO;
+            result.error = path + ": cannot be read";
+        }
+        if (result.status == SignatureReadStatus::Malformed) {
+            result.error = path + ": " + result.error;
+        }
         return result;
     }
     result.status = SignatureReadStatus::Malformed;

@@ -107,7 +107,11 @@ int CSampleTemplateSection::PrintSection(CDC* dc, CPrintInfo* info, int y) {
         if (hasPages(format->m_SampleTemplatePages)) {
             printSamples(format->m_SampleTemplatePages);
         } else {
-            printEmptyMessage("No sample template pages to report");
+            // Not printEmptyMessage: the titles it prints would bring an
+            // empty sample heading.
+            BoldFont();
+            TextOut(0, printRect().top, "No sample template pages to report");
+            NormalFont();
         }
         m_pControl = nullptr;
         m_pSource = nullptr;

@@ -258,7 +258,7 @@ TEST_F(SampleTemplateSection, AFormatWithoutTemplatePagesSaysSoOnce) {
     m_format.m_SampleTemplatePages.emplace_back();
     ASSERT_EQ(Layout(), 1);
     EXPECT_EQ(CountTexts("No sample template pages to report"), 1);
-    EXPECT_EQ(CountTexts("Sample Name:"), 0);
+    EXPECT_EQ(CountTexts("Name:"), 0);
 }
 
 TEST_F(SampleTemplateSection, AWindowItsAliasFillsDrawsNoChart) {

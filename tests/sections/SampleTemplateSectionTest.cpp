@@ -22,12 +22,13 @@ using qr::test::SectionFixture;
 namespace {
 
 // A 200 x 100 layout: W1 and W2 side by side in the top half, W3 a strip
-// too low for a chart under a bold line.
+// too low for a chart under a bold line, W4 of no size.
 const char* const kLayout = "<BREVANT_TEMPLATE>\n"
                             "  <PAGE width=\"200\" height=\"100\" />\n"
                             "  <WINDOW name=\"W1\" x=\"10\" y=\"5\" w=\"80\" h=\"40\" />\n"
                             "  <WINDOW name=\"W2\" x=\"110\" y=\"5\" w=\"80\" h=\"40\" />\n"
                             "  <WINDOW name=\"W3\" x=\"10\" y=\"60\" w=\"80\" h=\"0.5\" />\n"
+                            "  <WINDOW name=\"W4\" x=\"110\" y=\"60\" w=\"0\" h=\"0\" />\n"
                             "</BREVANT_TEMPLATE>\n";
 
 struct Window {
@@ -261,13 +262,21 @@ TEST_F(SampleTemplateSection, AFormatWithoutTemplatePagesSaysSoOnce) {
     EXPECT_EQ(CountTexts("Name:"), 0);
 }
 
-TEST_F(SampleTemplateSection, AWindowItsAliasFillsDrawsNoChart) {
-    Window strip{"Alpha", "W3", {"A1"}};
-    strip.alias = "strip";
-    AddPage({strip});
-    ASSERT_EQ(Layout(false, {1}), 1);
-    EXPECT_TRUE(FindText(PageTexts(1), "strip"));
-    EXPECT_FALSE(FindText(PageTexts(1), "Time (min)"));
+TEST_F(SampleTemplateSection, AWindowWithNoRoomDrawsNoChart) {
+    struct Case {
+        const char* id;
+        const char* alias;
+    } cases[] = {{"W3", "strip"}, {"W4", ""}};
+    for (const Case& c : cases) {
+        m_format.m_SampleTemplatePages.clear();
+        Window window{"Alpha", c.id, {"A1"}};
+        window.alias = c.alias;
+        AddPage({window});
+        ASSERT_EQ(Layout(false, {1}), 1);
+        EXPECT_EQ(FindText(PageTexts(1), "strip") != nullptr, *c.alias != '\0') << c.id;
+        EXPECT_FALSE(FindText(PageTexts(1), "Time (min)")) << c.id;
+        EXPECT_FALSE(FindText(PageTexts(1), "Intensity")) << c.id;
+    }
 }
 
 TEST_F(SampleTemplateSection, ChartsLandInsideTheirScaledRectangles) {

@@ -3,6 +3,7 @@
 #include "format/DefaultColumns.h"
 #include "format/SectionType.h"
 #include "host/controls/CMemIniFile.h"
+#include "platform/os/AtomicFile.h"
 
 #include <algorithm>
 #include <optional>
@@ -1272,7 +1273,9 @@ SectionCheck checkSections(const CMemIniFile& file, const std::string& fileName,
 bool CReportFormat::LoadReportFormatFromFile(const CString& fileName, const CString& prefix) {
     CMemIniFile file;
     const bool read = file.ReadFile(fileName);
-    LoadReportFormatFromIni(file, prefix);
+    // The layouts a format names travel with it: a relative name is the
+    // format file's neighbour, wherever the format is used from.
+    loadFromIni(file, prefix, CString(qr::os::ParentFolder(fileName.str())));
     if (!read) {
         m_fileProblems.insert(m_fileProblems.begin(), file.GetErrorText().str());
         return false;
@@ -1283,11 +1286,20 @@ bool CReportFormat::LoadReportFormatFromFile(const CString& fileName, const CStr
         m_fileProblems = {check.refusal};
         return false;
     }
-    listProblems(file, std::move(check.warnings));
+    std::vector<std::string> problems = std::move(check.warnings);
+    for (std::string& problem : layoutProblems(file, fileName.str(), prefix)) {
+        problems.push_back(std::move(problem));
+    }
+    listProblems(file, std::move(problems));
     return true;
 }
 
 void CReportFormat::LoadReportFormatFromIni(const CMemIniFile& file, const CString& prefix) {
+    loadFromIni(file, prefix, CString());
+}
+
+void CReportFormat::loadFromIni(const CMemIniFile& file, const CString& prefix,
+                                const CString& layoutFolder) {
     m_dwSectionMask = 0;
     for (const FormatItem& it : GetLayout()) {
         const CString section = prefix + it.section;
@@ -1310,7 +1322,7 @@ void CReportFormat::LoadReportFormatFromIni(const CMemIniFile& file, const CStri
             }
             break;
         case ItemKind::PageCount:
-            loadSampleTemplatePages(file, section, it.key);
+            loadSampleTemplatePages(file, section, it.key, layoutFolder);
             break;
         case ItemKind::HeaderOrder:
             m_ReportHeaderOrder.LoadColumnsFromFile(file, section);
@@ -1327,22 +1339,48 @@ void CReportFormat::LoadReportFormatFromIni(const CMemIniFile& file, const CStri
 }
 
 void CReportFormat::loadSampleTemplatePages(const CMemIniFile& file, const CString& section,
-                                            const char* countKey) {
+                                            const char* countKey, const CString& layoutFolder) {
     int count = 0;
     file.GetIntString(section, countKey, 0, count);
     m_SampleTemplatePages.clear();
+    const auto load = [&](int p) {
+        CCompoundTemplate& page = m_SampleTemplatePages.emplace_back();
+        page.SetLayoutFolder(layoutFolder);
+        return page.LoadTemplateFromFile(p, section, file);
+    };
     // The count only says whether numbered pages are tried: they are read
     // for as long as they are found.
     // Each page is loaded in place: a copy would read its layout again.
     for (int p = 0; count >= 1; ++p) {
-        if (!m_SampleTemplatePages.emplace_back().LoadTemplateFromFile(p, section, file)) {
+        if (!load(p)) {
             m_SampleTemplatePages.pop_back();
             break;
         }
     }
     if (m_SampleTemplatePages.empty()) {
-        m_SampleTemplatePages.emplace_back().LoadTemplateFromFile(-1, section, file);
+        load(-1);
     }
+}
+
+std::vector<std::string> CReportFormat::layoutProblems(const CMemIniFile& file,
+                                                       const std::string& fileName,
+                                                       const CString& prefix) const {
+    std::vector<std::string> problems;
+    const CString section = prefix + "(SampleTemplate)";
+    // A single page is stored without a page number.
+    CString first;
+    const bool numbered = file.GetString(section, CCompoundTemplate::FileNameKey(0), "", first);
+    int p = 0;
+    for (const CCompoundTemplate& page : m_SampleTemplatePages) {
+        const CString problem = page.GetLayoutProblem();
+        const CString key = CCompoundTemplate::FileNameKey(numbered ? p : -1);
+        ++p;
+        if (!problem.IsEmpty()) {
+            problems.push_back(fileName + ":" + std::to_string(file.GetLine(section, key)) + ": [" +
+                               section.str() + "] " + key.str() + ": " + problem.str());
+        }
+    }
+    return problems;
 }
 
 void CReportFormat::saveSampleTemplatePages(CMemIniFile& file, const CString& section,

@@ -338,8 +338,13 @@ private:
     // The file's problems and more, at most CMemIniFile::kMaxWarnings of them
     // listed and the rest counted.
     void listProblems(const CMemIniFile& file, std::vector<std::string> more);
+    // Relative layout names of the pages are opened from layoutFolder.
+    void loadFromIni(const CMemIniFile& file, const CString& prefix, const CString& layoutFolder);
     void loadSampleTemplatePages(const CMemIniFile& file, const CString& section,
-                                 const char* countKey);
+                                 const char* countKey, const CString& layoutFolder);
+    // One problem for each page whose named layout could not be read.
+    std::vector<std::string> layoutProblems(const CMemIniFile& file, const std::string& fileName,
+                                            const CString& prefix) const;
     void saveSampleTemplatePages(CMemIniFile& file, const CString& section,
                                  const char* countKey) const;
 

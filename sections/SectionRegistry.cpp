@@ -9,6 +9,7 @@
 #include "sections/COverviewSection.h"
 #include "sections/CPicsSection.h"
 #include "sections/CSampleChromatogramSection.h"
+#include "sections/CSampleTemplateSection.h"
 #include "sections/CStatisticsSection.h"
 #include "sections/CSummarySection.h"
 #include "sections/CTotalsSection.h"
@@ -49,7 +50,7 @@ constexpr Entry kEntries[format::kSectionTypeCount] = {
          return std::make_unique<CExperimentSection>(args.manager, args.formatInfo, args.request,
                                                      args.viewPrint);
      }},
-    {SectionType::SampleTemplate, "Sample Template", false, nullptr},
+    {SectionType::SampleTemplate, "Sample Template", false, construct<CSampleTemplateSection>},
     {SectionType::Pics, "PICS", true, construct<CPicsSection>},
     {SectionType::MatrixFactor, "Matrix Factor", false, construct<CMatrixFactorSection>},
 };

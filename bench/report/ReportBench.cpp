@@ -1,13 +1,16 @@
 // Report printing speed and peak memory: the Sample Summary section of a
 // generated dataset (by default 400 samples of 50 compounds: 20 000 table
 // rows), or with --audit N the Audit section of a small dataset with N audit
-// entries, printed through the "Adobe PDF" printer to a PDF file. Each run is a
+// entries, or with --format FILE whatever that format prints (such as the
+// Sample Template pages of examples/sample-template.ini, whose compounds
+// and traces the generator's panel has), printed through the "Adobe PDF"
+// printer to a PDF file. Each run is a
 // fresh process (fork and exec of this program), so neither the generator
 // nor an earlier run counts; the parent reads the run's wall time, and the
 // peak resident memory of its children with getrusage(RUSAGE_CHILDREN).
 //
-//   bench_report [--samples S] [--compounds C] [--points P] [--audit N]
-//                [--runs N] [--folder DIR]
+//   bench_report [--samples S] [--compounds C] [--points P] [--traces T]
+//                [--audit N] [--format FILE] [--runs N] [--folder DIR]
 //
 // --folder keeps the dataset, format and PDF (default: a folder in $TMPDIR,
 // removed at the end). The child reports its load and print times apart.
@@ -153,6 +156,7 @@ int main(int argc, char** argv) {
     int runs = 3;
     int audit = 0;
     std::string folder;
+    std::string givenFormat;
     for (size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
         if (args[i] == "--samples" && hasValue) {
@@ -161,6 +165,10 @@ int main(int argc, char** argv) {
             options.compounds = std::atoi(args[++i].c_str());
         } else if (args[i] == "--points" && hasValue) {
             options.points = std::atoi(args[++i].c_str());
+        } else if (args[i] == "--traces" && hasValue) {
+            options.traces = std::atoi(args[++i].c_str());
+        } else if (args[i] == "--format" && hasValue) {
+            givenFormat = std::filesystem::absolute(args[++i]).string();
         } else if (args[i] == "--audit" && hasValue) {
             audit = std::atoi(args[++i].c_str());
         } else if (args[i] == "--runs" && hasValue) {
@@ -168,8 +176,8 @@ int main(int argc, char** argv) {
         } else if (args[i] == "--folder" && hasValue) {
             folder = args[++i];
         } else {
-            return usage("options: --samples S --compounds C --points P --audit N --runs N "
-                         "--folder DIR");
+            return usage("options: --samples S --compounds C --points P --traces T --audit N "
+                         "--format FILE --runs N --folder DIR");
         }
     }
     if (audit > 0) {
@@ -191,10 +199,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder + "/pdf");
     setenv("QUANREPORT_CONFIG_DIR", (folder + "/config").c_str(), 1);
     const std::string dataset = folder + "/report-bench.json";
-    const std::string format = folder + "/sample-summary.ini";
+    const std::string format = givenFormat.empty() ? folder + "/sample-summary.ini" : givenFormat;
     std::string error;
     if (!qr::demo::GenerateDatasetFile(options, dataset, error) ||
-        !writeFormat(format, audit > 0)) {
+        (givenFormat.empty() && !writeFormat(format, audit > 0))) {
         return usage(error.empty() ? "cannot write the format file" : error.c_str());
     }
 
@@ -221,7 +229,10 @@ int main(int argc, char** argv) {
         return values[values.size() / 2];
     };
     const double print = median(&Figures::print);
-    if (audit > 0) {
+    if (!givenFormat.empty()) {
+        std::printf("format %s, samples %d x compounds %d, pages %d, runs %d (medians)\n",
+                    givenFormat.c_str(), options.samples, options.compounds, pages, runs);
+    } else if (audit > 0) {
         std::printf("audit entries %d (beyond the run's own), pages %d, runs %d (medians)\n", audit,
                     pages, runs);
     } else {

@@ -1,5 +1,6 @@
 #include "host/template/CCompoundTemplate.h"
 
+#include <filesystem>
 #include <iterator>
 #include <vector>
 
@@ -18,6 +19,7 @@ bool CCompoundTemplate::Copy(const CCompoundTemplate* other) {
         return true;
     }
     m_windows.clear();
+    m_layoutFolder = other->m_layoutFolder;
     LoadTemplate(other->m_fileName);
     m_windows = other->m_windows;
     return true;
@@ -30,7 +32,7 @@ bool CCompoundTemplate::LoadTemplate(CString name) {
         m_loaded = false;
         return false;
     }
-    m_loaded = m_printTemplate.LoadTemplate(name);
+    m_loaded = m_printTemplate.LoadTemplate(GetLayoutPath());
     return m_loaded;
 }
 
@@ -38,8 +40,24 @@ bool CCompoundTemplate::Initialise() {
     if (m_fileName.IsEmpty()) {
         return false;
     }
-    m_loaded = m_printTemplate.LoadTemplate(m_fileName);
+    m_loaded = m_printTemplate.LoadTemplate(GetLayoutPath());
     return m_loaded;
+}
+
+CString CCompoundTemplate::GetLayoutProblem() const {
+    if (m_loaded || m_fileName.IsEmpty()) {
+        return CString();
+    }
+    return CString("layout " + m_fileName.str() +
+                   " could not be read: " + GetTemplateError().str());
+}
+
+CString CCompoundTemplate::GetLayoutPath() const {
+    const std::filesystem::path name(m_fileName.str());
+    if (m_layoutFolder.IsEmpty() || name.empty() || name.is_absolute()) {
+        return m_fileName;
+    }
+    return CString((std::filesystem::path(m_layoutFolder.str()) / name).string());
 }
 
 bool CCompoundTemplate::GetPrintRect(const CString& id, CRect& rect) const {

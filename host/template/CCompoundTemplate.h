@@ -24,8 +24,17 @@ public:
     // saved later writes the reference back unchanged.
     const CString& GetTemplateFileName() const { return m_fileName; }
     bool IsTemplateLoaded() const { return m_loaded; }
+    // A relative layout name is opened from this folder (the report format
+    // file's), an empty one from the working folder; absolute names as they
+    // are. The stored name never changes.
+    void SetLayoutFolder(const CString& folder) { m_layoutFolder = folder; }
+    // The file a load of the stored name opens.
+    CString GetLayoutPath() const;
     // Why the layout could not be read, naming the file.
     const CString& GetTemplateError() const { return m_printTemplate.GetErrorText(); }
+    // "layout NAME could not be read: WHY" for a named layout that did not
+    // load; empty otherwise.
+    CString GetLayoutProblem() const;
     // True when the layout loaded; an empty name also clears the layout.
     bool LoadTemplate(CString name);
     // Reads the layout again; the result says whether it loaded.
@@ -77,6 +86,7 @@ private:
 
     std::list<CCompoundWindowTemplate> m_windows;
     CString m_fileName;
+    CString m_layoutFolder;
     bool m_loaded = false;
     CCompoundPrintTemplate m_printTemplate;
 };

@@ -2,7 +2,6 @@
 // a format's template pages listed, and the refusals.
 #include "tests/cli/CliProgram.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -72,25 +71,21 @@ TEST(TemplateCommand, RefusedLayoutNamesFileLineAndColumn) {
 
 TEST(TemplateCommand, ShowsTheExampleFormatsPages) {
     const CliProgram program;
-    // The example's layout paths are relative to the folder it is used from.
-    std::filesystem::create_directory(program.WorkFile("examples"));
-    for (const char* name : {"sample-template.ini", "plate-layout.xml"}) {
-        std::filesystem::copy_file(qr::test::SourceDir() + "/examples/" + name,
-                                   program.WorkFile(std::string("examples/") + name));
-    }
-    const RunResult r = program.Run({"template", "show", "-f", "examples/sample-template.ini"});
+    // The example's layout is found beside it, from whatever folder.
+    const RunResult r = program.Run(
+        {"template", "show", "-f", qr::test::SourceDir() + "/examples/sample-template.ini"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string& out = r.out;
     for (const char* line :
-         {"page 0: layout examples/plate-layout.xml\n", "  page 297 x 210, 12 windows\n",
+         {"page 0: layout plate-layout.xml\n", "  page 297 x 210, 12 windows\n",
           "  window 1: compound \"Caffeine\" at \"( 1, 1 )\", Overlay, Integration, traces: "
           "360.4 > 219.0; 360.4 > 319.4\n",
           "  window 2: compound \"Atrazine\" alias \"Atrazine (quantifier)\" at \"( 2, 1 )\", "
           "Combined, Peak-Centering, traces: 397.0 > 339.6; 397.0 > 124.7\n",
-          "page 1: layout examples/plate-layout.xml\n",
+          "page 1: layout plate-layout.xml\n",
           "  window 1: compound \"Diazepam\" at \"( 1, 1 )\", Overlay, User-Defined "
-          "2.000000-3.500000 min, traces: 171.9 > 62.8; 171.9 > 100.2\n"}) {
+          "5.000000-6.000000 min, traces: 171.9 > 62.8; 171.9 > 100.2\n"}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     }
 }

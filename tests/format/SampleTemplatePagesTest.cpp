@@ -60,7 +60,15 @@ TEST(SampleTemplatePages, LoadAndSaveKeepEveryTemplateKey) {
     qr::test::WriteFile(dir.file("format.ini"), text);
     CReportFormat format;
     ASSERT_TRUE(format.LoadReportFormatFromFile(dir.file("format.ini").c_str(), "P"));
-    EXPECT_TRUE(format.GetFileProblems().empty()) << format.GetFileProblems().front();
+    // The one problem: the second page's layout, named where the file names it.
+    ASSERT_EQ(format.GetFileProblems().size(), 1u);
+    EXPECT_EQ(format.GetFileProblems().front().rfind(
+                  dir.file("format.ini") + ":4: [P(SampleTemplate)] CompoundTemplate(p1): layout "
+                                           "/nowhere/plate-96.xml could not be read: Cannot read "
+                                           "/nowhere/plate-96.xml",
+                  0),
+              0u)
+        << format.GetFileProblems().front();
     ASSERT_EQ(format.m_SampleTemplatePages.size(), 2u);
     EXPECT_TRUE(format.m_SampleTemplatePages.front().IsTemplateLoaded());
     // The second page's layout cannot be read; its name still goes back.

@@ -166,6 +166,7 @@ int PrinterJobDevice::StartDocument(const DOCINFO* info) {
         m_info.title = title;
         m_info.creator = "quanreport";
         m_outlineIds.clear();
+        m_pageLabels.clear();
         const std::string date = qr::core::FormatTime(qr::core::Now(), "%Y-%m-%dT%H:%M:%SZ", true);
         cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_TITLE, title.c_str());
         cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_CREATOR, "quanreport");
@@ -191,9 +192,13 @@ void PrinterJobDevice::MarkOutline(int level, const std::string& title) {
     m_outlineIds.push_back(id);
 }
 
+// Kept for the finishing step rather than given to cairo: cairo 1.16 drops
+// the numbering style of a first range that counts from 1, so viewers would
+// show no label on the first section's pages.
 void PrinterJobDevice::LabelPage(const std::string& label) {
     if (m_pdf && m_inPage) {
-        cairo_pdf_surface_set_page_label(m_pdf, label.c_str());
+        m_pageLabels.resize(static_cast<size_t>(m_pages) + 1);
+        m_pageLabels[static_cast<size_t>(m_pages)] = label;
     }
 }
 
@@ -291,7 +296,10 @@ int PrinterJobDevice::EndDocument() {
     MendPdfDates(m_pdfBytes);
     qr::pdf::DocumentInfo info = m_info;
     info.pdfa = info.pdfa || m_settings.pdfa;
-    if (!qr::pdf::FinishPdf(m_pdfBytes, info, error)) {
+    if (!m_pageLabels.empty()) {
+        m_pageLabels.resize(static_cast<size_t>(m_pages));
+    }
+    if (!qr::pdf::FinishPdf(m_pdfBytes, info, m_pageLabels, error)) {
         discard();
         fail(ERROR_FILE_NOT_FOUND, "cannot finish " + m_path + ": " + error);
         return SP_ERROR;

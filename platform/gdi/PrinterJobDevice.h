@@ -1,9 +1,9 @@
 // The device of a printer: documents of pages written as one PDF file or as
 // one PNG file per page. Each page takes the paper and orientation that
 // ResetDC set last; output goes through qr::os::AtomicFile, so a failed or
-// aborted document leaves no file behind. A PDF gets its bookmarks and page
-// labels from cairo and is finished by qr::pdf::FinishPdf (information, XMP,
-// provenance, identifier, PDF/A).
+// aborted document leaves no file behind. A PDF gets its bookmarks from cairo
+// and is finished by qr::pdf::FinishPdf (information, XMP,
+// provenance, page labels, identifier, PDF/A).
 #pragma once
 
 #include "platform/gdi/CairoDevice.h"
@@ -55,6 +55,8 @@ private:
     qr::pdf::DocumentInfo m_info;
     // The outline item last added at each level, the parents of the next.
     std::vector<int> m_outlineIds;
+    // The label of each page LabelPage named, "" for the others.
+    std::vector<std::string> m_pageLabels;
     qr::os::AtomicFile m_file;
     // PNG: the page being drawn, and the pages already written.
     cairo_surface_t* m_image = nullptr;

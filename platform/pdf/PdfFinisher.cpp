@@ -124,6 +124,40 @@ bool addOutputIntent(QPDF& pdf, std::string& error) {
     return true;
 }
 
+// A decimal label ("12") as its number; 0 for any other text.
+long numberOf(const std::string& label) {
+    if (label.empty() || label.size() > 9 ||
+        label.find_first_not_of("0123456789") != std::string::npos) {
+        return 0;
+    }
+    return std::stol(label);
+}
+
+// The page label number tree: a range starts where the numbering does not
+// go on from the page before.
+void addPageLabels(QPDF& pdf, const std::vector<std::string>& labels) {
+    QPDFObjectHandle nums = QPDFObjectHandle::newArray();
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const long number = numberOf(labels[i]);
+        const bool continues = i > 0 && number > 0 && number == numberOf(labels[i - 1]) + 1;
+        if (continues) {
+            continue;
+        }
+        QPDFObjectHandle range = QPDFObjectHandle::newDictionary();
+        if (number > 0) {
+            range.replaceKey("/S", QPDFObjectHandle::newName("/D"));
+            range.replaceKey("/St", QPDFObjectHandle::newInteger(number));
+        } else if (!labels[i].empty()) {
+            range.replaceKey("/P", QPDFObjectHandle::newUnicodeString(labels[i]));
+        }
+        nums.appendItem(QPDFObjectHandle::newInteger(static_cast<long long>(i)));
+        nums.appendItem(range);
+    }
+    QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
+    tree.replaceKey("/Nums", nums);
+    pdf.getRoot().replaceKey("/PageLabels", tree);
+}
+
 std::string infoText(QPDFObjectHandle info, const char* key) {
     QPDFObjectHandle value = info.getKey(key);
     return value.isString() ? value.getUTF8Value() : std::string();
@@ -199,7 +233,8 @@ std::string XmpPacket(const DocumentInfo& info, const std::string& createDate,
     return xmp;
 }
 
-bool FinishPdf(std::string& bytes, const DocumentInfo& info, std::string& error) {
+bool FinishPdf(std::string& bytes, const DocumentInfo& info,
+               const std::vector<std::string>& pageLabels, std::string& error) {
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
@@ -228,6 +263,9 @@ bool FinishPdf(std::string& bytes, const DocumentInfo& info, std::string& error)
         metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
         metadata.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
         pdf.getRoot().replaceKey("/Metadata", metadata);
+        if (!pageLabels.empty()) {
+            addPageLabels(pdf, pageLabels);
+        }
         if (info.pdfa && !addOutputIntent(pdf, error)) {
             return false;
         }

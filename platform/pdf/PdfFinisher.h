@@ -8,12 +8,17 @@
 #include "platform/pdf/DocumentInfo.h"
 
 #include <string>
+#include <vector>
 
 namespace qr::pdf {
 
 // Rewrites pdf (cairo's finished file) in place; false with error when the
 // file cannot be read back or, for PDF/A, the sRGB profile is missing.
-bool FinishPdf(std::string& pdf, const DocumentInfo& info, std::string& error);
+// pageLabels holds a label per page ("" for none; none at all: no labels).
+// Labels counting up by one become one decimal range; other labels are
+// shown as they are.
+bool FinishPdf(std::string& pdf, const DocumentInfo& info,
+               const std::vector<std::string>& pageLabels, std::string& error);
 
 // The XMP packet FinishPdf embeds; createDate in PDF date form
 // ("D:20251222140000Z"), the producer as the Info dictionary names it.

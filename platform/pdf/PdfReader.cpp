@@ -98,31 +98,33 @@ bool read(QPDF& pdf, PdfContent& content) {
     return true;
 }
 
-} // namespace
-
-bool ReadPdfContent(const std::string& path, PdfContent& content, std::string& error) {
+// Opens the file with open and reads it; whatever libqpdf throws becomes
+// the error.
+template <class Open>
+bool readWith(const std::string& name, Open open, PdfContent& content, std::string& error) {
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processFile(path.c_str());
-        return read(pdf, content);
-    } catch (const std::exception& e) {
-        error = path + " cannot be read as a PDF: " + e.what();
-        return false;
-    }
-}
-
-bool ReadPdfContent(const std::string& name, const std::string& bytes, PdfContent& content,
-                    std::string& error) {
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processMemoryFile(name.c_str(), bytes.data(), bytes.size());
+        open(pdf);
         return read(pdf, content);
     } catch (const std::exception& e) {
         error = name + " cannot be read as a PDF: " + e.what();
         return false;
     }
+}
+
+} // namespace
+
+bool ReadPdfContent(const std::string& path, PdfContent& content, std::string& error) {
+    return readWith(
+        path, [&](QPDF& pdf) { pdf.processFile(path.c_str()); }, content, error);
+}
+
+bool ReadPdfContent(const std::string& name, const std::string& bytes, PdfContent& content,
+                    std::string& error) {
+    return readWith(
+        name, [&](QPDF& pdf) { pdf.processMemoryFile(name.c_str(), bytes.data(), bytes.size()); },
+        content, error);
 }
 
 } // namespace qr::pdf

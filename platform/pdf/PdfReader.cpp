@@ -5,10 +5,11 @@
 
 #include <map>
 #include <memory>
-#include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <stdexcept>
 
 namespace qr::pdf {
 namespace {
@@ -16,6 +17,29 @@ namespace {
 // Deeper than any page of ours; a file nesting further is cut off there
 // rather than exhausting the stack.
 constexpr int kMaxDepth = 64;
+// What the streams of one file may decode to in all: a small file can
+// inflate without end, and the digest is taken as the data streams by.
+constexpr unsigned long long kMaxDecodedBytes = 1ULL << 30;
+
+// Feeds decoded stream data straight into a digest, and stops a file whose
+// streams decode to more than kMaxDecodedBytes.
+class DigestPipeline : public Pipeline {
+public:
+    DigestPipeline(Sha256& digest, unsigned long long& total)
+        : Pipeline("page digest", nullptr), m_digest(digest), m_total(total) {}
+    void write(unsigned char const* data, size_t length) override {
+        m_total += length;
+        if (m_total > kMaxDecodedBytes) {
+            throw std::runtime_error("its streams decode to more than 1 GiB");
+        }
+        m_digest.Add(std::string_view(reinterpret_cast<const char*>(data), length));
+    }
+    void finish() override {}
+
+private:
+    Sha256& m_digest;
+    unsigned long long& m_total;
+};
 
 // Feeds an object tree into a digest in a canonical form: dictionary keys in
 // order, indirect objects by the order they are first met (not by their
@@ -23,6 +47,7 @@ constexpr int kMaxDepth = 64;
 // the keys that only say how the data is stored.
 class PageDigest {
 public:
+    explicit PageDigest(unsigned long long& decoded) : m_decoded(decoded) {}
     std::string Of(QPDFObjectHandle page) {
         feed(page, 0);
         return m_digest.Hex();
@@ -45,15 +70,13 @@ private:
         }
         if (object.isStream()) {
             feedDictionary(object.getDict(), depth, true);
-            std::shared_ptr<Buffer> data;
-            try {
-                data = object.getStreamData(qpdf_dl_generalized);
-            } catch (const std::exception&) {
-                data = object.getRawStreamData();
+            add("stream");
+            DigestPipeline pipe(m_digest, m_decoded);
+            bool attempted = false;
+            if (!object.pipeStreamData(&pipe, &attempted, 0, qpdf_dl_generalized, true, true)) {
+                add("raw");
+                object.pipeStreamData(&pipe, &attempted, 0, qpdf_dl_none, true, false);
             }
-            add("stream" + std::to_string(data->getSize()));
-            m_digest.Add(std::string_view(reinterpret_cast<const char*>(data->getBuffer()),
-                                          data->getSize()));
         } else if (object.isDictionary()) {
             feedDictionary(object, depth, false);
         } else if (object.isArray()) {
@@ -84,6 +107,7 @@ private:
 
     Sha256 m_digest;
     std::map<QPDFObjGen, size_t> m_seen;
+    unsigned long long& m_decoded;
 };
 
 bool read(QPDF& pdf, PdfContent& content) {
@@ -92,8 +116,9 @@ bool read(QPDF& pdf, PdfContent& content) {
         info.isDictionary() ? info.getKey(kProvenanceInfoKey) : QPDFObjectHandle::newNull();
     content.provenance = record.isString() ? record.getUTF8Value() : std::string();
     content.pageDigests.clear();
+    unsigned long long decoded = 0;
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-        content.pageDigests.push_back(PageDigest().Of(page.getObjectHandle()));
+        content.pageDigests.push_back(PageDigest(decoded).Of(page.getObjectHandle()));
     }
     return true;
 }

@@ -63,7 +63,8 @@ private:
         }
         if (object.isIndirect()) {
             const auto [at, fresh] = m_seen.emplace(object.getObjGen(), m_seen.size());
-            add("@" + std::to_string(at->second));
+            add("@");
+            add(std::to_string(at->second));
             if (!fresh) {
                 return;
             }

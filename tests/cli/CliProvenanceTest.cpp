@@ -347,3 +347,27 @@ TEST_F(Provenance, PdfAFilesMeetTheListedRequirements) {
     // And verify still says it is what its inputs print.
     EXPECT_EQ(m_cli.Run({"verify", "pdfa/demo.pdf", "demo.json"}).exitCode, 0);
 }
+
+TEST_F(Provenance, VerifyRefusesWrongUsageAndNamesAFileItCannotRead) {
+    const struct {
+        std::vector<std::string> args;
+        int exit;
+        const char* said;
+    } cases[] = {
+        {{}, 2, "verify: give the report and at most a dataset"},
+        {{"out/demo.pdf", "demo.json", "extra"},
+         2,
+         "verify: give the report and at most a dataset"},
+        {{"out/demo.pdf", "-f"}, 2, "option -f needs a value"},
+        {{"missing.pdf"}, 1, "quanreport: cannot read missing.pdf: no such file"},
+        {{"out/demo.pdf", "missing.json"}, 1, "quanreport: cannot read missing.json"},
+        {{"out/demo.pdf", "demo.json", "-f", "missing.ini"},
+         1,
+         "quanreport: cannot read missing.ini"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = verify(c.args);
+        EXPECT_EQ(r.exitCode, c.exit) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+}

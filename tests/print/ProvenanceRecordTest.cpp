@@ -6,40 +6,25 @@
 
 namespace {
 
-qr::print::ProvenanceRecord sampleRecord() {
-    qr::print::ProvenanceRecord r;
-    r.program = "quanreport 0.1.0";
-    r.inputs = {"../data/demo \"q\".json", "53be34", "lab.ini", "9f00aa", "Lab1"};
-    r.groups = "1-2";
-    r.samples = "3";
-    r.compounds = "1-8";
-    r.all = true;
-    r.separate = true;
-    r.softCopy = false;
-    r.viewPrint = true;
-    r.printer = "Archive";
-    r.paper = "Letter";
-    r.orientation = "Landscape";
-    r.resolution = 300;
-    r.color = false;
-    r.marginMm10 = 25;
-    r.pdfa = true;
-    r.timeZone = "Europe/Stockholm";
-    r.zoneShown = "CET +0100";
-    r.locale = "C";
-    r.clockPinned = true;
-    r.clock = 1766412000;
-    return r;
-}
+// A record as the writer writes it: its members in order, no blanks.
+const std::string kRecord =
+    R"({"version":1,"program":"quanreport 0.1.0",)"
+    R"("dataset":{"name":"../data/demo \"q\".json","sha256":"53be34"},)"
+    R"("format":{"name":"lab.ini","sha256":"9f00aa","prefix":"Lab1"},)"
+    R"("request":{"groups":"1-2","samples":"3","compounds":"1-8","all":true,"separate":true,)"
+    R"("softCopy":false,"viewPrint":true},)"
+    R"("printer":{"name":"Archive","paper":"Letter","orientation":"Landscape","resolution":300,)"
+    R"("color":false,"marginMm10":25,"pdfa":true},)"
+    R"("time":{"zone":"Europe/Stockholm","zoneShown":"CET +0100","locale":"C",)"
+    R"("clockPinned":true,"clock":1766412000}})";
 
 } // namespace
 
 TEST(ProvenanceRecord, EveryFieldReadsBackAsWritten) {
-    const qr::print::ProvenanceRecord written = sampleRecord();
     qr::print::ProvenanceRecord read;
     std::string error;
-    ASSERT_TRUE(qr::print::ProvenanceRecord::FromJson(written.ToJson(), read, error)) << error;
-    EXPECT_EQ(read.ToJson(), written.ToJson());
+    ASSERT_TRUE(qr::print::ProvenanceRecord::FromJson(kRecord, read, error)) << error;
+    EXPECT_EQ(read.ToJson(), kRecord);
     EXPECT_EQ(read.inputs.dataset, "../data/demo \"q\".json");
     EXPECT_EQ(read.inputs.prefix, "Lab1");
     EXPECT_EQ(read.printer, "Archive");
@@ -51,7 +36,7 @@ TEST(ProvenanceRecord, EveryFieldReadsBackAsWritten) {
 }
 
 TEST(ProvenanceRecord, WhatIsNoRecordIsRefusedWithWhatIsWrong) {
-    const std::string good = sampleRecord().ToJson();
+    const std::string& good = kRecord;
     const auto replaced = [&](const std::string& from, const std::string& to) {
         std::string text = good;
         text.replace(text.find(from), from.size(), to);

@@ -195,7 +195,8 @@ std::vector<std::string> printArguments(const qr::print::ProvenanceRecord& r,
                                         const std::string& output) {
     std::vector<std::string> args = {qr::os::ExecutablePath(), "print", dataset};
     if (format) {
-        args.insert(args.end(), {"-f", fs::absolute(*format).string()});
+        std::error_code code;
+        args.insert(args.end(), {"-f", fs::absolute(*format, code).string()});
         if (!r.inputs.prefix.empty()) {
             args.insert(args.end(), {"--prefix", r.inputs.prefix});
         }
@@ -246,7 +247,8 @@ int answer(const std::string& text, int code) {
 
 int verify(const std::string& report, const std::optional<std::string>& givenDataset,
            const std::optional<std::string>& givenFormat) {
-    if (!fs::is_regular_file(report)) {
+    std::error_code code;
+    if (!fs::is_regular_file(report, code)) {
         return FileError("cannot read " + report + ": no such file");
     }
     const std::string unrecorded =
@@ -288,15 +290,18 @@ int verify(const std::string& report, const std::optional<std::string>& givenDat
         }
     }
     const ScratchFolder scratch;
+    if (scratch.Path().empty()) {
+        return FileError(std::string("cannot make a private folder to print ") + report +
+                         " again: " + std::strerror(errno));
+    }
     const std::string output = scratch.Path() + "/out";
     const std::string config = scratch.Path() + "/config";
-    std::error_code code;
     fs::create_directories(output, code);
     const bool relative = fs::path(record.inputs.dataset).is_relative();
     const std::optional<std::string> run =
         relative ? runFolder(scratch.Path(), record.inputs.dataset, dataset)
                  : std::optional<std::string>(fs::current_path(code).string());
-    if (scratch.Path().empty() || code || !run || !makeConfiguration(record, config, output)) {
+    if (code || !run || !makeConfiguration(record, config, output)) {
         return FileError("cannot prepare a private folder to print " + report + " again");
     }
     // An absolute name is reproduced only where it still names the dataset.

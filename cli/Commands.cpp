@@ -12,12 +12,14 @@
 #include "cli/TerminalDialogHost.h"
 #include "cli/TerminalSinks.h"
 #include "cli/TextCommand.h"
+#include "cli/VerifyCommand.h"
 #include "host/app/ApplicationServices.h"
 #include "host/security/Version.h"
 #include "platform/core/TerminalText.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/FileChecks.h"
 #include "platform/os/Process.h"
+#include "platform/pdf/Sha256.h"
 #include "platform/spool/Spooler.h"
 #include "print/CQuanReportInfo.h"
 #include "print/CWorkspacePrint.h"
@@ -50,6 +52,7 @@ const char* const kMainUsage =
     "  mzml FILE.mzML    list an mzML file's chromatograms and match a transition list\n"
     "  template grid ... write a page layout of sample template pages; template show lists one\n"
     "  sign DATASET      sign a dataset file as the session owner (--user, --reason)\n"
+    "  verify REPORT.pdf check that a PDF is exactly what its recorded inputs print\n"
     "\n"
     "quanreport COMMAND --help tells more; quanreport --version prints the version.\n"
     "Exit codes: 0 done, 1 nothing was printed or a file cannot be used, 2 wrong usage.\n";
@@ -73,6 +76,7 @@ const char* const kPrintUsage =
     "  --dialog        show the print dialog on the terminal first\n"
     "  --batch         no messages about PDF files that cannot be written\n"
     "  --view-print    print the experiment view only\n"
+    "  --pdfa          write PDF files as PDF/A-2b\n"
     "\n"
     "Prints the path of every file written, one per line. Ranges are checked against the\n"
     "dataset as the print dialog checks them.\n";
@@ -276,7 +280,18 @@ CQuanReportInfo makeReportInfo(QuanReportApp& app, const PrintRequest& request) 
         info.SetPrintSeparate(true);
     }
     info.SetUseRememberedSeparate(!request.noSeparate);
+    info.SetPdfA(request.pdfa);
     return info;
+}
+
+// The input files as the provenance record of the PDFs names them.
+bool provenanceInputs(const PrintRequest& request, qr::print::ProvenanceInputs& inputs,
+                      std::string& error) {
+    inputs.dataset = request.dataset;
+    inputs.format = request.format.value_or("");
+    inputs.prefix = request.prefix;
+    return qr::pdf::Sha256OfFile(request.dataset, inputs.datasetSha256, error) &&
+           (!request.format || qr::pdf::Sha256OfFile(*request.format, inputs.formatSha256, error));
 }
 
 int parsePrint(const std::vector<std::string>& args) {
@@ -297,6 +312,7 @@ int parsePrint(const std::vector<std::string>& args) {
         {nullptr, "--dialog", nullptr, &request.dialog},
         {nullptr, "--batch", nullptr, &request.batch},
         {nullptr, "--view-print", nullptr, &request.viewPrint},
+        {nullptr, "--pdfa", nullptr, &request.pdfa},
     };
     std::vector<std::string> positionals;
     if (const auto exit =
@@ -502,6 +518,11 @@ int RunPrint(const PrintRequest& request) {
                           "--no-separate prints one report");
     }
     CQuanReportInfo info = makeReportInfo(app, request);
+    qr::print::ProvenanceInputs inputs;
+    if (!provenanceInputs(request, inputs, error)) {
+        return FileError(error);
+    }
+    info.SetProvenanceInputs(inputs);
     CWorkspacePrint::DoPrinting(info, request.pdf, request.viewPrint, request.batch);
     app.SetDialogHost(nullptr);
 
@@ -616,6 +637,9 @@ int Main(int argc, char** argv) {
     }
     if (command == "sign") {
         return ParseSignCommand(args);
+    }
+    if (command == "verify") {
+        return ParseVerifyCommand(args);
     }
     if (command == "--version") {
         char version[64] = {};

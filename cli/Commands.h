@@ -27,6 +27,7 @@ struct PrintRequest {
     bool dialog = false;
     bool batch = false;
     bool viewPrint = false;
+    bool pdfa = false; // PDF files as PDF/A-2b
 };
 
 // Prints the report; stdout gets one line per file written.

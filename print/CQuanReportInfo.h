@@ -5,6 +5,7 @@
 
 #include "platform/core/CArray.h"
 #include "platform/core/CString.h"
+#include "print/ProvenanceRecord.h"
 
 #include <memory>
 #include <vector>
@@ -70,12 +71,21 @@ public:
     // How many samples GetNextPrintSample has handed out.
     int GetSeparateCursor() const { return m_nSeparateCursor; }
 
+    // The input files the provenance record of every PDF names (docs/pdf.md).
+    void SetProvenanceInputs(const qr::print::ProvenanceInputs& inputs) { m_inputs = inputs; }
+    const qr::print::ProvenanceInputs& GetProvenanceInputs() const { return m_inputs; }
+    // PDF documents of the job are written as PDF/A-2b.
+    void SetPdfA(bool pdfa) { m_bPdfA = pdfa; }
+    bool GetPdfA() const { return m_bPdfA; }
+
     void SetCalculateUsingTLOD(bool tlod) { m_bCalculateUsingTLOD = tlod; }
     bool GetCalculateUsingTLOD() const { return m_bCalculateUsingTLOD; }
 
 private:
     CQuanDataManager* m_pDataManager = nullptr;
     CFormatInfo* m_pFormatInfo = nullptr;
+    qr::print::ProvenanceInputs m_inputs;
+    bool m_bPdfA = false;
     CString m_strGroups;
     CString m_strSamples;
     CString m_strCompounds;

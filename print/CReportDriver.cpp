@@ -10,6 +10,7 @@
 #include "platform/app/CDocument.h"
 #include "platform/app/CPrintInfo.h"
 #include "platform/app/CWinApp.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/spool/Spooler.h"
 #include "print/CReportPageHeader.h"
 #include "sections/CReportSection.h"
@@ -149,6 +150,7 @@ int CReportDriver::Generate(CDC* dc, CPrintInfo* info) {
         ::ResetDC(dc->m_hAttribDC, settings);
     }
     CKROPrintBase::Generate(dc, info);
+    m_outline.clear();
     const UINT savedAlign = dc->SetTextAlign(0);
     SetMargin(CRect(format->m_nReportLeftMargin, format->m_nReportTopMargin,
                     format->m_nReportRightMargin, format->m_nReportBottomMargin));
@@ -206,6 +208,7 @@ int CReportDriver::Generate(CDC* dc, CPrintInfo* info) {
             NewPage(y);
             SetCurrentReport(m_pSections[index(type)].get());
         }
+        markSection(type);
         y = printSection(type, dc, info, y, summary.get());
         m_nSectionEndPages[index(type)] = GetCurrentPage();
     }
@@ -274,21 +277,113 @@ DEVMODE* CReportDriver::GetPageDevMode(const char* printerName, int page) {
     return settings;
 }
 
+bool CReportDriver::sectionPages(int page, int& first, int& count) {
+    bool found = false;
+    int previous = 0;
+    for (SectionType type : kSectionPrintOrder) {
+        int& end = m_nSectionEndPages[index(type)];
+        if (!m_bSectionEnabled[index(type)]) {
+            end = previous;
+        } else if (previous < page && page <= end && !found) {
+            first = previous + 1;
+            count = end - previous;
+            found = true;
+        }
+        previous = end;
+    }
+    return found;
+}
+
 void CReportDriver::PrintPageNumbers(CDC* dc, CPrintInfo* info) {
     const CReportFormat* format = reportFormat();
     if (!m_pPageHeader || !info) {
         return;
     }
     const bool show = format && format->m_bReportPageNumbers;
-    const int page = static_cast<int>(info->m_nCurPage);
-    int previous = 0;
-    for (SectionType type : kSectionPrintOrder) {
-        int& end = m_nSectionEndPages[index(type)];
-        if (!m_bSectionEnabled[index(type)]) {
-            end = previous;
-        } else if (previous < page && page <= end) {
-            m_pPageHeader->PrintPageNumber(dc, info, this, previous + 1, end - previous, show);
-        }
-        previous = end;
+    int first = 0;
+    int count = 0;
+    if (sectionPages(static_cast<int>(info->m_nCurPage), first, count)) {
+        m_pPageHeader->PrintPageNumber(dc, info, this, first, count, show);
     }
+}
+
+void CReportDriver::markSection(SectionType type) {
+    m_outline.push_back({GetCurrentPage(), 0, SectionDisplayName(type)});
+    m_nOutlineGroup = 0;
+    m_markedGroups.clear();
+    m_markedItems.clear();
+}
+
+void CReportDriver::MarkStart(Start what, int id) {
+    // A title repeated on the pages a group or item runs on to is no start.
+    if (what == Start::Group) {
+        if (m_markedGroups.insert(id).second) {
+            m_outline.push_back({GetCurrentPage(), 1, groupTitle(id).str()});
+            m_nOutlineGroup = id;
+            m_markedItems.clear();
+        }
+        return;
+    }
+    if (m_markedItems.insert({what, id}).second) {
+        m_outline.push_back({GetCurrentPage(), m_nOutlineGroup ? 2 : 1, itemTitle(what, id).str()});
+    }
+}
+
+CString CReportDriver::groupTitle(int group) const {
+    CQuanGroup record;
+    CString title;
+    if (m_pDataManager && m_pDataManager->GetGroup(group, record) && !record.GetName().IsEmpty()) {
+        title.Format("Group %d - %s", group, record.GetName().GetString());
+    } else {
+        title.Format("Group %d", group);
+    }
+    return title;
+}
+
+CString CReportDriver::itemTitle(Start what, int id) const {
+    CString name;
+    if (m_pDataManager && what == Start::Compound) {
+        CMethodData method;
+        if (m_pDataManager->GetMethodCompound(m_pDataManager->GetGroupMethodID(m_nOutlineGroup), id,
+                                              method)) {
+            name = method.GetName();
+        }
+    } else if (m_pDataManager) {
+        CDatafileSampleInfo info;
+        if (m_pDataManager->GetSampleInfo(id, info)) {
+            name = info.GetInfo(CDatafileSampleInfo::Name);
+        }
+    }
+    if (name.IsEmpty()) {
+        name.Format(what == Start::Compound ? "Compound %d" : "Sample %d", id);
+    }
+    return name;
+}
+
+void CReportDriver::MarkPage(CDC* dc, int page) {
+    qr::gdi::DeviceContext* device = dc ? qr::gdi::Device(dc->m_hDC) : nullptr;
+    if (!device) {
+        return;
+    }
+    for (const OutlineMark& mark : m_outline) {
+        if (mark.page == page) {
+            device->MarkOutline(mark.level, mark.title);
+        }
+    }
+    const CReportFormat* format = reportFormat();
+    int first = 0;
+    int count = 0;
+    if (format && format->m_bReportGeneralIndividualNumbering && sectionPages(page, first, count)) {
+        device->LabelPage(std::to_string(page - first + 1));
+    }
+}
+
+std::vector<std::string> CReportDriver::GetSectionNames() const {
+    std::vector<std::string> names;
+    for (SectionType type : kSectionPrintOrder) {
+        if (m_bSectionEnabled[index(type)]) {
+            names.emplace_back(SectionDisplayName(type));
+        }
+    }
+    return names;
 }

@@ -13,6 +13,10 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 class CDocument;
 class CFormatInfo;
@@ -49,6 +53,21 @@ public:
     DEVMODE* GetPageDevMode(const char* printerName, int page);
     void PrintPageNumbers(CDC* dc, CPrintInfo* info);
 
+    // Bookmarks: one per section, a child per group and, in the sections
+    // that mark them, per compound or sample, each at its first page.
+    struct OutlineMark {
+        int page;
+        int level;
+        std::string title;
+    };
+    void MarkStart(Start what, int id) override;
+    const std::vector<OutlineMark>& GetOutline() const { return m_outline; }
+    // Gives the printer the bookmarks of the page it prints and, where page
+    // numbers restart per section, the section's own number as its label.
+    void MarkPage(CDC* dc, int page);
+    // The display names of the sections the report prints, in print order.
+    std::vector<std::string> GetSectionNames() const;
+
     CDocument* GetDocument() const { return m_pDocument; }
     CReportPageHeader* GetPageHeader() const { return m_pPageHeader; }
     int GetSectionEndPage(SectionType type) const { return m_nSectionEndPages[index(type)]; }
@@ -68,6 +87,12 @@ private:
     void prepareSection(SectionType type, CDC* dc);
     // The section's body from y; returns where the next section starts.
     int printSection(SectionType type, CDC* dc, CPrintInfo* info, int y, CSummaryOutput* summary);
+    // The first page and the page count of the section page lies in; false
+    // when no section holds it.
+    bool sectionPages(int page, int& first, int& count);
+    void markSection(SectionType type);
+    CString groupTitle(int group) const;
+    CString itemTitle(Start what, int id) const;
 
     PerType<bool> m_bSectionEnabled = {};
     // The sections whose class exists; an enabled type without one prints
@@ -85,4 +110,9 @@ private:
     bool m_bCalculateUsingTLOD = false;
     bool m_bViewPrint;
     CReportPageHeader* m_pPageHeader = nullptr;
+    std::vector<OutlineMark> m_outline;
+    // The group marked last in the current section, and what it has marked.
+    int m_nOutlineGroup = 0;
+    std::set<int> m_markedGroups;
+    std::set<std::pair<Start, int>> m_markedItems;
 };

@@ -37,7 +37,8 @@ CReportFormat* CReportPageHeader::reportFormat() const {
 }
 
 void CReportPageHeader::SetPrintedTime() {
-    m_strPrintedTime = formatTime(qr::core::Now());
+    m_printedAt = qr::core::Now();
+    m_strPrintedTime = formatTime(m_printedAt);
 }
 
 bool CReportPageHeader::securedHeader() const {

@@ -6,6 +6,8 @@
 #include "host/report/CKROReportBase.h"
 #include "host/security/Signature.h"
 
+#include <ctime>
+
 class CQuanDataManager;
 class CFormatInfo;
 class CReportDriver;
@@ -32,6 +34,8 @@ public:
     void SetPrintedTime();
 
     const CString& GetPrintedTime() const { return m_strPrintedTime; }
+    // The clock reading the printed time shows (the job's provenance keeps it).
+    std::time_t GetPrintedAt() const { return m_printedAt; }
     int GetFirstLineY() const { return m_nFirstLineY; }
 
 private:
@@ -44,6 +48,7 @@ private:
     bool securedHeader() const;
 
     CString m_strPrintedTime;
+    std::time_t m_printedAt = 0;
     int m_nFirstLineY = 0;
     CQuanDataManager* m_pDataManager;
     int m_nHeaderBottom = 0;

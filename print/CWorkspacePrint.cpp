@@ -6,6 +6,7 @@
 #include "host/dataset/CQuanDataManager.h"
 #include "platform/app/CDocument.h"
 #include "platform/app/CWinApp.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/os/FileChecks.h"
 #include "platform/os/Process.h"
 #include "platform/os/Registry.h"
@@ -13,6 +14,7 @@
 #include "platform/spool/Spooler.h"
 #include "print/CReportDriver.h"
 #include "print/CSolvaneDialog.h"
+#include "print/ReportDocumentInfo.h"
 #include "resources/PrintDialogResources.h"
 
 #include <algorithm>
@@ -298,6 +300,7 @@ BOOL CWorkspacePrint::OnPreparePrinting(CPrintInfo* info) {
         selectPdfPrinter(info);
     }
     if (m_bViewprint) {
+        m_passRequest = request;
         return result;
     }
 
@@ -332,6 +335,7 @@ BOOL CWorkspacePrint::OnPreparePrinting(CPrintInfo* info) {
         request.SetSamples(sample, sample);
         SetReportInfo(request);
     }
+    m_passRequest = request;
     CUIntArray list;
     request.GetGroups(list);
     m_pDriver->SetGroups(list);
@@ -347,6 +351,10 @@ void CWorkspacePrint::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
         return;
     }
     const int pages = m_pDriver->Generate(dc, info);
+    const qr::print::PassSettings pass{GetDocName(GetDocumentTitle()).str(),
+                                       info->m_pPD->GetDeviceName().str(), s_sbSoftCopy,
+                                       m_bViewprint};
+    m_documentInfo = qr::print::DocumentInfoOfPass(m_passRequest, *m_pDriver, pass);
     if (pages != -1) {
         info->m_pPD->m_pd.nFromPage = 1;
         info->m_pPD->m_pd.nToPage = static_cast<WORD>(pages);
@@ -381,6 +389,10 @@ void CWorkspacePrint::OnPrint(CDC* dc, CPrintInfo* info) {
     if (m_pDriver) {
         m_pDriver->PrintPage(dc, info);
         m_pDriver->PrintPageNumbers(dc, info);
+        if (qr::gdi::DeviceContext* device = qr::gdi::Device(dc->m_hDC)) {
+            device->SetDocumentInfo(m_documentInfo);
+        }
+        m_pDriver->MarkPage(dc, static_cast<int>(info->m_nCurPage));
     }
 }
 

@@ -9,6 +9,7 @@
 // printer) and gives the application its printer back after a soft copy.
 #pragma once
 
+#include "platform/pdf/DocumentInfo.h"
 #include "print/CQuanReportInfo.h"
 #include "print/CViewPrintPreview.h"
 
@@ -82,4 +83,8 @@ private:
     static CSingleDocTemplate* s_pPreviewTemplate;
 
     CReportDriver* m_pDriver = nullptr;
+    // The request of the pass as prepared (ranges resolved), and what its
+    // PDF says about itself.
+    CQuanReportInfo m_passRequest;
+    qr::pdf::DocumentInfo m_documentInfo;
 };

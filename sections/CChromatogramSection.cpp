@@ -108,6 +108,8 @@ void CChromatogramSection::printItem(int item, CUIntArray& members, bool first, 
     bool newPage = startsNewPage(first, top + needed < printRect().bottom,
                                  breakBefore && top > m_rectSection.top);
     PrintPendingTitles(newPage);
+    MarkStart(m_bByCompound ? CKROOutputBase::Start::Compound : CKROOutputBase::Start::Sample,
+              item);
     qr::sections::PlaceTemplateTop(m_cells, printRect().top);
     printCells(item, members);
     printSummary(item, members);

@@ -194,6 +194,7 @@ void CReportSection::PrintPendingTitles(bool& newPage) {
         printRect() = m_rectSection;
     }
     if (m_bTitlePending) {
+        MarkStart(CKROOutputBase::Start::Group, m_nCurrentGroupID);
         int y = printRect().top;
         const int height = PrintGroupTitle(m_nCurrentGroupID, y);
         m_nTitleHeight = height;

@@ -132,6 +132,8 @@ void CSummarySection::printItem(const Item& item, bool first) {
                         (m_bByCompound || hasMembers ? static_cast<int>(rows * m_lRowHeight) : 0);
     bool newPage = !first && (perPage || !(printRect().top + reserve < printRect().bottom));
     PrintPendingTitles(newPage);
+    MarkStart(m_bByCompound ? CKROOutputBase::Start::Compound : CKROOutputBase::Start::Sample,
+              item.id);
     if (m_bByCompound || hasMembers) {
         printTable(item, reserve);
     }

@@ -27,6 +27,9 @@ int CKROOutputBase::HeaderHeight() {
     return 0;
 }
 
+void CKROOutputBase::MarkStart(Start, int) {
+}
+
 int CKROOutputBase::NewPage(int y) {
     return y;
 }

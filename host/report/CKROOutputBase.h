@@ -49,6 +49,12 @@ public:
     // continues. Without a layout pass there are no pages and y comes back.
     virtual int NewPage(int y);
 
+    // What a report marks where it starts one of its items on the page being
+    // laid out: the report driver makes them the document's bookmarks. The
+    // engine keeps none.
+    enum class Start { Group, Compound, Sample };
+    virtual void MarkStart(Start what, int id);
+
     // 1-based page being laid out; after the layout, the number of pages.
     int GetCurrentPage() const { return m_nCurrentPage; }
 

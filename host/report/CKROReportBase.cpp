@@ -91,3 +91,9 @@ int CKROReportBase::TitleHeight() const {
 int CKROReportBase::NewPage(int y) {
     return m_pOutput ? m_pOutput->NewPage(y) : y;
 }
+
+void CKROReportBase::MarkStart(CKROOutputBase::Start what, int id) {
+    if (m_pOutput) {
+        m_pOutput->MarkStart(what, id);
+    }
+}

@@ -38,6 +38,9 @@ protected:
     int BoldHeight() const;
     int TitleHeight() const;
     int NewPage(int y);
+    // Marks the start of a group or item on the current page (see
+    // CKROOutputBase::MarkStart); it draws nothing.
+    void MarkStart(CKROOutputBase::Start what, int id);
 
     CDocument* m_pDocument;
     CDC* m_pDC = nullptr;

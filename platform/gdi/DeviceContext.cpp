@@ -118,6 +118,13 @@ bool DeviceContext::Reset(const DEVMODE& devMode) {
     return true;
 }
 
+void DeviceContext::SetDocumentInfo(const qr::pdf::DocumentInfo&) {
+}
+void DeviceContext::MarkOutline(int, const std::string&) {
+}
+void DeviceContext::LabelPage(const std::string&) {
+}
+
 HGDIOBJ DeviceContext::Select(HGDIOBJ object) {
     if (!IsLiveObject(object)) {
         SetLastError(ERROR_INVALID_HANDLE);

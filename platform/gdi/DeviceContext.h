@@ -7,7 +7,9 @@
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/GdiObjectData.h"
 #include "platform/gdi/PrinterTypes.h"
+#include "platform/pdf/DocumentInfo.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -71,6 +73,16 @@ public:
     // New paper, orientation, resolution or copies for the next page.
     virtual bool ResetDevice(const DEVMODE& devMode);
     bool Reset(const DEVMODE& devMode);
+
+    // --- what a document says about itself: PDF printers keep it in the
+    // file (docs/pdf.md), every other device ignores it.
+    // The document information and provenance of the document being printed.
+    virtual void SetDocumentInfo(const qr::pdf::DocumentInfo& info);
+    // A bookmark of the current page at level (0 the top), under the last
+    // bookmark of the level above it.
+    virtual void MarkOutline(int level, const std::string& title);
+    // The label viewers show for the current page.
+    virtual void LabelPage(const std::string& label);
 
     // --- state
     HGDIOBJ Select(HGDIOBJ object);

@@ -47,6 +47,8 @@ struct PrinterJobSettings {
     std::string deviceName;
     OutputKind kind = OutputKind::Pdf;
     PageFormat page;
+    // PDF documents are written as PDF/A-2b.
+    bool pdfa = false;
     // Chooses the output path when the document starts (a PDF file, or the
     // stem of the PNG files). DOCINFO's lpszOutput, when set, is passed in
     // `path` and is used as it stands unless this changes it. Returning

@@ -2,6 +2,7 @@
 
 #include "platform/core/CTime.h"
 #include "platform/gdi/DeviceErrors.h"
+#include "platform/pdf/PdfFinisher.h"
 
 #include <algorithm>
 #include <atomic>
@@ -161,6 +162,11 @@ int PrinterJobDevice::StartDocument(const DOCINFO* info) {
                                                     c.physicalWidth * 72.0 / c.dpiX,
                                                     c.physicalHeight * 72.0 / c.dpiY);
         const std::string title = doc.lpszDocName ? doc.lpszDocName : "";
+        m_info = qr::pdf::DocumentInfo{};
+        m_info.title = title;
+        m_info.creator = "quanreport";
+        m_outlineIds.clear();
+        m_pageLabels.clear();
         const std::string date = qr::core::FormatTime(qr::core::Now(), "%Y-%m-%dT%H:%M:%SZ", true);
         cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_TITLE, title.c_str());
         cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_CREATOR, "quanreport");
@@ -170,6 +176,30 @@ int PrinterJobDevice::StartDocument(const DOCINFO* info) {
     m_inDocument = true;
     ClearDeviceError();
     return s_nextJobId++;
+}
+
+void PrinterJobDevice::MarkOutline(int level, const std::string& title) {
+    if (!m_pdf || !m_inPage || level < 0) {
+        return;
+    }
+    level = std::min(level, static_cast<int>(m_outlineIds.size()));
+    const int parent = level == 0 ? CAIRO_PDF_OUTLINE_ROOT : m_outlineIds[level - 1];
+    const std::string link = "page=" + std::to_string(m_pages + 1);
+    const int id = cairo_pdf_surface_add_outline(m_pdf, parent, title.c_str(), link.c_str(),
+                                                 level == 0 ? CAIRO_PDF_OUTLINE_FLAG_OPEN
+                                                            : cairo_pdf_outline_flags_t{});
+    m_outlineIds.resize(level);
+    m_outlineIds.push_back(id);
+}
+
+// Kept for the finishing step rather than given to cairo: cairo 1.16 drops
+// the numbering style of a first range that counts from 1, so viewers would
+// show no label on the first section's pages.
+void PrinterJobDevice::LabelPage(const std::string& label) {
+    if (m_pdf && m_inPage) {
+        m_pageLabels.resize(static_cast<size_t>(m_pages) + 1);
+        m_pageLabels[static_cast<size_t>(m_pages)] = label;
+    }
 }
 
 int PrinterJobDevice::StartPage() {
@@ -264,6 +294,16 @@ int PrinterJobDevice::EndDocument() {
         return SP_ERROR;
     }
     MendPdfDates(m_pdfBytes);
+    qr::pdf::DocumentInfo info = m_info;
+    info.pdfa = info.pdfa || m_settings.pdfa;
+    if (!m_pageLabels.empty()) {
+        m_pageLabels.resize(static_cast<size_t>(m_pages));
+    }
+    if (!qr::pdf::FinishPdf(m_pdfBytes, info, m_pageLabels, error)) {
+        discard();
+        fail(ERROR_FILE_NOT_FOUND, "cannot finish " + m_path + ": " + error);
+        return SP_ERROR;
+    }
     if (!m_file.Write(m_pdfBytes.data(), m_pdfBytes.size(), error) || !m_file.Commit(error)) {
         failFromFile("cannot write", m_path, m_file.LastErrno());
         return SP_ERROR;

@@ -1,7 +1,9 @@
 // The device of a printer: documents of pages written as one PDF file or as
 // one PNG file per page. Each page takes the paper and orientation that
 // ResetDC set last; output goes through qr::os::AtomicFile, so a failed or
-// aborted document leaves no file behind.
+// aborted document leaves no file behind. A PDF gets its bookmarks from cairo
+// and is finished by qr::pdf::FinishPdf (information, XMP,
+// provenance, page labels, identifier, PDF/A).
 #pragma once
 
 #include "platform/gdi/CairoDevice.h"
@@ -26,6 +28,9 @@ public:
     int EndDocument() override;
     int AbortDocument() override;
     bool ResetDevice(const DEVMODE& devMode) override;
+    void SetDocumentInfo(const qr::pdf::DocumentInfo& info) override { m_info = info; }
+    void MarkOutline(int level, const std::string& title) override;
+    void LabelPage(const std::string& label) override;
 
     const std::vector<std::string>& OutputFiles() const { return m_outputs; }
     const PageFormat& Format() const { return m_format; }
@@ -47,6 +52,11 @@ private:
     // written to the file opened at StartDoc.
     cairo_surface_t* m_pdf = nullptr;
     std::string m_pdfBytes;
+    qr::pdf::DocumentInfo m_info;
+    // The outline item last added at each level, the parents of the next.
+    std::vector<int> m_outlineIds;
+    // The label of each page LabelPage named, "" for the others.
+    std::vector<std::string> m_pageLabels;
     qr::os::AtomicFile m_file;
     // PNG: the page being drawn, and the pages already written.
     cairo_surface_t* m_image = nullptr;

@@ -25,12 +25,13 @@ bool same(const std::string& a, const char* b) {
     return strcasecmp(a.c_str(), b) == 0;
 }
 
+constexpr std::pair<const char*, short> kPapers[] = {{"A4", DMPAPER_A4},
+                                                     {"A3", DMPAPER_A3},
+                                                     {"A5", 11},
+                                                     {"Letter", DMPAPER_LETTER},
+                                                     {"Legal", DMPAPER_LEGAL}};
+
 bool parsePaper(const std::string& value, short& paper) {
-    static const std::pair<const char*, short> kPapers[] = {{"A4", DMPAPER_A4},
-                                                            {"A3", DMPAPER_A3},
-                                                            {"A5", 11},
-                                                            {"Letter", DMPAPER_LETTER},
-                                                            {"Legal", DMPAPER_LEGAL}};
     for (const auto& [name, code] : kPapers) {
         if (same(value, name)) {
             paper = code;
@@ -95,6 +96,10 @@ std::string applySetting(Printer& printer, const std::string& key, const std::st
     } else if (same(key, "Color")) {
         if (!parseBool(value, printer.color)) {
             return "Color must be yes or no, not \"" + value + "\"";
+        }
+    } else if (same(key, "PdfA")) {
+        if (!parseBool(value, printer.pdfa)) {
+            return "PdfA must be yes or no, not \"" + value + "\"";
         }
     } else if (same(key, "Port")) {
         printer.port = value;
@@ -186,6 +191,15 @@ bool parse(const std::string& file, const std::string& text, std::vector<Printer
 }
 
 } // namespace
+
+std::string PaperName(short paperSize) {
+    for (const auto& [name, code] : kPapers) {
+        if (code == paperSize) {
+            return name;
+        }
+    }
+    return std::to_string(paperSize);
+}
 
 std::string PrintersFile() {
     return qr::os::ConfigFile("printers.ini");

@@ -128,6 +128,7 @@ qr::gdi::PrinterJobSettings jobSettings(const Printer& printer, const DEVMODE* d
         settings.page = qr::gdi::ApplyDevMode(settings.page, *devMode);
     }
     settings.page.unprintableMm10 = printer.unprintableMm10;
+    settings.pdfa = printer.pdfa;
     const bool adobe = printer.name == kAdobePdfPrinter;
     const std::string folder = printer.folder;
     const bool png = printer.kind == PrinterKind::Png;

@@ -85,6 +85,8 @@ struct Printer {
     bool color = true;
     // Band along each edge the printer does not print on, tenths of a mm.
     int unprintableMm10 = kDefaultUnprintableMm10;
+    // A pdf printer writes PDF/A-2b (docs/pdf.md).
+    bool pdfa = false;
     std::string port;
     std::string driver;
     std::string comment;
@@ -110,5 +112,7 @@ void Start();
 // Document name made safe as a file name: no path separators, no "..", no
 // control characters; "Untitled" when nothing is left.
 std::string SafeFileName(const std::string& documentName);
+// The printers file's name of a paper size ("A4"); the number for others.
+std::string PaperName(short paperSize);
 
 } // namespace qr::spool

@@ -17,6 +17,10 @@ using qr::test::WriteFile;
 
 namespace {
 
+// The sections the demo's new format prints, as the title names them after
+// the document.
+constexpr const char* kDemoSections = ": Compound Summary, Sample Summary, Calibration";
+
 // The document title pdfinfo shows.
 std::string pdfTitle(const std::string& pdf) {
     const std::string info = qr::test::RunCommand("pdfinfo " + ShellQuote(pdf) + " 2>/dev/null");
@@ -98,7 +102,8 @@ TEST_F(CliPdfJobs, JobsStartedTogetherEachWriteTheirOwnReportWhereTheyAsked) {
         EXPECT_EQ(FilesIn(m_cli.WorkFile("same")), std::vector<std::string>{"A.pdf"});
         for (size_t i = 0; i < 3; ++i) {
             const std::string pdf = m_cli.WorkFile(expected[i].pdf);
-            EXPECT_EQ(pdfTitle(pdf), expected[i].title) << expected[i].pdf;
+            EXPECT_EQ(pdfTitle(pdf), std::string(expected[i].title) + kDemoSections)
+                << expected[i].pdf;
             const std::string text = PdfPageText(pdf, 1);
             EXPECT_NE(text.find(expected[i].compound), std::string::npos) << expected[i].pdf;
             EXPECT_EQ(text.find(expected[i].otherCompound), std::string::npos) << expected[i].pdf;
@@ -146,7 +151,7 @@ TEST_F(CliPdfJobs, LongNamesPrintAndOnlyANameTooLongForTheFolderIsRefused) {
     const RunResult fits = m_cli.Run({"print", stem + ".json", "--pdf", "-o", "out"});
     EXPECT_EQ(fits.exitCode, 0) << fits.err;
     EXPECT_EQ(fits.Lines(), std::vector<std::string>{"out/" + stem + ".pdf"});
-    EXPECT_EQ(pdfTitle(m_cli.WorkFile("out/" + stem + ".pdf")), stem + ".json");
+    EXPECT_EQ(pdfTitle(m_cli.WorkFile("out/" + stem + ".pdf")), stem + ".json" + kDemoSections);
 
     // A pass of one sample adds "_1-2_1-8_2": 259 characters with ".pdf".
     const RunResult tooLong =

@@ -1,5 +1,6 @@
 // Printer job devices: documents of pages as PDF or PNG files, page sizes
 // per page, reproducible bytes, and no file left when a job fails.
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/PrinterJobDevice.h"
 #include "tests/platform/gdi/GdiTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -7,6 +8,10 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageLabelDocumentHelper.hh>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,3 +251,61 @@ TEST(PrinterJob, UnwritableFolderIsRefusedAtStartDoc) {
 }
 
 } // namespace
+
+TEST(PrinterJob, BookmarksAndLabelsGoToThePagesTheyWereGivenOn) {
+    qr::test::TempDir dir;
+    const std::string pdf = dir.file("marked.pdf");
+    HDC printer = qr::test::MakePdfJob(pdf);
+    qr::gdi::DeviceContext* device = qr::gdi::Device(printer);
+    device->MarkOutline(0, "before the document"); // no page to point at: none
+    CDC dc;
+    dc.Attach(printer);
+    dc.m_bPrinting = TRUE;
+    DOCINFO info{static_cast<int>(sizeof(DOCINFO)), "Marked", nullptr, nullptr, 0};
+    ASSERT_GT(dc.StartDoc(&info), 0);
+    const std::vector<std::vector<std::pair<int, const char*>>> marks = {
+        {{0, "Section A"}, {3, "deeper than the level above"}},
+        {},
+        {{0, "Section B"}, {1, "Group 1"}}};
+    const char* labels[] = {"1", "2", "1"};
+    for (size_t page = 0; page < marks.size(); ++page) {
+        ASSERT_GT(dc.StartPage(), 0);
+        for (const auto& [level, title] : marks[page]) {
+            device->MarkOutline(level, title);
+        }
+        device->LabelPage(labels[page]);
+        ASSERT_GT(dc.EndPage(), 0);
+    }
+    device->MarkOutline(0, "between pages"); // none either
+    ASSERT_GT(dc.EndDoc(), 0);
+    dc.Detach();
+    ::DeleteDC(printer);
+
+    QPDF file;
+    file.processFile(pdf.c_str());
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(file).getAllPages();
+    const auto pageOf = [&](QPDFOutlineObjectHelper& item) {
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (pages[i].getObjectHandle().getObjGen() == item.getDestPage().getObjGen()) {
+                return static_cast<int>(i + 1);
+            }
+        }
+        return 0;
+    };
+    std::vector<QPDFOutlineObjectHelper> top =
+        QPDFOutlineDocumentHelper(file).getTopLevelOutlines();
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].getTitle(), "Section A");
+    EXPECT_EQ(pageOf(top[0]), 1);
+    ASSERT_EQ(top[0].getKids().size(), 1u);
+    EXPECT_EQ(top[0].getKids()[0].getTitle(), "deeper than the level above");
+    EXPECT_EQ(top[1].getTitle(), "Section B");
+    EXPECT_EQ(pageOf(top[1]), 3);
+    ASSERT_EQ(top[1].getKids().size(), 1u);
+    EXPECT_EQ(pageOf(top[1].getKids()[0]), 3);
+    QPDFPageLabelDocumentHelper pageLabels(file);
+    const int starts[] = {1, 2, 1};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pageLabels.getLabelForPage(i).getKey("/St").getIntValue(), starts[i]) << i;
+    }
+}

@@ -308,3 +308,27 @@ TEST_F(Spooler, TheUnprintableMarginComesFromThePrintersFile) {
         DeleteDC(hdc);
     }
 }
+
+TEST_F(Spooler, APdfPrinterOfThePrintersFileCanWritePdfA) {
+    WritePrinters("[Plain]\nFolder=" + m_dir.file("") + "\n[Archive]\nFolder=" + m_dir.file("") +
+                  "\nPdfA=yes\n");
+    std::vector<qr::spool::Printer> printers;
+    std::string error;
+    ASSERT_TRUE(qr::spool::LoadPrinters(printers, error)) << error;
+    ASSERT_EQ(printers.size(), 3u);
+    EXPECT_FALSE(printers[0].pdfa);
+    EXPECT_TRUE(printers[1].pdfa);
+    for (const char* printer : {"Plain", "Archive"}) {
+        CDC dc;
+        ASSERT_TRUE(dc.CreateDC(nullptr, printer, nullptr, nullptr));
+        PrintPages(dc, printer, {DMORIENT_PORTRAIT});
+        const std::string pdf = qr::test::ReadFile(m_dir.file(std::string(printer) + ".pdf"));
+        const bool archive = std::string(printer) == "Archive";
+        EXPECT_EQ(pdf.find("<pdfaid:part>2</pdfaid:part>") != std::string::npos, archive);
+        EXPECT_EQ(pdf.find("/OutputIntents") != std::string::npos, archive);
+        EXPECT_NE(pdf.find("<x:xmpmeta"), std::string::npos) << "every PDF carries XMP";
+    }
+    WritePrinters("[Archive]\nPdfA=maybe\n");
+    EXPECT_FALSE(qr::spool::LoadPrinters(printers, error));
+    EXPECT_NE(error.find(":2: PdfA must be yes or no, not \"maybe\""), std::string::npos) << error;
+}

@@ -1,0 +1,31 @@
+// The last step of every PDF the printers write, on libqpdf: the document
+// information and its XMP twin, the provenance record, for PDF/A-2b the
+// identification and the sRGB output intent, and a file identifier derived
+// from the whole content (so two identical reports have identical
+// identifiers). The pages and their streams are kept byte for byte.
+#pragma once
+
+#include "platform/pdf/DocumentInfo.h"
+
+#include <string>
+#include <vector>
+
+namespace qr::pdf {
+
+// Rewrites pdf (cairo's finished file) in place; false with error when the
+// file cannot be read back or, for PDF/A, the sRGB profile is missing.
+// pageLabels holds a label per page ("" for none; none at all: no labels).
+// Labels counting up by one become one decimal range; other labels are
+// shown as they are.
+bool FinishPdf(std::string& pdf, const DocumentInfo& info,
+               const std::vector<std::string>& pageLabels, std::string& error);
+
+// The XMP packet FinishPdf embeds; createDate in PDF date form
+// ("D:20251222140000Z"), the producer as the Info dictionary names it.
+std::string XmpPacket(const DocumentInfo& info, const std::string& createDate,
+                      const std::string& producer);
+// "D:20251222140000Z" (or with an offset "+01'00'") as an XMP date
+// ("2025-12-22T14:00:00Z"); "" when it is no PDF date.
+std::string XmpDateOf(const std::string& pdfDate);
+
+} // namespace qr::pdf

@@ -7,11 +7,13 @@ CMAKE_BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
 
 # Debian packages the build, the tests and the demo need (the sanitizer
-# suite too: gcc has the sanitizers). The fuzz build adds clang.
+# suite too: gcc has the sanitizers; GTK for the preview window, Xvfb and
+# xdotool for its tests). The fuzz build adds clang.
 DEB_PACKAGES := build-essential cmake pkg-config libcairo2-dev libfreetype-dev \
 	libfontconfig-dev fonts-liberation2 rapidjson-dev libgtest-dev libgmock-dev \
 	libbenchmark-dev poppler-utils clang-format python3 \
-	libexpat1-dev zlib1g-dev libpugixml-dev
+	libexpat1-dev zlib1g-dev libpugixml-dev \
+	libgtk-3-dev xvfb xdotool
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

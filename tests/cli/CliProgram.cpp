@@ -30,7 +30,10 @@ CliProgram::CliProgram() {
 
 std::string CliProgram::invocation(const std::vector<std::string>& args,
                                    const std::vector<std::string>& environment) const {
-    std::string command = "QUANREPORT_CONFIG_DIR=" + ShellQuote(m_root.file("config"));
+    // No window opens on the desktop the tests run on, unless a test gives
+    // a display of its own.
+    std::string command =
+        "DISPLAY= WAYLAND_DISPLAY= QUANREPORT_CONFIG_DIR=" + ShellQuote(m_root.file("config"));
     for (const std::string& assignment : environment) {
         // The shell takes an assignment only with its name unquoted.
         const size_t equals = assignment.find('=');

@@ -44,15 +44,7 @@ CairoDevice::~CairoDevice() {
 void CairoDevice::BeginSurface(cairo_surface_t* surface, double scale) {
     EndSurface();
     m_cr = cairo_create(surface);
-    cairo_scale(m_cr, scale, scale);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(m_cr, options);
-    cairo_font_options_destroy(options);
-    m_font = nullptr;
-    m_clipped = false;
-    InvalidateClip();
+    startDrawing(scale);
 }
 
 void CairoDevice::BeginBorrowedContext(cairo_t* cr, double scale) {
@@ -60,15 +52,19 @@ void CairoDevice::BeginBorrowedContext(cairo_t* cr, double scale) {
     m_cr = cairo_reference(cr);
     m_borrowed = true;
     cairo_save(m_cr);
+    startDrawing(scale);
+    // The level a clip change returns to: resetting the clip would drop the
+    // owner's clip too and draw over the rest of its window.
+    cairo_save(m_cr);
+}
+
+void CairoDevice::startDrawing(double scale) {
     cairo_scale(m_cr, scale, scale);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_set_font_options(m_cr, options);
     cairo_font_options_destroy(options);
-    // The level a clip change returns to: resetting the clip would drop the
-    // owner's clip too and draw over the rest of its window.
-    cairo_save(m_cr);
     m_font = nullptr;
     m_clipped = false;
     InvalidateClip();

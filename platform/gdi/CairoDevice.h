@@ -44,6 +44,8 @@ protected:
     void ApplyClip(const RECT* clip) override;
 
 private:
+    // The device-to-surface scale, unhinted text, no clip yet.
+    void startDrawing(double scale);
     bool stroke(const Pen& pen);
 
     cairo_t* m_cr = nullptr;

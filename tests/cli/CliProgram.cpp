@@ -102,7 +102,8 @@ std::vector<RunResult> CliProgram::RunTogether(const std::vector<std::vector<std
         const std::string tag = jobTag(i);
         std::string command = invocation(jobs[i]);
         // The program goes after the environment, behind the time limit.
-        command.insert(command.find(' ') + 1, "timeout " + std::to_string(timeoutSeconds) + " ");
+        command.insert(command.find(ShellQuote(QR_QUANREPORT)),
+                       "timeout " + std::to_string(timeoutSeconds) + " ");
         script += "(" + command + " </dev/null >.stdout" + tag + " 2>.stderr" + tag +
                   "; echo $? >.exit" + tag + ") & ";
     }

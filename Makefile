@@ -51,8 +51,9 @@ test: build
 # The whole suite with AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer, in a tree of its own; the first finding fails
 # its test. Leak reports need full stacks (fast_unwind_on_malloc=0) so that
-# fontconfig's start-up allocations, the one suppression (tests/lsan.supp),
-# are told apart from fontconfig objects our code fails to free.
+# fontconfig's start-up allocations and the preview window toolkit's font
+# caches, the suppressions (tests/lsan.supp), are told apart from
+# fontconfig objects our code fails to free.
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_ENV := \
 	ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \

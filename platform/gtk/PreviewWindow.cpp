@@ -123,6 +123,9 @@ PreviewWindow::PreviewWindow(const std::vector<qr::app::PreviewPage>& pages,
 }
 
 PreviewWindow::~PreviewWindow() {
+    if (m_captureSource) {
+        g_source_remove(m_captureSource);
+    }
     if (m_window) {
         gtk_widget_destroy(m_window);
     }
@@ -285,15 +288,14 @@ void PreviewWindow::Draw(cairo_t* cr, int width, int height) {
         qr::gdi::ReplayOnContext(m_pages[place.page].recording, cr, place.pixelsPerInch);
         cairo_restore(cr);
     }
-    if (!m_captureFolder.empty() && !m_capturePending) {
-        m_capturePending = true;
+    if (!m_captureFolder.empty() && !m_captureSource) {
         // After the frame is on the screen: idle runs after the redraw.
-        g_idle_add(onCapture, this);
+        m_captureSource = g_idle_add(onCapture, this);
     }
 }
 
 void PreviewWindow::Capture() {
-    m_capturePending = false;
+    m_captureSource = 0;
     GdkWindow* window = m_window ? gtk_widget_get_window(m_window) : nullptr;
     if (!window) {
         return;

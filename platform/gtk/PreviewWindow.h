@@ -50,7 +50,7 @@ private:
     PreviewLayout m_layout;
     std::string m_captureFolder;
     std::string m_captureError;
-    bool m_capturePending = false;
+    unsigned m_captureSource = 0; // the idle call of a capture to come
     bool m_print = false;
     bool m_open = false;
     _GtkWidget* m_window = nullptr;

@@ -242,6 +242,9 @@ bool PreviewWindow::Key(unsigned keyval, unsigned modifiers) {
 }
 
 void PreviewWindow::Scroll(int steps) {
+    if (steps == 0) {
+        return; // sideways, or a touch too small to count
+    }
     // A fitted page has nothing to scroll: the wheel turns the pages.
     if (m_layout.ZoomMode() == Zoom::Fit) {
         Act(steps > 0 ? PreviewAction::Next : PreviewAction::Previous);

@@ -78,6 +78,17 @@ protected:
         return path;
     }
 
+    // Runs the program with the display, stopped if it does not end.
+    int RunWithDisplay(const std::string& arguments) const {
+        int status = -1;
+        qr::test::RunCommand(
+            "timeout " + std::string(kWaitSeconds) + " sh -c " +
+                qr::test::ShellQuote(m_cli.Command({"DISPLAY=" + m_display.Name()}) + " " +
+                                     arguments + " </dev/null >window.out 2>window.err"),
+            &status);
+        return status;
+    }
+
     qr::test::XvfbDisplay m_display;
     CliProgram m_cli;
     std::future<int> m_program;
@@ -154,6 +165,17 @@ TEST_F(PreviewWindowTest, ShowsTheReplayedPageTheKeysStepToAndClosesOnEscape) {
     EXPECT_LT(third, 0.002) << "left " << left << ", top " << top;
     // The comparison tells pages apart: the page before is not a match.
     EXPECT_GT(mismatchShare(window, left, top, page2, compared), 10 * third + 0.005);
+}
+
+// --png writes the pages on a desktop too, and opens no window.
+TEST_F(PreviewWindowTest, PngFolderIsWrittenWithADisplayToo) {
+    EXPECT_EQ(
+        RunWithDisplay("preview " + qr::test::ShellQuote(CliProgram::Demo()) + " --png pages"), 0);
+    const std::vector<std::string> lines =
+        qr::test::SplitText(qr::test::ReadFile(m_cli.WorkFile("window.out")), "\n");
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), "pages/page-001.png");
+    EXPECT_EQ(qr::test::FilesIn(m_cli.WorkFile("pages")).size(), lines.size() - 1);
 }
 
 TEST_F(PreviewWindowTest, PrintClosesTheWindowAndPrintsThroughTheDialog) {

@@ -521,6 +521,16 @@ int RunPrint(const PrintRequest& request) {
 
 namespace {
 
+// The system's preview of the open dataset, shown by host.
+void previewThrough(QuanReportApp& app, qr::app::PreviewHost& host) {
+    app.SetPreviewHost(&host);
+    CQuanReportInfo info;
+    info.SetDataManager(&app.Document()->DataManager());
+    info.SetFormatInfo(&app.FormatInfo());
+    CWorkspacePrint::DoPrintPreview(info);
+    app.SetPreviewHost(nullptr);
+}
+
 // The preview in a window; its Print button prints once the preview has
 // ended and its application is gone, as a print with the dialog does.
 int previewInWindow(const std::string& dataset, const std::optional<std::string>& format,
@@ -537,12 +547,7 @@ int previewInWindow(const std::string& dataset, const std::optional<std::string>
         if (const char* folder = std::getenv("QUANREPORT_PREVIEW_CAPTURE"); folder && *folder) {
             window.SetCaptureFolder(folder);
         }
-        app.SetPreviewHost(&window);
-        CQuanReportInfo info;
-        info.SetDataManager(&app.Document()->DataManager());
-        info.SetFormatInfo(&app.FormatInfo());
-        CWorkspacePrint::DoPrintPreview(info);
-        app.SetPreviewHost(nullptr);
+        previewThrough(app, window);
         // A window that could not show its pages said why in a message.
         if (!window.Shown()) {
             return FileError("the preview window could not show the report");
@@ -572,12 +577,7 @@ int RunPreview(const std::string& dataset, const std::optional<std::string>& for
         return kExitNotPrinted;
     }
     qr::app::PngFolderPreviewHost preview(pngFolder.value_or("preview"));
-    app.SetPreviewHost(&preview);
-    CQuanReportInfo info;
-    info.SetDataManager(&app.Document()->DataManager());
-    info.SetFormatInfo(&app.FormatInfo());
-    CWorkspacePrint::DoPrintPreview(info);
-    app.SetPreviewHost(nullptr);
+    previewThrough(app, preview);
     for (const std::string& path : preview.WrittenFiles()) {
         app.PrintOutput(path);
     }

@@ -7,12 +7,14 @@ CMAKE_BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
 
 # Debian packages the build, the tests and the demo need (the sanitizer
-# suite too: gcc has the sanitizers). The fuzz build adds clang.
+# suite too: gcc has the sanitizers; GTK for the preview window, Xvfb and
+# xdotool for its tests). The fuzz build adds clang.
 DEB_PACKAGES := build-essential cmake pkg-config libcairo2-dev libfreetype-dev \
 	libfontconfig-dev fonts-liberation2 rapidjson-dev libgtest-dev libgmock-dev \
 	libbenchmark-dev poppler-utils clang-format python3 \
 	libexpat1-dev zlib1g-dev libpugixml-dev \
-	libqpdf-dev qpdf icc-profiles-free
+	libqpdf-dev qpdf icc-profiles-free \
+	libgtk-3-dev xvfb xdotool
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -50,8 +52,9 @@ test: build
 # The whole suite with AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer, in a tree of its own; the first finding fails
 # its test. Leak reports need full stacks (fast_unwind_on_malloc=0) so that
-# fontconfig's start-up allocations, the one suppression (tests/lsan.supp),
-# are told apart from fontconfig objects our code fails to free.
+# fontconfig's start-up allocations and the preview window toolkit's font
+# caches, the suppressions (tests/lsan.supp), are told apart from
+# fontconfig objects our code fails to free.
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_ENV := \
 	ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \

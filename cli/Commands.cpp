@@ -16,6 +16,7 @@
 #include "host/app/ApplicationServices.h"
 #include "host/security/Version.h"
 #include "platform/core/TerminalText.h"
+#include "platform/gtk/GtkPreviewHost.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/FileChecks.h"
 #include "platform/os/Process.h"
@@ -26,6 +27,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -42,7 +44,7 @@ const char* const kMainUsage =
     "\n"
     "Commands:\n"
     "  print DATASET     print the report (PDF files with --pdf)\n"
-    "  preview DATASET   write the print preview as PNG pages\n"
+    "  preview DATASET   show the print preview in a window, or write it as PNG pages\n"
     "  printers          list the printers and the default one\n"
     "  demo              print the demo dataset to a PDF file\n"
     "  format new FILE   write a new report format file\n"
@@ -83,7 +85,9 @@ const char* const kPrintUsage =
 
 const char* const kPreviewUsage =
     "Usage: quanreport preview DATASET [-f FORMAT] [--prefix TEXT] [--png DIR]\n"
-    "Writes the print preview of the report as one PNG file per page into DIR\n"
+    "Shows the print preview of the report in a window when a display opens;\n"
+    "its Print button closes it and prints through the print dialog. With\n"
+    "--png, or without a display, writes one PNG file per page into DIR\n"
     "(default: ./preview) and prints their paths.\n";
 
 const char* const kPrintersUsage =
@@ -353,7 +357,7 @@ int parsePreview(const std::vector<std::string>& args) {
                                        positionals)) {
         return *exit;
     }
-    return RunPreview(positionals.front(), format, prefix.value_or(""), png.value_or("preview"));
+    return RunPreview(positionals.front(), format, prefix.value_or(""), png);
 }
 
 int parsePrinters(const std::vector<std::string>& args) {
@@ -542,19 +546,65 @@ int RunPrint(const PrintRequest& request) {
                                  : std::string("nothing was printed"));
 }
 
-int RunPreview(const std::string& dataset, const std::optional<std::string>& format,
-               const std::string& prefix, const std::string& pngFolder) {
-    QuanReportApp app;
-    if (!prepareConfiguration() || !OpenInputs(app, dataset, format, prefix)) {
-        return kExitNotPrinted;
-    }
-    qr::app::PngFolderPreviewHost preview(pngFolder);
-    app.SetPreviewHost(&preview);
+namespace {
+
+// The system's preview of the open dataset, shown by host.
+void previewThrough(QuanReportApp& app, qr::app::PreviewHost& host) {
+    app.SetPreviewHost(&host);
     CQuanReportInfo info;
     info.SetDataManager(&app.Document()->DataManager());
     info.SetFormatInfo(&app.FormatInfo());
     CWorkspacePrint::DoPrintPreview(info);
     app.SetPreviewHost(nullptr);
+}
+
+// The preview in a window; its Print button prints once the preview has
+// ended and its application is gone, as a print with the dialog does.
+int previewInWindow(const std::string& dataset, const std::optional<std::string>& format,
+                    const std::string& prefix) {
+    bool print = false;
+    {
+        QuanReportApp app;
+        if (!prepareConfiguration() || !OpenInputs(app, dataset, format, prefix)) {
+            return kExitNotPrinted;
+        }
+        qr::gtk::GtkPreviewHost window("Print Preview - " +
+                                       std::filesystem::path(dataset).filename().string());
+        // Scripted checks look at the window through images of it.
+        if (const char* folder = std::getenv("QUANREPORT_PREVIEW_CAPTURE"); folder && *folder) {
+            window.SetCaptureFolder(folder);
+        }
+        previewThrough(app, window);
+        // A window that could not show its pages said why in a message.
+        if (!window.Shown()) {
+            return FileError("the preview window could not show the report");
+        }
+        print = window.PrintRequested();
+    }
+    if (!print) {
+        return kExitOk;
+    }
+    PrintRequest request;
+    request.dataset = dataset;
+    request.format = format;
+    request.prefix = prefix;
+    request.dialog = true;
+    return RunPrint(request);
+}
+
+} // namespace
+
+int RunPreview(const std::string& dataset, const std::optional<std::string>& format,
+               const std::string& prefix, const std::optional<std::string>& pngFolder) {
+    if (!pngFolder && qr::gtk::GtkPreviewHost::DisplayOpens()) {
+        return previewInWindow(dataset, format, prefix);
+    }
+    QuanReportApp app;
+    if (!prepareConfiguration() || !OpenInputs(app, dataset, format, prefix)) {
+        return kExitNotPrinted;
+    }
+    qr::app::PngFolderPreviewHost preview(pngFolder.value_or("preview"));
+    previewThrough(app, preview);
     for (const std::string& path : preview.WrittenFiles()) {
         app.PrintOutput(path);
     }

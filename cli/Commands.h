@@ -32,8 +32,10 @@ struct PrintRequest {
 
 // Prints the report; stdout gets one line per file written.
 int RunPrint(const PrintRequest& request);
+// In a window when no PNG folder is given and a display opens, otherwise as
+// PNG files in pngFolder (default ./preview).
 int RunPreview(const std::string& dataset, const std::optional<std::string>& format,
-               const std::string& prefix, const std::string& pngFolder);
+               const std::string& prefix, const std::optional<std::string>& pngFolder);
 int RunPrinters();
 int RunDemo(const std::string& outputFolder);
 

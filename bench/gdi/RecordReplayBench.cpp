@@ -5,6 +5,10 @@
 //   direct  our GDI calls straight onto the PDF printer device;
 //   replay  our GDI calls recorded page by page (all pages kept, as a report
 //           layout pass does), then every page replayed onto the printer.
+// and, writing nothing, the preview window's work:
+//   window  the pages recorded as for replay, then each drawn as a frame of
+//           a 1000 x 900 window at 100 % (96 pixels an inch), replayed onto
+//           the window's cairo context.
 // Usage: bench_gdi_record_replay [pages] [output folder]
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/DeviceGuards.h"
@@ -75,29 +79,39 @@ HDC makePrinter(const std::string& path) {
     return qr::gdi::CreatePrinterJobDC(settings);
 }
 
+bool makeFont(CFont& font) {
+    LOGFONT lf{};
+    lf.lfHeight = -MulDiv(9, kDpi, 72);
+    std::strcpy(lf.lfFaceName, "Arial");
+    return font.CreateFontIndirect(&lf);
+}
+
+// The pages recorded as a layout pass against the printer keeps them.
+std::vector<qr::gdi::RecordedPage> recordPages(HDC printer, CFont& font, int pages) {
+    std::vector<POINT> trace(kPoints);
+    std::vector<qr::gdi::RecordedPage> recorded;
+    CDC layout;
+    layout.m_hAttribDC = printer;
+    layout.m_hDC = qr::gdi::CreateRecordingDC(printer);
+    for (int page = 0; page < pages; ++page) {
+        drawPage(layout, font, page, trace);
+        recorded.push_back(qr::gdi::CloseRecordedPage(layout.m_hDC));
+    }
+    ::DeleteDC(layout.m_hDC);
+    layout.m_hDC = layout.m_hAttribDC = nullptr;
+    return recorded;
+}
+
 int runGdi(int pages, const std::string& path, bool record) {
     CDC dc;
     dc.Attach(makePrinter(path));
     CFont font;
-    LOGFONT lf{};
-    lf.lfHeight = -MulDiv(9, kDpi, 72);
-    std::strcpy(lf.lfFaceName, "Arial");
-    if (!font.CreateFontIndirect(&lf)) {
+    if (!makeFont(font)) {
         return 1;
     }
     std::vector<POINT> trace(kPoints);
-    std::vector<qr::gdi::RecordedPage> recorded;
-    if (record) {
-        CDC layout;
-        layout.m_hAttribDC = dc.m_hDC;
-        layout.m_hDC = qr::gdi::CreateRecordingDC(dc.m_hDC);
-        for (int page = 0; page < pages; ++page) {
-            drawPage(layout, font, page, trace);
-            recorded.push_back(qr::gdi::CloseRecordedPage(layout.m_hDC));
-        }
-        ::DeleteDC(layout.m_hDC);
-        layout.m_hDC = layout.m_hAttribDC = nullptr;
-    }
+    const std::vector<qr::gdi::RecordedPage> recorded =
+        record ? recordPages(dc.m_hDC, font, pages) : std::vector<qr::gdi::RecordedPage>{};
     if (dc.StartDoc("Benchmark") <= 0) {
         return 1;
     }
@@ -111,6 +125,35 @@ int runGdi(int pages, const std::string& path, bool record) {
         dc.EndPage();
     }
     return dc.EndDoc() > 0 ? 0 : 1;
+}
+
+int runWindow(int pages) {
+    CDC printer;
+    printer.Attach(makePrinter("/dev/null"));
+    CFont font;
+    if (!makeFont(font)) {
+        return 1;
+    }
+    const std::vector<qr::gdi::RecordedPage> recorded = recordPages(printer.m_hDC, font, pages);
+    cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1000, 900);
+    cairo_t* cr = cairo_create(window);
+    bool ok = true;
+    for (const qr::gdi::RecordedPage& page : recorded) {
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_paint(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 103, 16);
+        cairo_rectangle(cr, 0, 0, 794, 1123);
+        cairo_clip(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        ok = qr::gdi::ReplayOnContext(page, cr, 96) && ok;
+        cairo_restore(cr);
+    }
+    cairo_surface_flush(window);
+    cairo_destroy(cr);
+    cairo_surface_destroy(window);
+    return ok ? 0 : 1;
 }
 
 cairo_status_t toFile(void* closure, const unsigned char* data, unsigned int length) {
@@ -199,6 +242,7 @@ int main(int argc, char** argv) {
         {"cairo", inChild([&] { return runCairo(pages, folder + "/bench-cairo.pdf"); })},
         {"direct", inChild([&] { return runGdi(pages, folder + "/bench-direct.pdf", false); })},
         {"replay", inChild([&] { return runGdi(pages, folder + "/bench-replay.pdf", true); })},
+        {"window", inChild([&] { return runWindow(pages); })},
     };
     std::printf("%-8s %8s %10s %10s\n", "mode", "seconds", "pages/s", "peak MB");
     for (const Mode& m : modes) {

@@ -3,6 +3,7 @@
 #include "platform/app/CWinApp.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Devices.h"
+#include "platform/gdi/RecordingDevice.h"
 
 IMPLEMENT_DYNCREATE(CPreviewView, CView)
 
@@ -41,12 +42,19 @@ bool CPreviewView::renderPages(std::vector<qr::app::PreviewPage>& pages) {
         if (!image.image) {
             return false;
         }
-        pages.push_back(image);
-        dc.SetOutputDC(image.image);
+        // The page is recorded as it is drawn and the image replayed from
+        // the recording, so a window can draw the same page at any zoom.
+        const HDC recording = qr::gdi::CreateRecordingDC(image.image);
+        dc.SetOutputDC(recording);
         m_pPrintView->OnPrepareDC(&dc, &info); // as after StartPage: state set up again
         info.m_rectDraw = CRect(0, 0, image.widthUnits, image.heightUnits);
         dc.DPtoLP(&info.m_rectDraw);
         m_pPrintView->OnPrint(&dc, &info);
+        dc.SetOutputDC(m_screen);
+        image.recording = qr::gdi::CloseRecordedPage(recording);
+        ::DeleteDC(recording);
+        qr::gdi::Replay(image.recording, image.image);
+        pages.push_back(image);
     }
     dc.SetOutputDC(m_screen);
     return true;

@@ -7,6 +7,7 @@
 
 #include "platform/app/AppTypes.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/gdi/RecordingDevice.h"
 
 #include <functional>
 #include <string>
@@ -82,9 +83,12 @@ private:
 };
 
 // One rendered preview page: an image device (platform/gdi/Devices.h) of the
-// page's size in the printer's device units, owned by the preview.
+// page's size in the printer's device units, owned by the preview, and the
+// recording the image was drawn from, for a host that draws the page at a
+// resolution of its own.
 struct PreviewPage {
     HDC image = nullptr;
+    qr::gdi::RecordedPage recording;
     int widthUnits = 0;
     int heightUnits = 0;
     bool landscape = false;

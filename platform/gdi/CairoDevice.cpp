@@ -44,6 +44,21 @@ CairoDevice::~CairoDevice() {
 void CairoDevice::BeginSurface(cairo_surface_t* surface, double scale) {
     EndSurface();
     m_cr = cairo_create(surface);
+    startDrawing(scale);
+}
+
+void CairoDevice::BeginBorrowedContext(cairo_t* cr, double scale) {
+    EndSurface();
+    m_cr = cairo_reference(cr);
+    m_borrowed = true;
+    cairo_save(m_cr);
+    startDrawing(scale);
+    // The level a clip change returns to: resetting the clip would drop the
+    // owner's clip too and draw over the rest of its window.
+    cairo_save(m_cr);
+}
+
+void CairoDevice::startDrawing(double scale) {
     cairo_scale(m_cr, scale, scale);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -58,8 +73,13 @@ void CairoDevice::BeginSurface(cairo_surface_t* surface, double scale) {
 void CairoDevice::EndSurface() {
     if (m_cr) {
         DrawPendingGlyphs();
+        if (m_borrowed) {
+            cairo_restore(m_cr);
+            cairo_restore(m_cr);
+        }
         cairo_destroy(m_cr);
         m_cr = nullptr;
+        m_borrowed = false;
     }
 }
 
@@ -222,7 +242,13 @@ void CairoDevice::ApplyClip(const RECT* clip) {
     DrawPendingGlyphs();
     m_clipped = clip != nullptr;
     m_clip = clip ? *clip : RECT{};
-    cairo_reset_clip(m_cr);
+    if (m_borrowed) {
+        cairo_restore(m_cr);
+        cairo_save(m_cr);
+        m_font = nullptr; // the restore took the font back too
+    } else {
+        cairo_reset_clip(m_cr);
+    }
     if (clip) {
         cairo_rectangle(m_cr, clip->left, clip->top, std::max(0, clip->right - clip->left),
                         std::max(0, clip->bottom - clip->top));
@@ -264,6 +290,17 @@ bool ImageDevice::SavePng(const std::string& path, std::string& error) {
         return false;
     }
     return qr::os::WriteFileAtomically(path, png, error);
+}
+
+ContextDevice::ContextDevice(cairo_t* cr, int widthUnits, int heightUnits, int dpi,
+                             double pixelsPerInch)
+    : m_caps(PageCaps(widthUnits, heightUnits, dpi, dpi, DT_RASPRINTER)) {
+    BeginBorrowedContext(cr, pixelsPerInch / dpi);
+    InitState();
+}
+
+ContextDevice::~ContextDevice() {
+    EndSurface();
 }
 
 SvgDevice::SvgDevice(int widthUnits, int heightUnits, int dpi)

@@ -17,6 +17,9 @@ protected:
     // Draws on surface from now on (null: nothing to draw on, e.g. between
     // pages); the context is made here with the device-to-surface scale.
     void BeginSurface(cairo_surface_t* surface, double scale);
+    // Draws on a context the caller owns (a window's), from its current
+    // origin and within its clip; EndSurface gives it back as it was.
+    void BeginBorrowedContext(cairo_t* cr, double scale);
     void EndSurface();
     // The context for drawing of the device's own (page setup, page end):
     // pending text is drawn first, so it keeps its place in the order.
@@ -41,9 +44,12 @@ protected:
     void ApplyClip(const RECT* clip) override;
 
 private:
+    // The device-to-surface scale, unhinted text, no clip yet.
+    void startDrawing(double scale);
     bool stroke(const Pen& pen);
 
     cairo_t* m_cr = nullptr;
+    bool m_borrowed = false;
     const SizedFont* m_font = nullptr;
     std::vector<cairo_glyph_t> m_glyphs;
     const SizedFont* m_pendingFont = nullptr;
@@ -80,6 +86,18 @@ private:
     DeviceCaps m_caps;
     cairo_surface_t* m_surface = nullptr;
     std::string m_text;
+};
+
+// A page drawn on a context the caller owns, white only where the caller
+// painted it so (see ReplayOnContext).
+class ContextDevice : public CairoDevice {
+public:
+    ContextDevice(cairo_t* cr, int widthUnits, int heightUnits, int dpi, double pixelsPerInch);
+    ~ContextDevice() override;
+    DeviceCaps Caps() const override { return m_caps; }
+
+private:
+    DeviceCaps m_caps;
 };
 
 DeviceCaps PageCaps(int widthUnits, int heightUnits, int dpiX, int dpiY, int technology);

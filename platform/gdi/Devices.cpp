@@ -139,6 +139,16 @@ bool RenderPageToSvg(const RecordedPage& page, const std::string& path, std::str
     return svg.Finish(error) && qr::os::WriteFileAtomically(path, svg.Text(), error);
 }
 
+bool ReplayOnContext(const RecordedPage& page, cairo_t* cr, double pixelsPerInch) {
+    const SIZE size = page.PageSize();
+    if (!cr || size.cx <= 0 || size.cy <= 0 || page.DpiX() <= 0 || pixelsPerInch <= 0) {
+        return false;
+    }
+    ContextDevice device(cr, size.cx, size.cy, page.DpiX(), pixelsPerInch);
+    Replay(page, &device);
+    return true;
+}
+
 void SetPrinterDeviceFactory(PrinterDeviceFactory factory) {
     s_factory = factory;
 }

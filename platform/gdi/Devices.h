@@ -7,6 +7,7 @@
 #include "platform/gdi/GdiApi.h"
 #include "platform/gdi/PrinterTypes.h"
 
+#include <cairo.h>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,12 @@ bool SaveImagePng(HDC image, const std::string& path, std::string& error);
 bool RenderPageToPng(const RecordedPage& page, const std::string& path, double pixelsPerInch,
                      std::string& error);
 bool RenderPageToSvg(const RecordedPage& page, const std::string& path, std::string& error);
+// A recorded page drawn on a context the caller owns (a window's), its
+// corner at the context's current origin, scaled from the page's resolution
+// to pixelsPerInch, within the context's clip; the context's state is as it
+// was afterwards. The caller paints the paper. False when the page has no
+// size.
+bool ReplayOnContext(const RecordedPage& page, cairo_t* cr, double pixelsPerInch);
 
 // The width of text up to each of its byte offsets, 0 to text.size(), in
 // device units, from one pass over the text with the font selected into dc:

@@ -30,7 +30,10 @@ CliProgram::CliProgram() {
 
 std::string CliProgram::invocation(const std::vector<std::string>& args,
                                    const std::vector<std::string>& environment) const {
-    std::string command = "QUANREPORT_CONFIG_DIR=" + ShellQuote(m_root.file("config"));
+    // No window opens on the desktop the tests run on, unless a test gives
+    // a display of its own.
+    std::string command =
+        "DISPLAY= WAYLAND_DISPLAY= QUANREPORT_CONFIG_DIR=" + ShellQuote(m_root.file("config"));
     for (const std::string& assignment : environment) {
         // The shell takes an assignment only with its name unquoted.
         const size_t equals = assignment.find('=');
@@ -99,7 +102,8 @@ std::vector<RunResult> CliProgram::RunTogether(const std::vector<std::vector<std
         const std::string tag = jobTag(i);
         std::string command = invocation(jobs[i]);
         // The program goes after the environment, behind the time limit.
-        command.insert(command.find(' ') + 1, "timeout " + std::to_string(timeoutSeconds) + " ");
+        command.insert(command.find(ShellQuote(QR_QUANREPORT)),
+                       "timeout " + std::to_string(timeoutSeconds) + " ");
         script += "(" + command + " </dev/null >.stdout" + tag + " 2>.stderr" + tag +
                   "; echo $? >.exit" + tag + ") & ";
     }

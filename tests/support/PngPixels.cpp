@@ -43,4 +43,13 @@ int PngPixels::Inked(int left, int top, int right, int bottom) const {
     return count;
 }
 
+unsigned PngPixels::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) {
+        return 0;
+    }
+    const unsigned char* data = cairo_image_surface_get_data(m_surface);
+    const int stride = cairo_image_surface_get_stride(m_surface);
+    return reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xffffff;
+}
+
 } // namespace qr::test

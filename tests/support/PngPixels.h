@@ -22,6 +22,8 @@ public:
     // The pixels that are not white in [left, right) x [top, bottom),
     // clipped to the image.
     int Inked(int left, int top, int right, int bottom) const;
+    // The colour at (x, y) as 0xRRGGBB; 0 outside the image.
+    unsigned Pixel(int x, int y) const;
 
 private:
     _cairo_surface* m_surface;

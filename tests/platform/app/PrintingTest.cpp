@@ -8,6 +8,7 @@
 #include "platform/app/Controls.h"
 #include "platform/app/PrinterHandles.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/Devices.h"
 #include "platform/spool/Spooler.h"
 #include "tests/support/TestSupport.h"
 
@@ -309,6 +310,47 @@ TEST_F(Printing, PreviewWritesOnePngPerPageInEachPagesOrientation) {
     ASSERT_EQ(view.drawRects.size(), 2u);
     EXPECT_EQ(view.drawRects[0].Width(), view.drawRects[1].Height());
     EXPECT_GT(view.drawRects[0].Width(), w1); // printer units are finer than preview pixels
+}
+
+// Keeps, for each page shown, its image and its recording rendered alone.
+class RenderingPreviewHost : public qr::app::PreviewHost {
+public:
+    explicit RenderingPreviewHost(std::string folder) : m_folder(std::move(folder)) {}
+    bool Show(const std::vector<qr::app::PreviewPage>& pages, std::string& error) override {
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const std::string stem = m_folder + "/" + std::to_string(i + 1);
+            const SIZE size = pages[i].recording.PageSize();
+            sizes.push_back({size.cx, size.cy});
+            if (!qr::gdi::SaveImagePng(pages[i].image, stem + "-image.png", error) ||
+                !qr::gdi::RenderPageToPng(pages[i].recording, stem + "-recording.png", 96, error)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    std::vector<std::pair<long, long>> sizes;
+
+private:
+    std::string m_folder;
+};
+
+// A window draws a preview page from its recording: the recording is the
+// page as the image shows it, in the page's own size and orientation.
+TEST_F(Printing, PreviewPagesCarryTheRecordingTheirImageShows) {
+    qr::test::TempDir dir;
+    RenderingPreviewHost host(dir.path());
+    m_app.SetPreviewHost(&host);
+    TwoPageView view;
+    view.OnFilePrintPreview();
+    ASSERT_EQ(host.sizes.size(), 2u);
+    EXPECT_EQ(host.sizes[0].first, view.drawRects[0].Width());
+    EXPECT_EQ(host.sizes[0].second, view.drawRects[0].Height());
+    EXPECT_EQ(host.sizes[1].first, host.sizes[0].second);
+    for (const char* page : {"/1", "/2"}) {
+        EXPECT_EQ(qr::test::ReadFile(dir.path() + page + "-image.png"),
+                  qr::test::ReadFile(dir.path() + page + "-recording.png"))
+            << page;
+    }
 }
 
 int g_framedViews = 0;

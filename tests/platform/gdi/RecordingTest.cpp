@@ -4,6 +4,8 @@
 #include "tests/platform/gdi/GdiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <cairo.h>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -291,6 +293,91 @@ TEST(Recording, PreviewPagesAreRasterisedAtTheirOwnResolution) {
     EXPECT_FALSE(qr::test::FileExists(dir.file("none.png")));
     ::DeleteDC(dc);
     ::DeleteDC(printer);
+}
+
+// The pixels of an image surface outside a rectangle that differ from colour.
+int changedOutside(cairo_surface_t* surface, const RECT& inside, uint32_t colour) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int changed = 0;
+    for (int y = 0; y < cairo_image_surface_get_height(surface); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < cairo_image_surface_get_width(surface); ++x) {
+            const bool in =
+                x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
+            changed += !in && (row[x] & 0xffffff) != colour;
+        }
+    }
+    return changed;
+}
+
+// A window's context: offset from its surface, clipped to its part of it;
+// the replay draws from the offset, keeps within the clip (the scene clips
+// and unclips on its own) and leaves the context as it found it.
+TEST(Recording, ReplayOnAContextKeepsItsOriginClipAndState) {
+    qr::test::TempDir dir;
+    HDC reference = qr::gdi::CreateImageDC(600, 800, 72, 72);
+    CDC recording;
+    recording.Attach(qr::gdi::CreateRecordingDC(reference));
+    DrawScene(recording);
+    const qr::gdi::RecordedPage page = qr::gdi::CloseRecordedPage(recording.m_hDC);
+    std::string error;
+    ASSERT_TRUE(qr::gdi::RenderPageToPng(page, dir.file("page.png"), 72, error)) << error;
+    cairo_surface_t* alone = cairo_image_surface_create_from_png(dir.file("page.png").c_str());
+    ASSERT_EQ(cairo_surface_status(alone), CAIRO_STATUS_SUCCESS);
+    constexpr uint32_t kGrey = 0x808080;
+    struct Case {
+        RECT clip; // in the page's pixels
+        bool wholePage;
+    };
+    for (const Case c : {Case{{0, 0, 600, 800}, true}, Case{{0, 0, 300, 200}, false}}) {
+        cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 700, 900);
+        cairo_t* cr = cairo_create(window);
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_paint(cr);
+        cairo_translate(cr, 30, 40);
+        cairo_rectangle(cr, c.clip.left, c.clip.top, c.clip.right - c.clip.left,
+                        c.clip.bottom - c.clip.top);
+        cairo_clip(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        ASSERT_TRUE(qr::gdi::ReplayOnContext(page, cr, 72));
+
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cr, &matrix);
+        EXPECT_EQ(matrix.xx, 1.0);
+        EXPECT_EQ(matrix.x0, 30.0);
+        EXPECT_EQ(matrix.y0, 40.0);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        EXPECT_EQ(x2, c.clip.right);
+        EXPECT_EQ(y2, c.clip.bottom);
+        cairo_destroy(cr);
+        const RECT onWindow{30 + c.clip.left, 40 + c.clip.top, 30 + c.clip.right,
+                            40 + c.clip.bottom};
+        EXPECT_EQ(changedOutside(window, onWindow, kGrey), 0) << c.clip.right;
+        // Inside the clip the page's own pixels; under a narrower clip a few
+        // edge pixels of text cut by it may differ.
+        const auto* pagePixels = cairo_image_surface_get_data(alone);
+        const auto* windowPixels = cairo_image_surface_get_data(window);
+        int different = 0;
+        for (int y = c.clip.top; y < c.clip.bottom; ++y) {
+            const auto* want = reinterpret_cast<const uint32_t*>(
+                pagePixels + y * cairo_image_surface_get_stride(alone));
+            const auto* got = reinterpret_cast<const uint32_t*>(
+                windowPixels + (y + 40) * cairo_image_surface_get_stride(window));
+            for (int x = c.clip.left; x < c.clip.right; ++x) {
+                different += (want[x] & 0xffffff) != (got[x + 30] & 0xffffff);
+            }
+        }
+        EXPECT_LE(different, c.wholePage ? 0 : 8) << c.clip.right;
+        cairo_surface_destroy(window);
+    }
+    EXPECT_FALSE(qr::gdi::ReplayOnContext(qr::gdi::RecordedPage(), nullptr, 72));
+    cairo_surface_destroy(alone);
+    ::DeleteDC(recording.Detach());
+    ::DeleteDC(reference);
 }
 
 } // namespace

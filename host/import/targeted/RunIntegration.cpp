@@ -22,13 +22,32 @@ std::string mzText(double mz) {
     return text;
 }
 
-bool readRun(const std::string& path, Run& run, RunResult& result, std::string& error) {
+// Whether any ion of the targets lies within the tolerance of the m/z, in
+// the matcher's own terms.
+bool wanted(const TargetTable& targets, double precursor, double product, double tolerance) {
+    for (const Target& t : targets.targets) {
+        for (const TargetIon& ion : t.ions) {
+            if (precursor >= ion.precursorMz - tolerance &&
+                precursor <= ion.precursorMz + tolerance &&
+                std::fabs(product - ion.productMz) <= tolerance) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Keeps only the chromatograms some ion may match, so memory holds the
+// run's targeted traces, not the whole run.
+bool readRun(const std::string& path, const TargetTable& targets, double tolerance, Run& run,
+             RunResult& result, std::string& error) {
     const mzml::MzmlReadResult read =
         mzml::ReadMzml(path, [&](mzml::MzmlChromatogram&& c, std::string&) {
             ++result.chromatogramsRead;
             const auto precursor = c.precursor.Mz();
             const auto product = c.product.Mz();
-            if (precursor && product && *product > 0) {
+            if (precursor && product && *product > 0 &&
+                wanted(targets, *precursor, *product, tolerance)) {
                 run.keys.push_back({c.id, *precursor, *product});
                 run.traces.push_back(std::move(c));
             }
@@ -140,7 +159,7 @@ bool IntegrateRun(const std::string& run, const TargetTable& targets, double tol
     result = RunResult{};
     Run read;
     std::vector<std::vector<std::size_t>> chosen;
-    if (!readRun(run, read, result, error) ||
+    if (!readRun(run, targets, tolerance, read, result, error) ||
         !matchIons(run, targets, tolerance, read, chosen, result, error)) {
         return false;
     }

@@ -113,6 +113,38 @@ bool matchIons(const std::string& path, const TargetTable& targets, double toler
     return true;
 }
 
+// What keeps a trace out of a dataset (whose traces run forward in time
+// from 0, with finite values), "" for nothing.
+std::string traceProblem(const mzml::MzmlChromatogram& c) {
+    for (std::size_t i = 0; i < c.times.size(); ++i) {
+        if (!std::isfinite(c.times[i]) || c.times[i] < 0) {
+            return "time " + std::to_string(i + 1) + " is not a time of 0 or more";
+        }
+        if (i > 0 && c.times[i] < c.times[i - 1]) {
+            return "time " + std::to_string(i + 1) + " is before the one before it";
+        }
+        if (!std::isfinite(c.intensities[i])) {
+            return "intensity " + std::to_string(i + 1) + " is not a finite number";
+        }
+    }
+    return "";
+}
+
+bool checkTraces(const std::string& path, const Run& run,
+                 const std::vector<std::vector<std::size_t>>& chosen, std::string& error) {
+    for (const auto& ions : chosen) {
+        for (const std::size_t k : ions) {
+            const mzml::MzmlChromatogram& c = run.traces[k];
+            if (const std::string problem = traceProblem(c); !problem.empty()) {
+                error = path + ":" + std::to_string(c.line) + ": chromatogram \"" + c.id +
+                        "\": " + problem;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 dataset::Peak peakOf(const Target& t, int compound, int trace, const numerics::PeakIntegration& p) {
     dataset::Peak peak;
     peak.name = t.name;
@@ -160,7 +192,8 @@ bool IntegrateRun(const std::string& run, const TargetTable& targets, double tol
     Run read;
     std::vector<std::vector<std::size_t>> chosen;
     if (!readRun(run, targets, tolerance, read, result, error) ||
-        !matchIons(run, targets, tolerance, read, chosen, result, error)) {
+        !matchIons(run, targets, tolerance, read, chosen, result, error) ||
+        !checkTraces(run, read, chosen, error)) {
         return false;
     }
     for (std::size_t t = 0; t < targets.targets.size(); ++t) {

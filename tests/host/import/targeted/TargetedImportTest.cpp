@@ -240,6 +240,39 @@ TEST(TargetedImport, RefusalsNameTheFileAndLine) {
     }
 }
 
+TEST(TargetedImport, ATraceTheDatasetCannotHoldIsRefusedWithItsPlace) {
+    qr::test::TempDir dir;
+    qr::test::WriteFile(dir.file("a.csv"), "compound,precursor_mz,product_mz\nA,300.1,200.1\n");
+    using mzml::test::Cv;
+    const std::string windows = Cv("MS:1001473") + "<precursor><isolationWindow>" +
+                                Cv("MS:1000827", "300.1") +
+                                "</isolationWindow></precursor><product><isolationWindow>" +
+                                Cv("MS:1000827", "200.1") + "</isolationWindow></product>";
+    struct Case {
+        std::vector<double> seconds, intensities;
+        const char* says;
+    } cases[] = {
+        {{0, 60, 30}, {1, 5, 1}, "time 3 is before the one before it"},
+        {{-6, 0, 6}, {1, 5, 1}, "time 1 is not a time of 0 or more"},
+        {{0, 6, 12}, {1, NAN, 1}, "intensity 2 is not a finite number"},
+    };
+    for (const Case& c : cases) {
+        qr::test::WriteFile(
+            dir.file("run.mzML"),
+            mzml::test::MzmlAround(
+                mzml::test::ChromatogramXml("srm", 3, windows,
+                                            mzml::test::PlainArrays(c.seconds, c.intensities)),
+                1));
+        TargetedRequest request;
+        request.targets = dir.file("a.csv");
+        request.runs = {dir.file("run.mzML")};
+        TargetedImport imported;
+        std::string error;
+        EXPECT_FALSE(ImportTargeted(request, imported, error));
+        EXPECT_EQ(error, dir.file("run.mzML") + ":5: chromatogram \"srm\": " + c.says);
+    }
+}
+
 const std::string kSmartPeak = std::string(QR_MZML_DATA) + "/smartpeak-mrm-unknowns/";
 
 TEST(TargetedImport, TheSmartPeakRunUsesItsGivenCalibration) {

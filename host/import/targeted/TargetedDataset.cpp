@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 
 namespace qr::targeted {
 
@@ -87,44 +86,62 @@ SampleRow unknownOf(const std::string& run) {
     return row;
 }
 
-// Without a samples table each run is an unknown sample named after its file.
-bool planSamples(const TargetedRequest& request, const Inputs& in, std::vector<Planned>& plan,
-                 std::vector<std::string>& warnings, std::string& error) {
-    std::set<std::string> names;
-    for (const std::string& run : request.runs) {
-        if (!names.insert(fileName(run)).second) {
+// The sample a run given on the command line is: its row of the samples
+// table, which it must have, or an unknown named after its file.
+bool planRun(const std::string& run, const Inputs& in, std::vector<Planned>& plan,
+             std::string& error) {
+    const SampleRow* row = in.samples ? in.samples->RowOf(run) : nullptr;
+    const std::string rowAt = row ? in.samples->path + ":" + std::to_string(row->line) + ": " : "";
+    if (!std::filesystem::is_regular_file(run)) {
+        error = rowAt + (row ? "sample file " : "") + run + ": no such file";
+        return false;
+    }
+    if (in.samples && !row) {
+        error = in.samples->path + ": no row names the run " + run;
+        return false;
+    }
+    for (const Planned& p : plan) {
+        if (fileName(p.run) == fileName(run)) {
             error = run + ": the run is given twice";
             return false;
         }
-        const SampleRow* row = in.samples ? in.samples->RowOf(run) : nullptr;
-        const std::string at =
-            row ? in.samples->path + ":" + std::to_string(row->line) + ": sample file " : "";
-        if (!std::filesystem::is_regular_file(run)) {
-            error = at + run + ": no such file";
+        if (row && p.row.line == row->line) {
+            error = rowAt + "the row names two of the runs given, " + p.run + " and " + run;
             return false;
         }
-        if (in.samples && !row) {
-            error = in.samples->path + ": no row names the run " + run;
-            return false;
-        }
-        plan.push_back({run, row ? *row : unknownOf(run)});
     }
-    if (!in.samples) {
-        return true;
-    }
-    // Run order is the table's.
+    plan.push_back({run, row ? *row : unknownOf(run)});
+    return true;
+}
+
+// The samples in the table's run order; a row whose run is not given is
+// left out, with a warning.
+std::vector<Planned> inTableOrder(const SampleTable& table, const std::vector<Planned>& plan,
+                                  std::vector<std::string>& warnings) {
     std::vector<Planned> ordered;
-    for (const SampleRow& row : in.samples->rows) {
+    for (const SampleRow& row : table.rows) {
         const auto p = std::find_if(plan.begin(), plan.end(),
                                     [&](const Planned& q) { return q.row.line == row.line; });
         if (p == plan.end()) {
-            warnings.push_back(in.samples->path + ":" + std::to_string(row.line) + ": run \"" +
-                               row.file + "\" is not given; the sample is left out");
+            warnings.push_back(table.path + ":" + std::to_string(row.line) + ": run \"" + row.file +
+                               "\" is not given; the sample is left out");
         } else {
             ordered.push_back(*p);
         }
     }
-    plan = std::move(ordered);
+    return ordered;
+}
+
+bool planSamples(const TargetedRequest& request, const Inputs& in, std::vector<Planned>& plan,
+                 std::vector<std::string>& warnings, std::string& error) {
+    for (const std::string& run : request.runs) {
+        if (!planRun(run, in, plan, error)) {
+            return false;
+        }
+    }
+    if (in.samples) {
+        plan = inTableOrder(*in.samples, plan, warnings);
+    }
     return true;
 }
 

@@ -220,8 +220,17 @@ TEST(TargetedImport, RefusalsNameTheFileAndLine) {
          {runs[0]},
          "cal.csv:2: component \"Z\" is not a compound of"},
         {"targets.csv", "samples.csv", "", {runs[0], dir.file("other.mzML")}, ""},
+        {"targets.csv",
+         "stem.csv",
+         "",
+         {runs[0], dir.file("std1")},
+         "stem.csv:2: the row names two of the runs given, " + runs[0] + " and " +
+             dir.file("std1")},
+        {"targets.csv", "", "", {runs[0], runs[0]}, runs[0] + ": the run is given twice"},
     };
     qr::test::WriteFile(dir.file("other.mzML"), test::SrmRun(test::IonsOf(1, 1)));
+    qr::test::WriteFile(dir.file("std1"), test::SrmRun(test::IonsOf(1, 1)));
+    qr::test::WriteFile(dir.file("stem.csv"), "file,type\nstd1,unknown\n");
     cases[4].says = dir.file("samples.csv") + ": no row names the run " + dir.file("other.mzML");
     for (const Case& c : cases) {
         TargetedRequest request;

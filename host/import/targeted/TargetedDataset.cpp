@@ -226,7 +226,6 @@ numerics::CalibrationFit givenFit(const GivenCalibration& c) {
     fit.status = numerics::FitStatus::Ok;
     fit.a = c.intercept;
     fit.b = c.slope;
-    fit.pointsUsed = 0;
     return fit;
 }
 
@@ -234,6 +233,27 @@ struct Calibrated {
     std::vector<std::optional<numerics::CalibrationFit>> fits; // per target
     dataset::Calibration record;
 };
+
+// The compound's calibration record: a point per standard of the group
+// with a response.
+dataset::CalibrationCompound standardsOf(const Inputs& in, const dataset::Group& g,
+                                         const std::vector<std::optional<double>>& expected,
+                                         std::size_t index) {
+    const Target& t = in.targets.targets[index];
+    dataset::CalibrationCompound cc;
+    cc.id = static_cast<int>(index) + 1;
+    cc.name = t.name;
+    cc.fit = t.fit;
+    cc.heightResponse = heightResponse(in, t);
+    for (std::size_t s = 0; s < g.samples.size(); ++s) {
+        const auto response = responseOf(in, g.samples[s], index);
+        if (g.samples[s].type == dataset::kSampleStandard && response && expected[s]) {
+            cc.points.push_back(
+                {*expected[s], *response, g.samples[s].level, g.samples[s].id, false});
+        }
+    }
+    return cc;
+}
 
 Calibrated fitFromStandards(const Inputs& in, const dataset::Group& g,
                             const std::vector<std::optional<double>>& expected,
@@ -247,19 +267,10 @@ Calibrated fitFromStandards(const Inputs& in, const dataset::Group& g,
         if (isStandardOfAny(in.targets, t.name)) {
             continue;
         }
-        dataset::CalibrationCompound cc;
-        cc.id = static_cast<int>(i) + 1;
-        cc.name = t.name;
-        cc.fit = t.fit;
-        cc.heightResponse = heightResponse(in, t);
+        dataset::CalibrationCompound cc = standardsOf(in, g, expected, i);
         std::vector<numerics::CalibrationPoint> points;
-        for (std::size_t s = 0; s < g.samples.size(); ++s) {
-            const auto response = responseOf(in, g.samples[s], i);
-            if (g.samples[s].type == dataset::kSampleStandard && response && expected[s]) {
-                cc.points.push_back(
-                    {*expected[s], *response, g.samples[s].level, g.samples[s].id, false});
-                points.push_back({*expected[s], *response, false});
-            }
+        for (const dataset::CalibrationPoint& p : cc.points) {
+            points.push_back({p.x, p.y, false});
         }
         const numerics::CalibrationFit fit = numerics::FitCalibration(points, t.fit);
         if (fit.IsValid()) {
@@ -386,6 +397,28 @@ void noteCalibrations(const Inputs& in, dataset::Dataset& d) {
     }
 }
 
+// Reads and integrates one run into its group as the sample id.
+bool addRun(const TargetedRequest& request, const Inputs& in, const Planned& p, int id,
+            std::vector<std::vector<const Planned*>>& planOfGroup, TargetedImport& result,
+            std::string& error) {
+    RunResult run;
+    if (!IntegrateRun(p.run, in.targets, request.tolerance, run, error)) {
+        return false;
+    }
+    result.warnings.insert(result.warnings.end(), run.warnings.begin(), run.warnings.end());
+    dataset::Dataset& d = result.dataset;
+    const int64_t time = import::FileTime(p.run);
+    d.created = std::min(d.created, time);
+    d.modified = std::max(d.modified, time);
+    dataset::Group& g = groupNamed(d, p.row.group);
+    planOfGroup.resize(d.groups.size());
+    planOfGroup[static_cast<std::size_t>(g.id) - 1].push_back(&p);
+    const std::string experiment = experimentOf(request, in, p, run);
+    g.samples.push_back(sampleOf(id, p, std::move(run)));
+    g.samples.back().experiment = experiment;
+    return true;
+}
+
 } // namespace
 
 bool ImportTargeted(const TargetedRequest& request, TargetedImport& result, std::string& error) {
@@ -405,20 +438,10 @@ bool ImportTargeted(const TargetedRequest& request, TargetedImport& result, std:
     d.created = d.modified = import::FileTime(plan.front().run);
     std::vector<std::vector<const Planned*>> planOfGroup;
     for (const Planned& p : plan) {
-        RunResult run;
-        if (!IntegrateRun(p.run, in.targets, request.tolerance, run, error)) {
+        if (!addRun(request, in, p, static_cast<int>(&p - plan.data()) + 1, planOfGroup, result,
+                    error)) {
             return false;
         }
-        result.warnings.insert(result.warnings.end(), run.warnings.begin(), run.warnings.end());
-        const int64_t time = import::FileTime(p.run);
-        d.created = std::min(d.created, time);
-        d.modified = std::max(d.modified, time);
-        dataset::Group& g = groupNamed(d, p.row.group);
-        planOfGroup.resize(d.groups.size());
-        planOfGroup[static_cast<std::size_t>(g.id) - 1].push_back(&p);
-        const std::string experiment = experimentOf(request, in, p, run);
-        g.samples.push_back(sampleOf(static_cast<int>(&p - plan.data()) + 1, p, std::move(run)));
-        g.samples.back().experiment = experiment;
     }
     d.methods.push_back(methodOf(in, d.modified));
     for (dataset::Group& g : d.groups) {

@@ -286,49 +286,33 @@ Calibrated fitFromStandards(const Inputs& in, const dataset::Group& g,
     return c;
 }
 
+// An analyte the calibration does not cover gets a record without points,
+// so the summaries flag it NOCAL instead of printing a concentration of 0.
+dataset::CalibrationCompound uncalibrated(const Inputs& in, std::size_t index) {
+    dataset::CalibrationCompound cc;
+    cc.id = static_cast<int>(index) + 1;
+    cc.name = in.targets.targets[index].name;
+    cc.heightResponse = heightResponse(in, in.targets.targets[index]);
+    return cc;
+}
+
+// The calibration table's curves; or, without one, none at all.
 Calibrated takeGiven(const Inputs& in, const dataset::Group& g, TargetedImport& result) {
     Calibrated c;
     c.record.id = g.id;
-    c.record.title = "As given in " + fileName(in.calibration->path) + " (no standards)";
-    for (const Target& t : in.targets.targets) {
-        const GivenCalibration* given = in.calibration->Find(t.name);
+    c.record.title = in.calibration
+                         ? "As given in " + fileName(in.calibration->path) + " (no standards)"
+                         : "None: no standards and no calibration table";
+    for (std::size_t i = 0; i < in.targets.targets.size(); ++i) {
+        const Target& t = in.targets.targets[i];
+        const GivenCalibration* given = in.calibration ? in.calibration->Find(t.name) : nullptr;
         c.fits.push_back(given ? std::optional(givenFit(*given)) : std::nullopt);
         result.givenCurves += given ? 1 : 0;
-    }
-    return c;
-}
-
-// Expected concentrations, concentrations read off the curves, and the
-// calibration record the group names.
-void quantifyGroup(const Inputs& in, dataset::Group& g, const std::vector<const Planned*>& plan,
-                   dataset::Dataset& d, TargetedImport& result) {
-    std::vector<std::optional<double>> expected;
-    for (const Planned* p : plan) {
-        const bool judged =
-            p->row.type == dataset::kSampleStandard || p->row.type == dataset::kSampleQC;
-        expected.push_back(judged ? p->row.concentration : std::nullopt);
-    }
-    const bool standards = hasStandards(g);
-    if (!standards && !in.calibration) {
-        return;
-    }
-    Calibrated c = standards ? fitFromStandards(in, g, expected, result) : takeGiven(in, g, result);
-    for (std::size_t s = 0; s < g.samples.size(); ++s) {
-        for (dataset::Peak& p : g.samples[s].peaks) {
-            const std::size_t index = static_cast<std::size_t>(p.compound) - 1;
-            const Target& t = in.targets.targets[index];
-            p.rah = heightResponse(in, t) ? 1 : 0;
-            if (p.trace != 0 || isStandardOfAny(in.targets, t.name)) {
-                continue;
-            }
-            p.expectedConc = expected[s];
-            const auto response = responseOf(in, g.samples[s], index);
-            const auto& fit = c.fits[index];
-            p.conc = fit && response ? fit->Concentration(*response).value_or(0) : 0;
+        if (!given && !isStandardOfAny(in.targets, t.name)) {
+            c.record.compounds.push_back(uncalibrated(in, i));
         }
     }
-    g.calibration = c.record.id;
-    d.calibrations.push_back(std::move(c.record));
+    return c;
 }
 
 std::string calibrationNote(const Inputs& in, const Target& t, bool fitted) {
@@ -384,17 +368,51 @@ dataset::Group& groupNamed(dataset::Dataset& d, const std::string& name) {
     return d.groups.back();
 }
 
-void noteCalibrations(const Inputs& in, dataset::Dataset& d) {
-    for (dataset::Compound& c : d.methods.front().compounds) {
-        const Target& t = in.targets.targets[static_cast<std::size_t>(c.id) - 1];
-        const bool fitted = std::any_of(
-            d.calibrations.begin(), d.calibrations.end(),
-            [&](const dataset::Calibration& cal) { return cal.FindCompound(c.id) != nullptr; });
-        const std::string note = calibrationNote(in, t, fitted);
-        if (!note.empty()) {
-            c.fields[kCalibrationField] = note;
+// Adds the group's way of calibrating each compound to the compound's
+// method field, each way once.
+void noteCalibrations(const Inputs& in, const Calibrated& c, bool fitted, dataset::Dataset& d) {
+    for (dataset::Compound& compound : d.methods.front().compounds) {
+        const std::size_t index = static_cast<std::size_t>(compound.id) - 1;
+        if (!c.fits[index]) {
+            continue;
+        }
+        const std::string note = calibrationNote(in, in.targets.targets[index], fitted);
+        std::string& field = compound.fields[kCalibrationField];
+        if (field.find(note) == std::string::npos) {
+            field += (field.empty() ? "" : "; ") + note;
         }
     }
+}
+
+// Expected concentrations, concentrations read off the curves, and the
+// calibration record the group names.
+void quantifyGroup(const Inputs& in, dataset::Group& g, const std::vector<const Planned*>& plan,
+                   dataset::Dataset& d, TargetedImport& result) {
+    std::vector<std::optional<double>> expected;
+    for (const Planned* p : plan) {
+        const bool judged =
+            p->row.type == dataset::kSampleStandard || p->row.type == dataset::kSampleQC;
+        expected.push_back(judged ? p->row.concentration : std::nullopt);
+    }
+    const bool fitted = hasStandards(g);
+    Calibrated c = fitted ? fitFromStandards(in, g, expected, result) : takeGiven(in, g, result);
+    for (std::size_t s = 0; s < g.samples.size(); ++s) {
+        for (dataset::Peak& p : g.samples[s].peaks) {
+            const std::size_t index = static_cast<std::size_t>(p.compound) - 1;
+            const Target& t = in.targets.targets[index];
+            p.rah = heightResponse(in, t) ? 1 : 0;
+            if (p.trace != 0 || isStandardOfAny(in.targets, t.name)) {
+                continue;
+            }
+            p.expectedConc = expected[s];
+            const auto response = responseOf(in, g.samples[s], index);
+            const auto& fit = c.fits[index];
+            p.conc = fit && response ? fit->Concentration(*response).value_or(0) : 0;
+        }
+    }
+    noteCalibrations(in, c, fitted, d);
+    g.calibration = c.record.id;
+    d.calibrations.push_back(std::move(c.record));
 }
 
 // Reads and integrates one run into its group as the sample id.
@@ -447,7 +465,6 @@ bool ImportTargeted(const TargetedRequest& request, TargetedImport& result, std:
     for (dataset::Group& g : d.groups) {
         quantifyGroup(in, g, planOfGroup[static_cast<std::size_t>(g.id) - 1], d, result);
     }
-    noteCalibrations(in, d);
     d.Index();
     return true;
 }

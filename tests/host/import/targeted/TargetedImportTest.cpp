@@ -176,9 +176,17 @@ TEST(TargetedImport, WithoutASamplesTableEachRunIsAnUnknownNamedAfterItsFile) {
     EXPECT_EQ(samples[0].sampleId, "unknown");
     EXPECT_EQ(samples[1].sampleId, "std1");
     EXPECT_EQ(samples[1].type, 0);
-    // No standards and no calibration table: no curve, no concentration.
-    EXPECT_TRUE(imported.dataset.calibrations.empty());
-    EXPECT_EQ(imported.dataset.groups[0].calibration, 0);
+    // No standards and no calibration table: the analytes' records have no
+    // points, so the summaries flag them NOCAL rather than print a 0.
+    ASSERT_EQ(imported.dataset.calibrations.size(), 1u);
+    const dataset::Calibration& cal = imported.dataset.calibrations[0];
+    EXPECT_EQ(cal.title, "None: no standards and no calibration table");
+    EXPECT_EQ(imported.dataset.groups[0].calibration, cal.id);
+    ASSERT_EQ(cal.compounds.size(), 2u);
+    EXPECT_EQ(cal.compounds[0].id, kA);
+    EXPECT_EQ(cal.compounds[1].id, kB);
+    EXPECT_TRUE(cal.compounds[0].points.empty());
+    EXPECT_EQ(imported.dataset.methods[0].compounds[0].fields.count(320), 0u);
 }
 
 TEST(TargetedImport, RefusalsNameTheFileAndLine) {
@@ -310,6 +318,9 @@ TEST(TargetedImport, TheSmartPeakRunUsesItsGivenCalibration) {
     EXPECT_EQ(imported.fittedCurves, 0u);
     ASSERT_EQ(d.calibrations.size(), 1u);
     EXPECT_EQ(d.calibrations[0].title, "As given in quantitationMethods.csv (no standards)");
+    // The analytes the table leaves out (235 compounds, 28 curves, 24
+    // internal standards) have records without points: NOCAL.
+    EXPECT_EQ(d.calibrations[0].compounds.size(), 235u - 28u - 24u);
 
     // arg-L Light over its Heavy standard: heights (peak_apex_int), read
     // off response = 5.00909 + 1.21108 x; the standard's units are uM.

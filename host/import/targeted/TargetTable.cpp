@@ -4,6 +4,7 @@
 #include "host/import/mzml/TransitionFile.h"
 #include "host/import/targeted/CsvTable.h"
 
+#include <algorithm>
 #include <map>
 
 namespace qr::targeted {
@@ -283,16 +284,15 @@ bool checkStandards(const TargetTable& table, std::string& error) {
 } // namespace
 
 Target* TargetTable::Find(const std::string& name) {
-    for (Target& t : targets) {
-        if (t.name == name) {
-            return &t;
-        }
-    }
-    return nullptr;
+    const auto found = std::find_if(targets.begin(), targets.end(),
+                                    [&](const Target& t) { return t.name == name; });
+    return found == targets.end() ? nullptr : &*found;
 }
 
 const Target* TargetTable::Find(const std::string& name) const {
-    return const_cast<TargetTable*>(this)->Find(name);
+    const auto found = std::find_if(targets.begin(), targets.end(),
+                                    [&](const Target& t) { return t.name == name; });
+    return found == targets.end() ? nullptr : &*found;
 }
 
 std::string TargetTable::Where(std::size_t line, const std::string& name) const {

@@ -8,6 +8,7 @@
 //
 //   bench_targeted_import [--runs N] [--compounds C] [--points P] [--repeat R]
 //                         [--folder DIR]
+#include "bench/support/Base64Text.h"
 #include "host/import/targeted/TargetedDataset.h"
 
 #include <chrono>
@@ -28,28 +29,11 @@ struct Shape {
     int points = 2000;
 };
 
-std::string base64(const std::vector<double>& values) {
-    static const char* const kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::vector<unsigned char> bytes(values.size() * sizeof(double));
-    std::memcpy(bytes.data(), values.data(), bytes.size());
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const unsigned n = bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
-                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-        text += kAlphabet[n >> 18 & 63];
-        text += kAlphabet[n >> 12 & 63];
-        text += i + 1 < bytes.size() ? kAlphabet[n >> 6 & 63] : '=';
-        text += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
-    }
-    return text;
-}
-
 void writeArray(std::FILE* out, const char* param, const std::vector<double>& values) {
     std::fprintf(out,
                  "<binaryDataArray><cvParam cvRef=\"MS\" accession=\"MS:1000523\"/>%s"
                  "<binary>%s</binary></binaryDataArray>\n",
-                 param, base64(values).c_str());
+                 param, qr::bench::Base64Of(values).c_str());
 }
 
 double precursorOf(int compound) {

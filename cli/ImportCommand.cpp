@@ -24,7 +24,6 @@ const char* const kImportUsage =
     "its sample (docs/open-formats.md). print, preview and text also read the\n"
     "mzTab-M file directly.\n"
     "\n"
-    "\n"
     "With --targets, writes the targeted report's dataset of the mzML runs: each\n"
     "target's chromatograms found by m/z, its quantifier peak integrated, the response\n"
     "taken over the internal standard's, the curve fitted from the standards (or as\n"

@@ -29,16 +29,6 @@ const char* const kMzmlUsage =
     "A transition matches every chromatogram whose precursor and product m/z lie within the\n"
     "tolerance of its own; ambiguous and unmatched transitions are told on standard error.\n";
 
-std::string checkTolerance(const std::string& value) {
-    double mz = 0;
-    const auto [at, code] = std::from_chars(value.data(), value.data() + value.size(), mz);
-    if (code != std::errc() || at != value.data() + value.size() || !(mz >= 0) ||
-        !std::isfinite(mz)) {
-        return "the tolerance is an m/z difference of 0 or more";
-    }
-    return "";
-}
-
 std::string mzText(const qr::mzml::IsolationWindow& window) {
     const std::optional<double> mz = window.Mz();
     if (!mz) {
@@ -137,6 +127,16 @@ void reportMatching(const qr::mzml::TransitionList& list,
 
 } // namespace
 
+std::string CheckTolerance(const std::string& value) {
+    double mz = 0;
+    const auto [at, code] = std::from_chars(value.data(), value.data() + value.size(), mz);
+    if (code != std::errc() || at != value.data() + value.size() || !(mz >= 0) ||
+        !std::isfinite(mz)) {
+        return "the tolerance is an m/z difference of 0 or more";
+    }
+    return "";
+}
+
 int RunMzml(const MzmlRequest& request) {
     qr::mzml::TransitionReadResult transitions;
     const bool matching = request.traml || request.transitionsCsv;
@@ -176,7 +176,7 @@ int ParseMzmlCommand(const std::vector<std::string>& args) {
     const std::vector<OptionSpec> specs = {
         {nullptr, "--traml", &request.traml, nullptr, "file"},
         {nullptr, "--transitions", &request.transitionsCsv, nullptr, "file"},
-        {nullptr, "--tolerance", &tolerance, nullptr, nullptr, checkTolerance},
+        {nullptr, "--tolerance", &tolerance, nullptr, nullptr, CheckTolerance},
     };
     std::vector<std::string> positionals;
     if (const auto exit =

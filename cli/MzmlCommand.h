@@ -21,6 +21,10 @@ struct MzmlRequest {
 // the other commands (CommandLine.h).
 int RunMzml(const MzmlRequest& request);
 
+// The check of a --tolerance value: "" when it is an m/z difference of 0
+// or more, otherwise what is wrong.
+std::string CheckTolerance(const std::string& value);
+
 // Parses the arguments after "mzml" and runs the command.
 int ParseMzmlCommand(const std::vector<std::string>& args);
 

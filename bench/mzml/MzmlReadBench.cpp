@@ -11,6 +11,7 @@
 //
 // --file names the file (default: a file in $TMPDIR or /tmp); with --keep an
 // existing file is reused and the file is left in place.
+#include "bench/support/Base64Text.h"
 #include "host/import/mzml/MzmlReader.h"
 
 #include <chrono>
@@ -31,26 +32,8 @@ struct Shape {
     int extraArrays = 8;
 };
 
-std::string base64(const std::vector<double>& values) {
-    static const char* const kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::vector<unsigned char> bytes(values.size() * sizeof(double));
-    std::memcpy(bytes.data(), values.data(), bytes.size());
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const unsigned n = bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
-                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-        text += kAlphabet[n >> 18 & 63];
-        text += kAlphabet[n >> 12 & 63];
-        text += i + 1 < bytes.size() ? kAlphabet[n >> 6 & 63] : '=';
-        text += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
-    }
-    return text;
-}
-
 void writeArray(std::FILE* out, const char* params, const std::vector<double>& values) {
-    const std::string text = base64(values);
+    const std::string text = qr::bench::Base64Of(values);
     std::fprintf(out,
                  "<binaryDataArray encodedLength=\"%zu\">\n"
                  "<cvParam cvRef=\"MS\" accession=\"MS:1000523\" name=\"64-bit float\"/>\n"

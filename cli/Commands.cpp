@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/CommandLine.h"
+#include "cli/ExportCommand.h"
 #include "cli/FirstUseSetup.h"
 #include "cli/FormatCommands.h"
 #include "cli/ImportCommand.h"
@@ -44,7 +45,8 @@ const char* const kMainUsage =
     "  demo              print the demo dataset to a PDF file\n"
     "  format new FILE   write a new report format file\n"
     "  format show FILE  list a report format file's settings\n"
-    "  text DATASET      write a summary table's soft copy as text\n"
+    "  text DATASET      write a summary table's soft copy as text or CSV\n"
+    "  export DATASET    write the report's tables as an Excel workbook (-o FILE.xlsx)\n"
     "  import MZTAB      write the dataset of an mzTab-M file (-o DATASET)\n"
     "  mzml FILE.mzML    list an mzML file's chromatograms and match a transition list\n"
     "  template grid ... write a page layout of sample template pages; template show lists one\n"
@@ -598,6 +600,9 @@ int Main(int argc, char** argv) {
     }
     if (command == "text") {
         return ParseTextCommand(args);
+    }
+    if (command == "export") {
+        return ParseExportCommand(args);
     }
     if (command == "import") {
         return ParseImportCommand(args);

@@ -191,20 +191,7 @@ bool prepareConfiguration() {
 
 // "" when the command line's ranges pass the dialog's checks.
 std::string checkRanges(const PrintRequest& request, const RangeLimits& limits) {
-    const struct {
-        const char* option;
-        const std::string& text;
-        int high;
-    } ranges[] = {{"-g", request.groups, limits.groups},
-                  {"-s", request.samples, limits.samples},
-                  {"-c", request.compounds, limits.compounds}};
-    for (const auto& range : ranges) {
-        const std::string problem = CheckRangeText(range.text, 1, range.high);
-        if (!problem.empty()) {
-            return std::string(range.option) + " \"" + range.text + "\": " + problem;
-        }
-    }
-    return "";
+    return CheckRequestRanges(request.groups, request.samples, request.compounds, limits);
 }
 
 // View print reports the application's current sample: the first sample

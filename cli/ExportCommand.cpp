@@ -173,20 +173,10 @@ int RunExport(const ExportRequest& request) {
         return kExitNotPrinted;
     }
     CQuanDataManager& manager = app.Document()->DataManager();
-    const RangeLimits limits = LimitsOf(manager);
-    const struct {
-        const char* option;
-        const std::string& text;
-        int high;
-    } ranges[] = {{"-g", request.groups, limits.groups},
-                  {"-s", request.samples, limits.samples},
-                  {"-c", request.compounds, limits.compounds}};
-    for (const auto& range : ranges) {
-        if (const std::string problem = CheckRangeText(range.text, 1, range.high);
-            !problem.empty()) {
-            return UsageError("export",
-                              std::string(range.option) + " \"" + range.text + "\": " + problem);
-        }
+    if (const std::string problem = CheckRequestRanges(request.groups, request.samples,
+                                                       request.compounds, LimitsOf(manager));
+        !problem.empty()) {
+        return UsageError("export", problem);
     }
     Selection selection;
     select(manager, request, app.Format(), selection);

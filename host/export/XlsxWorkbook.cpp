@@ -128,7 +128,10 @@ public:
             text(sheet, name, 0, c, column.title, m_bold);
             std::vector<std::string_view> texts{column.title};
             for (size_t r = 0; r < table.rows.size(); ++r) {
-                const std::string& cell = c < table.rows[r].size() ? table.rows[r][c] : "";
+                if (c >= table.rows[r].size()) {
+                    continue;
+                }
+                const std::string& cell = table.rows[r][c];
                 texts.push_back(cell);
                 this->cell(sheet, name, r + 1, c, cell, column.numeric);
             }

@@ -150,6 +150,19 @@ bool contains(const std::vector<std::string>& cells, const std::string& value) {
     return std::find(cells.begin(), cells.end(), value) != cells.end();
 }
 
+// Each table the workbook has a sheet for, with the sheet's name.
+const struct {
+    const char* table;
+    const char* sheet;
+} kSheets[] = {{"sample-summary", "Summary by sample"},
+               {"compound-summary", "Summary by compound"},
+               {"audit", "Audit trail"},
+               {"overview", "Overview"},
+               {"method", "Method"},
+               {"totals", "Totals"},
+               {"stats", "Statistics"},
+               {"matrix", "Matrix factors"}};
+
 // The table-sections example with the two summaries on too: every table
 // section the workbook has a sheet for.
 std::string everyTableFormat(const CliProgram& program) {
@@ -353,6 +366,26 @@ TEST(ExportWorkbook, RangesSelectAsThePrintedReport) {
     EXPECT_EQ(noOutput.exitCode, 2);
 }
 
+// The same inputs and clock give the same bytes, and a second export
+// replaces the first.
+TEST(ExportWorkbook, SameInputsAndClockGiveTheSameWorkbook) {
+    const CliProgram program;
+    const std::string format = everyTableFormat(program);
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+        const RunResult result = program.Run(
+            {"export", CliProgram::Demo(), "-f", format, "-o", program.WorkFile("same.xlsx")});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const std::string bytes = ReadFile(program.WorkFile("same.xlsx"));
+        if (run == 0) {
+            first = bytes;
+        } else {
+            EXPECT_TRUE(bytes == first) << "the second workbook differs";
+        }
+    }
+    EXPECT_EQ(first.substr(0, 2), "PK");
+}
+
 // LibreOffice's own reading of the workbook, sheet by sheet, against the CSV.
 TEST(ExportWorkbook, LibreOfficeReadsWhatTheCsvHolds) {
     int status = -1;
@@ -361,27 +394,34 @@ TEST(ExportWorkbook, LibreOfficeReadsWhatTheCsvHolds) {
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: the workbook is not converted";
     }
     const CliProgram program;
-    const std::string workbook = program.WorkFile("overview.xlsx");
-    const RunResult run = program.Run(
-        {"export", CliProgram::Demo(), "-f", everyTableFormat(program), "-g", "1", "-o", workbook});
+    const std::string format = everyTableFormat(program);
+    const std::string workbook = program.WorkFile("book.xlsx");
+    const RunResult run =
+        program.Run({"export", CliProgram::Demo(), "-f", format, "-g", "1", "-o", workbook});
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Every sheet to a file of its own, cells as shown, UTF-8.
     const std::string converted = program.WorkFile("converted");
     RunCommand("cd " + program.Work() + " && HOME=" + program.Work() +
                    " soffice --headless --convert-to 'csv:Text - txt - csv "
-                   "(StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' --outdir " +
+                   "(StarCalc):44,34,76,1,,0,false,true,true,false,false,-1' --outdir " +
                    converted + " " + workbook + " >/dev/null 2>&1",
                &status);
     ASSERT_EQ(status, 0);
-    const RunResult csv =
-        program.Run({"text", CliProgram::Demo(), "--table", "overview", "-g", "1", "--csv"});
-    std::string sheet = ReadFile(converted + "/overview-Overview.csv");
-    // LibreOffice may end its lines with LF alone.
-    if (sheet.find("\r\n") == std::string::npos) {
-        for (size_t at = sheet.find('\n'); at != std::string::npos; at = sheet.find('\n', at + 2)) {
-            sheet.insert(at, "\r");
+    for (const auto& [table, sheetName] : kSheets) {
+        SCOPED_TRACE(table);
+        const RunResult csv = program.Run(
+            {"text", CliProgram::Demo(), "--table", table, "-g", "1", "-f", format, "--csv"});
+        ASSERT_EQ(csv.exitCode, 0) << csv.err;
+        std::string sheet = ReadFile(converted + "/book-" + sheetName + ".csv");
+        // LibreOffice may end its lines with LF alone.
+        if (sheet.find("\r\n") == std::string::npos) {
+            for (size_t at = sheet.find('\n'); at != std::string::npos;
+                 at = sheet.find('\n', at + 2)) {
+                sheet.insert(at, "\r");
+            }
         }
+        EXPECT_EQ(readCsv(sheet), readCsv(csv.out));
     }
-    EXPECT_EQ(readCsv(sheet), readCsv(csv.out));
 }
 
 } // namespace

@@ -17,8 +17,6 @@
 #include "platform/core/CTime.h"
 #include "print/CQuanReportInfo.h"
 
-#include <memory>
-
 namespace qr::cli {
 namespace {
 
@@ -60,14 +58,27 @@ void allPositions(int count, CUIntArray& out) {
     }
 }
 
-// The request's lists as the print job gives them to the report driver:
-// an empty range is every position.
+// The request's lists as the print job gives them to the report driver (an
+// empty range is every position), and the (sample, compound) pairs the
+// summaries show: the reportable pairs, built as the driver builds them,
+// when the format leaves unreportable results out; otherwise every pair of
+// the selected samples and compounds, the rows the summary sections print.
 struct Selection {
     CUIntArray groups;
     CUIntArray samples;
     CUIntArray compounds;
-    std::unique_ptr<CSamplesAndCompounds> reportable;
+    CSamplesAndCompounds pairs;
+    bool reportableOnly = false;
 };
+
+void groupIDs(const CQuanDataManager& manager, int group, const Selection& selection,
+              CUIntArray& samples, CUIntArray& compounds) {
+    CUIntArray all;
+    manager.GetSampleIDList(group, all);
+    atPositions(all, selection.samples, samples);
+    manager.GetMethodCompoundIDList(manager.GetGroupMethodID(group), all);
+    atPositions(all, selection.compounds, compounds);
+}
 
 void select(const CQuanDataManager& manager, const ExportRequest& request,
             const CReportFormat& format, Selection& selection) {
@@ -86,10 +97,20 @@ void select(const CQuanDataManager& manager, const ExportRequest& request,
             CQuanReportInfo::ConvertStringToArray(range.text.c_str(), range.list);
         }
     }
-    if (format.m_bReportGeneralDontPrint) {
-        selection.reportable = std::make_unique<CSamplesAndCompounds>();
-        const_cast<CQuanDataManager&>(manager).GetListOfReportableSamplesAndCompound(
-            selection.groups, selection.compounds, selection.samples, *selection.reportable);
+    selection.reportableOnly = format.m_bReportGeneralDontPrint;
+    if (selection.reportableOnly) {
+        manager.GetListOfReportableSamplesAndCompound(selection.groups, selection.compounds,
+                                                      selection.samples, selection.pairs);
+        return;
+    }
+    for (UINT group : selection.groups) {
+        CUIntArray samples, compounds;
+        groupIDs(manager, static_cast<int>(group), selection, samples, compounds);
+        for (UINT sample : samples) {
+            for (UINT compound : compounds) {
+                selection.pairs.Add(static_cast<int>(sample), static_cast<int>(compound));
+            }
+        }
     }
 }
 
@@ -140,28 +161,25 @@ std::vector<qr::exporter::InfoLine> infoLines(const CQuanDataManager& manager,
     return lines;
 }
 
-// The table's IDs for a group: the selected samples or compounds, those the
-// reportable selection leaves out dropped as the summary sections drop them.
+// The table's IDs for a group: the selected samples or compounds; without
+// reportable results a compound drops out of the compound summary, as its
+// section skips it.
 void tableIDs(const CQuanDataManager& manager, const TextTable& table, int group,
               const Selection& selection, CUIntArray& ids) {
-    CUIntArray all;
+    CUIntArray samples, compounds;
+    groupIDs(manager, group, selection, samples, compounds);
+    ids.RemoveAll();
     if (table.selection == TextSelection::Samples) {
-        manager.GetSampleIDList(group, all);
-        atPositions(all, selection.samples, ids);
-    } else if (table.selection == TextSelection::Compounds) {
-        manager.GetMethodCompoundIDList(manager.GetGroupMethodID(group), all);
-        atPositions(all, selection.compounds, ids);
-        if (selection.reportable && table.section == SectionType::CompoundSummary) {
-            CUIntArray kept;
-            for (UINT id : ids) {
-                if (selection.reportable->HasCompoundID(static_cast<int>(id))) {
-                    kept.Add(id);
-                }
-            }
-            ids.Copy(kept);
+        ids.Copy(samples);
+    }
+    if (table.selection != TextSelection::Compounds) {
+        return;
+    }
+    for (UINT id : compounds) {
+        if (!selection.reportableOnly || table.section != SectionType::CompoundSummary ||
+            selection.pairs.HasCompoundID(static_cast<int>(id))) {
+            ids.Add(id);
         }
-    } else {
-        ids.RemoveAll();
     }
 }
 
@@ -204,9 +222,8 @@ int RunExport(const ExportRequest& request) {
                     continue;
                 }
                 CFormatInfo formatInfo(&app.Format());
-                TextSource source{manager,       formatInfo,
-                                  &app.Format(), static_cast<int>(group),
-                                  ids,           selection.reportable.get()};
+                TextSource source{manager, formatInfo,      &app.Format(), static_cast<int>(group),
+                                  ids,     &selection.pairs};
                 qr::exporter::ExportTable data;
                 std::string reason;
                 if (!FormTableData(table, source, data, reason)) {

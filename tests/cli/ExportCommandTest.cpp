@@ -2,6 +2,7 @@
 // The demo dataset's printed tables (the soft copies) are the reference:
 // every value they show must come back with the same digits from the CSV
 // and from the workbook, read back from its sheet XML.
+#include "host/dataset/CQuanDataManager.h"
 #include "tests/cli/CliProgram.h"
 
 #include <algorithm>
@@ -330,32 +331,56 @@ TEST(ExportWorkbook, EveryValueOfEveryTableInItsSheet) {
     EXPECT_TRUE(contains(report, format));
 }
 
+// -g 2 -s 1 -c 2-3: group 2's first sample and its method's second and
+// third compounds, in both summaries, and nothing else.
 TEST(ExportWorkbook, RangesSelectAsThePrintedReport) {
+    CQuanDataManager manager;
+    std::string error;
+    ASSERT_TRUE(manager.Load(CliProgram::Demo(), error)) << error;
+    CUIntArray samples, compounds;
+    manager.GetSampleIDList(2, samples);
+    const int method = manager.GetGroupMethodID(2);
+    manager.GetMethodCompoundIDList(method, compounds);
+    ASSERT_GE(samples.GetSize(), 2);
+    ASSERT_GE(compounds.GetSize(), 4);
+    CQuanSampleData sample;
+    ASSERT_TRUE(manager.GetSample(static_cast<int>(samples[0]), sample));
+    const std::string sampleLine = "Sample Name: " + sample.GetRawDataFileName().str() +
+                                   "   Sample ID:  " + sample.GetSampleID().str();
+    std::vector<std::string> names;
+    for (int position = 1; position <= 3; ++position) {
+        CMethodData compound;
+        ASSERT_TRUE(
+            manager.GetMethodCompound(method, static_cast<int>(compounds[position - 1]), compound));
+        names.push_back(compound.GetName().str());
+    }
+
     const CliProgram program;
-    const std::string format = everyTableFormat(program);
     const std::string workbook = program.WorkFile("one.xlsx");
-    const RunResult run = program.Run(
-        {"export", CliProgram::Demo(), "-f", format, "-g", "2", "-s", "1", "-o", workbook});
+    const RunResult run =
+        program.Run({"export", CliProgram::Demo(), "-f", everyTableFormat(program), "-g", "2", "-s",
+                     "1", "-c", "2-3", "-o", workbook});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto sheets = readWorkbook(program, workbook);
-    ASSERT_EQ(sheets.count("Summary by sample"), 1u);
-    const RunResult text = program.Run({"text", CliProgram::Demo(), "--table", "sample-summary",
-                                        "-g", "2", "-f", format, "--csv"});
-    ASSERT_EQ(text.exitCode, 0) << text.err;
-    // Group 2's first sample alone: its rows, no other sample's.
-    const auto records = readCsv(text.out);
-    std::set<std::string> samples;
-    for (size_t r = 1; r < records.size(); ++r) {
-        samples.insert(records[r][0]);
+    const auto count = [](const std::vector<std::string>& cells, const std::string& value) {
+        return std::count(cells.begin(), cells.end(), value);
+    };
+    const std::vector<std::string>& bySample = sheets.at("Summary by sample");
+    EXPECT_EQ(count(bySample, sampleLine), 2) << "one row per selected compound";
+    EXPECT_EQ(count(bySample, names[1]) + count(bySample, names[2]), 2);
+    EXPECT_EQ(count(bySample, names[0]), 0);
+    const std::vector<std::string>& byCompound = sheets.at("Summary by compound");
+    EXPECT_EQ(count(byCompound, sample.GetRawDataFileName().str()), 2) << "one row per compound";
+    for (const auto& [cells, name] :
+         {std::pair{&bySample, "Sample Name: "}, std::pair{&byCompound, "Compound "}}) {
+        const auto items = std::count_if(cells->begin(), cells->end(), [&](const std::string& c) {
+            return c.rfind(name, 0) == 0;
+        });
+        EXPECT_EQ(items, 2) << name;
     }
-    ASSERT_GT(samples.size(), 1u);
-    const std::vector<std::string>& cells = sheets.at("Summary by sample");
-    EXPECT_TRUE(contains(cells, *samples.begin()) || contains(cells, records[1][0]));
-    size_t shown = 0;
-    for (const std::string& sample : samples) {
-        shown += contains(cells, sample) ? 1 : 0;
-    }
-    EXPECT_EQ(shown, 1u);
+    const std::vector<std::string>& methodSheet = sheets.at("Method");
+    EXPECT_EQ(count(methodSheet, names[1]), 1);
+    EXPECT_GE(count(methodSheet, names[2]), 1);
 
     const RunResult bad =
         program.Run({"export", CliProgram::Demo(), "-g", "9", "-o", program.WorkFile("x.xlsx")});

@@ -114,6 +114,20 @@ void select(const CQuanDataManager& manager, const ExportRequest& request,
     }
 }
 
+// The method as the sections' group heading names it: its name ("Untitled"
+// without one) and, when the dataset has them, the time it was last changed.
+std::string methodText(const CQuanDataManager& manager, int group) {
+    const int method = manager.GetGroupMethodID(group);
+    const CString name = manager.GetMethodName(method);
+    std::string text = name.IsEmpty() ? "Untitled" : name.str();
+    long long created = 0;
+    long long modified = 0;
+    if (manager.GetMethodTimes(method, &created, &modified)) {
+        text += " " + CTime(static_cast<std::time_t>(modified)).Format("%d %b %Y %H:%M:%S").str();
+    }
+    return text;
+}
+
 std::vector<qr::exporter::InfoLine> signatureLines(const CString& path) {
     SIGNATUREClass signature;
     if (path.IsEmpty()) {
@@ -145,10 +159,9 @@ std::vector<qr::exporter::InfoLine> infoLines(const CQuanDataManager& manager,
     std::vector<qr::exporter::InfoLine> lines{
         {"Dataset", path.IsEmpty() ? "Untitled" : path.str()}};
     for (UINT group : groups) {
-        CString name = manager.GetMethodName(manager.GetGroupMethodID(static_cast<int>(group)));
         lines.push_back({"Method", (groups.GetSize() > 1 ? "Group " + std::to_string(group) + ": "
                                                          : std::string()) +
-                                       (name.IsEmpty() ? "Untitled" : name.str())});
+                                       methodText(manager, static_cast<int>(group))});
     }
     lines.push_back({"Format", request.format.value_or("a new report format")});
     lines.push_back({"Printed", headerTime(printed).str()});

@@ -11,6 +11,19 @@ bool isDigit(char ch) {
     return std::isdigit(static_cast<unsigned char>(ch)) != 0;
 }
 
+// A spreadsheet keeps 15 significant digits of a number; a longer one (a
+// long numeric ID) would come back with other digits, so it stays text.
+constexpr size_t kMaxSignificantDigits = 15;
+
+size_t significantDigits(std::string_view number) {
+    const size_t first = number.find_first_not_of("0.");
+    if (first == std::string_view::npos) {
+        return 1;
+    }
+    const std::string_view digits = number.substr(first);
+    return digits.size() - (digits.find('.') == std::string_view::npos ? 0 : 1);
+}
+
 size_t skipDigits(std::string_view text, size_t at) {
     while (at < text.size() && isDigit(text[at])) {
         ++at;
@@ -53,7 +66,8 @@ std::optional<CellNumber> ReadCellNumber(std::string_view text) {
         percent = true;
         ++at;
     }
-    if (at != text.size()) {
+    if (at != text.size() ||
+        significantDigits(text.substr(intStart, numberEnd - intStart)) > kMaxSignificantDigits) {
         return std::nullopt;
     }
     // from_chars takes no leading '+'.
@@ -71,9 +85,13 @@ std::optional<CellNumber> ReadCellNumber(std::string_view text) {
         number.value /= 100;
         number.format += "%";
     }
+    // Positive, negative and zero sections, so that a sign the table wrote
+    // stays: "+2.5", "+0.0", "-0.00".
+    const std::string plain = number.format;
     if (text[0] == '+') {
-        // Positive, negative and zero sections: the sign the table wrote stays.
-        number.format = "+" + number.format + ";-" + number.format + ";" + number.format;
+        number.format = "+" + plain + ";-" + plain + ";+" + plain;
+    } else if (text[0] == '-' && number.value == 0) {
+        number.format = plain + ";-" + plain + ";-" + plain;
     }
     return number;
 }

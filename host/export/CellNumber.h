@@ -10,8 +10,9 @@ namespace qr::exporter {
 
 struct CellNumber {
     double value = 0;
-    // The spreadsheet number format: "0", "0.000", "0.00E+00", "0.0%"; with
-    // a leading "+" sign in the text, "+0.0;-0.0;0.0".
+    // The spreadsheet number format: "0", "0.000", "0.00E+00", "0.0%"; a
+    // sign the text shows stays ("+0.0;-0.0;+0.0" for "+2.5", and
+    // "0.00;-0.00;-0.00" for "-0.00").
     std::string format;
 };
 
@@ -19,7 +20,8 @@ struct CellNumber {
 // decimal point and decimals, then an optional exponent ("E+03") or percent
 // sign (the value is then a hundredth). None for anything else, and for a
 // text whose leading zeros a number would lose ("007"), blanks around it,
-// or a value out of range: such a text stays text.
+// a value out of range, or more than the 15 significant digits a
+// spreadsheet keeps: such a text stays text.
 std::optional<CellNumber> ReadCellNumber(std::string_view text);
 
 } // namespace qr::exporter

@@ -411,6 +411,18 @@ TEST(ExportWorkbook, SameInputsAndClockGiveTheSameWorkbook) {
     EXPECT_EQ(first.substr(0, 2), "PK");
 }
 
+// LibreOffice may end its lines with LF alone.
+std::string withCrLf(const std::string& text) {
+    if (text.find("\r\n") != std::string::npos) {
+        return text;
+    }
+    std::string out;
+    for (const char ch : text) {
+        out += ch == '\n' ? "\r\n" : std::string(1, ch);
+    }
+    return out;
+}
+
 // LibreOffice's own reading of the workbook, sheet by sheet, against the CSV.
 TEST(ExportWorkbook, LibreOfficeReadsWhatTheCsvHolds) {
     int status = -1;
@@ -437,15 +449,8 @@ TEST(ExportWorkbook, LibreOfficeReadsWhatTheCsvHolds) {
         const RunResult csv = program.Run(
             {"text", CliProgram::Demo(), "--table", table, "-g", "1", "-f", format, "--csv"});
         ASSERT_EQ(csv.exitCode, 0) << csv.err;
-        std::string sheet = ReadFile(converted + "/book-" + sheetName + ".csv");
-        // LibreOffice may end its lines with LF alone.
-        if (sheet.find("\r\n") == std::string::npos) {
-            for (size_t at = sheet.find('\n'); at != std::string::npos;
-                 at = sheet.find('\n', at + 2)) {
-                sheet.insert(at, "\r");
-            }
-        }
-        EXPECT_EQ(readCsv(sheet), readCsv(csv.out));
+        const std::string sheet = ReadFile(converted + "/book-" + sheetName + ".csv");
+        EXPECT_EQ(readCsv(withCrLf(sheet)), readCsv(csv.out));
     }
 }
 

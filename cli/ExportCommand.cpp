@@ -196,6 +196,41 @@ void tableIDs(const CQuanDataManager& manager, const TextTable& table, int group
     }
 }
 
+// The sheets of a table section: one per selected group, one for the audit
+// trail (the dataset's, whichever group). A group whose table has nothing
+// to show gets no sheet, as the printed section prints no table.
+void addSectionSheets(qr::exporter::XlsxWorkbook& workbook, QuanReportApp& app,
+                      const Selection& selection, SectionType type) {
+    CQuanDataManager& manager = app.Document()->DataManager();
+    for (const TextTable& table : TextTables()) {
+        if (table.section != type) {
+            continue;
+        }
+        for (UINT group : selection.groups) {
+            if (type == SectionType::Audit && group != selection.groups[0]) {
+                break;
+            }
+            CUIntArray ids;
+            tableIDs(manager, table, static_cast<int>(group), selection, ids);
+            if (table.selection != TextSelection::None && ids.IsEmpty()) {
+                continue;
+            }
+            CFormatInfo formatInfo(&app.Format());
+            TextSource source{manager, formatInfo,      &app.Format(), static_cast<int>(group),
+                              ids,     &selection.pairs};
+            qr::exporter::ExportTable data;
+            std::string reason;
+            if (!FormTableData(table, source, data, reason)) {
+                continue;
+            }
+            if (selection.groups.GetSize() > 1 && type != SectionType::Audit) {
+                data.name += ", group " + std::to_string(group);
+            }
+            workbook.AddTableSheet(std::move(data));
+        }
+    }
+}
+
 } // namespace
 
 int RunExport(const ExportRequest& request) {
@@ -217,36 +252,8 @@ int RunExport(const ExportRequest& request) {
     workbook.SetCreated(printed);
     workbook.SetInfoSheet("Report", infoLines(manager, request, selection.groups, printed));
     for (SectionType type : qr::format::kSectionPrintOrder) {
-        if (!qr::format::IsSectionEnabled(app.Format(), type)) {
-            continue;
-        }
-        for (const TextTable& table : TextTables()) {
-            if (table.section != type) {
-                continue;
-            }
-            for (UINT group : selection.groups) {
-                // The audit trail is the dataset's, whichever group.
-                if (type == SectionType::Audit && group != selection.groups[0]) {
-                    break;
-                }
-                CUIntArray ids;
-                tableIDs(manager, table, static_cast<int>(group), selection, ids);
-                if (table.selection != TextSelection::None && ids.IsEmpty()) {
-                    continue;
-                }
-                CFormatInfo formatInfo(&app.Format());
-                TextSource source{manager, formatInfo,      &app.Format(), static_cast<int>(group),
-                                  ids,     &selection.pairs};
-                qr::exporter::ExportTable data;
-                std::string reason;
-                if (!FormTableData(table, source, data, reason)) {
-                    continue; // nothing to show: the printed section prints no table either
-                }
-                if (selection.groups.GetSize() > 1 && type != SectionType::Audit) {
-                    data.name += ", group " + std::to_string(group);
-                }
-                workbook.AddTableSheet(std::move(data));
-            }
+        if (qr::format::IsSectionEnabled(app.Format(), type)) {
+            addSectionSheets(workbook, app, selection, type);
         }
     }
     std::string error;

@@ -391,6 +391,24 @@ TEST(ExportWorkbook, RangesSelectAsThePrintedReport) {
     EXPECT_EQ(noOutput.exitCode, 2);
 }
 
+// A file that cannot be written is an error naming it, and a workbook
+// already there stays as it was.
+TEST(ExportWorkbook, AnOutputThatCannotBeWrittenIsAClearError) {
+    const CliProgram program;
+    const std::string missing = program.WorkFile("no-such-folder/book.xlsx");
+    const RunResult lost = program.Run({"export", CliProgram::Demo(), "-o", missing});
+    EXPECT_EQ(lost.exitCode, 1);
+    EXPECT_NE(lost.err.find(missing), std::string::npos) << lost.err;
+
+    const std::string kept = program.WorkFile("kept.xlsx");
+    WriteFile(kept, "an older workbook");
+    const RunResult full =
+        program.RunWithFileSizeLimit({"export", CliProgram::Demo(), "-o", kept}, 4);
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_NE(full.err.find(kept), std::string::npos) << full.err;
+    EXPECT_EQ(ReadFile(kept), "an older workbook");
+}
+
 // The same inputs and clock give the same bytes, and a second export
 // replaces the first.
 TEST(ExportWorkbook, SameInputsAndClockGiveTheSameWorkbook) {

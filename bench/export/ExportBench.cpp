@@ -6,15 +6,14 @@
 //          (number formats, fitted widths, the file written and replaced).
 // Prints the best of the runs, its cost per row and the bytes written.
 // Usage: bench_export [largest rows] [runs]
+#include "bench/support/BestSeconds.h"
 #include "host/export/CsvWriter.h"
 #include "host/export/XlsxWorkbook.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -45,17 +44,6 @@ qr::exporter::ExportTable summary(size_t rows) {
     return table;
 }
 
-double bestSeconds(int runs, const std::function<void()>& work) {
-    double best = 1e30;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,13 +56,13 @@ int main(int argc, char** argv) {
     for (size_t rows = 1000; rows <= largest; rows *= 10) {
         const qr::exporter::ExportTable table = summary(rows);
         size_t csvBytes = 0;
-        const double csv =
-            bestSeconds(runs, [&] { csvBytes = qr::exporter::CsvText(table, {}).size(); });
+        const double csv = qr::bench::BestSeconds(
+            runs, [&] { csvBytes = qr::exporter::CsvText(table, {}).size(); });
         std::printf("%-6s %8zu %12.4f %14.3f %12zu\n", "csv", rows, csv, csv * 1e6 / rows,
                     csvBytes);
         std::string error;
         bool saved = true;
-        const double xlsx = bestSeconds(runs, [&] {
+        const double xlsx = qr::bench::BestSeconds(runs, [&] {
             qr::exporter::XlsxWorkbook workbook;
             workbook.AddTableSheet(table);
             saved = workbook.Save(workbookPath, error) && saved;

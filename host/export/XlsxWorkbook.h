@@ -25,6 +25,7 @@ public:
     void AddTableSheet(ExportTable table);
     // The workbook's creation time (its document properties): the report's
     // print time, so that the same inputs and clock give the same workbook.
+    // Without it (0) libxlsxwriter takes the time of writing.
     void SetCreated(std::time_t created) { m_created = created; }
 
     // Writes the workbook, replacing path in one step; false with error

@@ -288,18 +288,7 @@ TEST(ExportWorkbook, EveryValueOfEveryTableInItsSheet) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto sheets = readWorkbook(program, workbook);
 
-    const struct {
-        const char* table;
-        const char* sheet;
-    } tables[] = {{"sample-summary", "Summary by sample"},
-                  {"compound-summary", "Summary by compound"},
-                  {"audit", "Audit trail"},
-                  {"overview", "Overview"},
-                  {"method", "Method"},
-                  {"totals", "Totals"},
-                  {"stats", "Statistics"},
-                  {"matrix", "Matrix factors"}};
-    for (const auto& t : tables) {
+    for (const auto& t : kSheets) {
         for (const char* group : {"1", "2"}) {
             SCOPED_TRACE(std::string(t.table) + ", group " + group);
             const std::string name =

@@ -12,7 +12,7 @@ PREFIX ?= /usr/local
 DEB_PACKAGES := build-essential cmake pkg-config libcairo2-dev libfreetype-dev \
 	libfontconfig-dev fonts-liberation2 rapidjson-dev libgtest-dev libgmock-dev \
 	libbenchmark-dev poppler-utils clang-format python3 \
-	libexpat1-dev zlib1g-dev libpugixml-dev \
+	libexpat1-dev zlib1g-dev libpugixml-dev libxlsxwriter-dev \
 	libqpdf-dev qpdf icc-profiles-free \
 	libgtk-3-dev xvfb xdotool
 FUZZ_PACKAGES := clang libclang-rt-14-dev

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/CommandLine.h"
+#include "cli/ExportCommand.h"
 #include "cli/FirstUseSetup.h"
 #include "cli/FormatCommands.h"
 #include "cli/ImportCommand.h"
@@ -49,7 +50,8 @@ const char* const kMainUsage =
     "  demo              print the demo dataset to a PDF file\n"
     "  format new FILE   write a new report format file\n"
     "  format show FILE  list a report format file's settings\n"
-    "  text DATASET      write a summary table's soft copy as text\n"
+    "  text DATASET      write a summary table's soft copy as text or CSV\n"
+    "  export DATASET    write the report's tables as an Excel workbook (-o FILE.xlsx)\n"
     "  import MZTAB      write the dataset of an mzTab-M file (-o DATASET)\n"
     "  mzml FILE.mzML    list an mzML file's chromatograms and match a transition list\n"
     "  template grid ... write a page layout of sample template pages; template show lists one\n"
@@ -199,20 +201,7 @@ bool prepareConfiguration() {
 
 // "" when the command line's ranges pass the dialog's checks.
 std::string checkRanges(const PrintRequest& request, const RangeLimits& limits) {
-    const struct {
-        const char* option;
-        const std::string& text;
-        int high;
-    } ranges[] = {{"-g", request.groups, limits.groups},
-                  {"-s", request.samples, limits.samples},
-                  {"-c", request.compounds, limits.compounds}};
-    for (const auto& range : ranges) {
-        const std::string problem = CheckRangeText(range.text, 1, range.high);
-        if (!problem.empty()) {
-            return std::string(range.option) + " \"" + range.text + "\": " + problem;
-        }
-    }
-    return "";
+    return CheckRequestRanges(request.groups, request.samples, request.compounds, limits);
 }
 
 // View print reports the application's current sample: the first sample
@@ -675,6 +664,9 @@ int Main(int argc, char** argv) {
     }
     if (command == "text") {
         return ParseTextCommand(args);
+    }
+    if (command == "export") {
+        return ParseExportCommand(args);
     }
     if (command == "import") {
         return ParseImportCommand(args);

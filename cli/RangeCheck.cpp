@@ -103,4 +103,22 @@ std::string CheckRangeText(const std::string& text, int low, int high) {
     return "";
 }
 
+std::string CheckRequestRanges(const std::string& groups, const std::string& samples,
+                               const std::string& compounds, const RangeLimits& limits) {
+    const struct {
+        const char* option;
+        const std::string& text;
+        int high;
+    } ranges[] = {{"-g", groups, limits.groups},
+                  {"-s", samples, limits.samples},
+                  {"-c", compounds, limits.compounds}};
+    for (const auto& range : ranges) {
+        const std::string problem = CheckRangeText(range.text, 1, range.high);
+        if (!problem.empty()) {
+            return std::string(range.option) + " \"" + range.text + "\": " + problem;
+        }
+    }
+    return "";
+}
+
 } // namespace qr::cli

@@ -33,4 +33,9 @@ std::string CheckRangeSyntax(const std::string& text);
 // number outside the limits.
 std::string CheckRangeText(const std::string& text, int low, int high);
 
+// "" when the -g, -s and -c range texts pass CheckRangeText against the
+// limits; otherwise the first problem, after the option and its text.
+std::string CheckRequestRanges(const std::string& groups, const std::string& samples,
+                               const std::string& compounds, const RangeLimits& limits);
+
 } // namespace qr::cli

@@ -5,7 +5,9 @@
 #include "cli/FormatCommands.h"
 #include "cli/QuanReportApp.h"
 #include "cli/RangeCheck.h"
+#include "cli/TableData.h"
 #include "cli/TextTables.h"
+#include "host/export/CsvWriter.h"
 #include "platform/os/AtomicFile.h"
 #include "print/CQuanReportInfo.h"
 
@@ -18,7 +20,8 @@ namespace {
 
 const char* const kTextUsageHead =
     "Usage: quanreport text DATASET --table TABLE [OPTIONS]\n"
-    "Writes the soft copy of a report table as plain text (CR LF line ends).\n"
+    "Writes the soft copy of a report table as plain text (CR LF line ends), or\n"
+    "as CSV with --csv.\n"
     "\n"
     "  --table TABLE   one of:\n";
 
@@ -32,7 +35,10 @@ const char* const kTextUsageOptions =
     "  -c IDS          compound IDs of a table that takes compounds (default: every\n"
     "                  compound of the group's method)\n"
     "  -o FILE         write the text to FILE, replacing it in one step (default:\n"
-    "                  standard output)\n";
+    "                  standard output)\n"
+    "  --csv           the table as CSV (RFC 4180, UTF-8, CR LF): one header row of\n"
+    "                  the column titles, numbers with the table's decimal places\n"
+    "  --excel-bom     with --csv, begin with a UTF-8 byte-order mark\n";
 
 std::string textUsage() {
     std::string usage = kTextUsageHead;
@@ -84,8 +90,8 @@ std::string checkIDs(const std::string& option, const std::string& text, const C
     return "";
 }
 
-bool writeText(const std::optional<std::string>& output, const CString& text, std::string& error) {
-    const std::string_view content(text.GetString(), static_cast<size_t>(text.GetLength()));
+bool writeText(const std::optional<std::string>& output, std::string_view content,
+               std::string& error) {
     if (output) {
         return qr::os::WriteFileAtomically(*output, content, error);
     }
@@ -131,13 +137,17 @@ int RunText(const TextRequest& request) {
     CFormatInfo formatInfo(&app.Format());
     TextSource source{manager, formatInfo, request.format ? &app.Format() : nullptr, group, ids};
     CString text;
+    qr::exporter::ExportTable data;
     std::string reason;
-    if (!request.table->form(source, text, reason)) {
+    if (request.csv ? !FormTableData(*request.table, source, data, reason)
+                    : !request.table->form(source, text, reason)) {
         return FileError(std::string("the ") + request.table->name + " table of " + where + " of " +
                          request.dataset + " cannot be formed: " + reason);
     }
+    const std::string content =
+        request.csv ? qr::exporter::CsvText(data, {request.excelBom}) : text.str();
     std::string error;
-    if (!writeText(request.output, text, error)) {
+    if (!writeText(request.output, content, error)) {
         return FileError(error);
     }
     return kExitOk;
@@ -154,6 +164,8 @@ int ParseTextCommand(const std::vector<std::string>& args) {
         {"-s", "--samples", &samples, nullptr, nullptr, CheckRangeSyntax},
         {"-c", "--compounds", &compounds, nullptr, nullptr, CheckRangeSyntax},
         {"-o", "--output", &request.output, nullptr, "file"},
+        {nullptr, "--csv", nullptr, &request.csv},
+        {nullptr, "--excel-bom", nullptr, &request.excelBom},
     };
     std::vector<std::string> positionals;
     if (const auto exit = StartCommand("text", textUsage().c_str(), args, specs,
@@ -162,6 +174,9 @@ int ParseTextCommand(const std::vector<std::string>& args) {
     }
     if (!table) {
         return UsageError("text", "--table is needed: " + tableNames());
+    }
+    if (request.excelBom && !request.csv) {
+        return UsageError("text", "--excel-bom goes with --csv");
     }
     request.table = FindTextTable(*table);
     if (!request.table) {

@@ -1,5 +1,5 @@
 // quanreport text: the soft copies of the report's tables (TextTables.h), as
-// plain text with "\r\n" line ends, to standard output or a file.
+// plain text with "\r\n" line ends or as CSV, to standard output or a file.
 #pragma once
 
 #include <optional>
@@ -19,6 +19,8 @@ struct TextRequest {
     std::string samples;              // sample IDs, range text; "" = every sample of the group
     std::string compounds;            // compound IDs, range text; "" = every compound of the method
     std::optional<std::string> output; // file replaced in one step; none = standard output
+    bool csv = false;                  // the table as CSV (TableData.h) instead of text
+    bool excelBom = false;             // the CSV starts with a UTF-8 byte-order mark
 };
 
 // Forms the soft copy; exit codes as the other commands (CommandLine.h).

@@ -39,13 +39,15 @@ void useSummaryColumns(TextSource& source) {
 
 bool sampleSummary(TextSource& source, CString& text, std::string& reason) {
     useSummaryColumns(source);
-    CSummaryOutput output(&source.manager, &source.formatInfo, false, source.group, nullptr);
+    CSummaryOutput output(&source.manager, &source.formatInfo, false, source.group,
+                          source.selection);
     return formed(output.FormOutputBySample(source.ids), text, reason);
 }
 
 bool compoundSummary(TextSource& source, CString& text, std::string& reason) {
     useSummaryColumns(source);
-    CSummaryOutput output(&source.manager, &source.formatInfo, false, source.group, nullptr);
+    CSummaryOutput output(&source.manager, &source.formatInfo, false, source.group,
+                          source.selection);
     return formed(output.FormOutputByCompound(source.ids), text, reason);
 }
 
@@ -112,18 +114,23 @@ bool statistics(TextSource& source, CString& text, std::string& reason) {
 
 constexpr TextTable kTables[] = {
     {"sample-summary", "one table per sample, rows are compounds", TextSelection::Samples,
-     sampleSummary},
+     sampleSummary, "Summary by sample", "Sample", SectionType::SampleSummary},
     {"compound-summary", "one table per compound, rows are samples", TextSelection::Compounds,
-     compoundSummary},
-    {"audit", "the dataset's audit trail", TextSelection::None, audit},
-    {"overview", "concentrations, samples by compounds", TextSelection::None, overview},
-    {"method", "the compound table of the group's method", TextSelection::Compounds, method},
+     compoundSummary, "Summary by compound", "Compound", SectionType::CompoundSummary},
+    {"audit", "the dataset's audit trail", TextSelection::None, audit, "Audit trail", "",
+     SectionType::Audit},
+    {"overview", "concentrations, samples by compounds", TextSelection::None, overview, "Overview",
+     "", SectionType::Overview},
+    {"method", "the compound table of the group's method", TextSelection::Compounds, method,
+     "Method", "", SectionType::Method},
     {"experiment", "the experiment records of the group's samples", TextSelection::Samples,
-     experiment},
-    {"totals", "per sample, its totals groups' amounts and totals", TextSelection::Samples, totals},
+     experiment, "Experiment", "", std::nullopt},
+    {"totals", "per sample, its totals groups' amounts and totals", TextSelection::Samples, totals,
+     "Totals", "Sample", SectionType::Totals},
     {"matrix", "matrix factors: each analyte's solvent and matrix tables", TextSelection::None,
-     matrix},
-    {"stats", "statistics of the group's replicate sets", TextSelection::None, statistics},
+     matrix, "Matrix factors", "Analyte", SectionType::MatrixFactor},
+    {"stats", "statistics of the group's replicate sets", TextSelection::None, statistics,
+     "Statistics", "Replicate set", SectionType::Statistics},
 };
 
 } // namespace

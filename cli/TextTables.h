@@ -2,9 +2,11 @@
 // selection it takes and how its soft copy is formed.
 #pragma once
 
+#include "format/SectionType.h"
 #include "platform/core/CArray.h"
 #include "platform/core/CString.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 class CFormatInfo;
 class CQuanDataManager;
 class CReportFormat;
+class CSamplesAndCompounds;
 
 namespace qr::cli {
 
@@ -24,6 +27,9 @@ struct TextSource {
     const CReportFormat* format;
     int group;       // dataset group ID
     CUIntArray& ids; // the selected samples or compounds; empty means all
+    // The reportable samples and compounds the summaries narrow their rows
+    // to, as the report's summary sections do; null for every pair.
+    const CSamplesAndCompounds* selection = nullptr;
 };
 
 enum class TextSelection { None, Samples, Compounds };
@@ -34,6 +40,13 @@ struct TextTable {
     TextSelection selection;
     // Forms the soft copy into text; false and why not when it cannot.
     bool (*form)(TextSource& source, CString& text, std::string& reason);
+    // As data (TableData.h): the sheet's name and the title of the first
+    // column, which names the sample, compound or item a row belongs to.
+    const char* sheet;
+    const char* itemTitle;
+    // The report section that prints the table; none for a table the
+    // workbook leaves out.
+    std::optional<SectionType> section;
 };
 
 std::span<const TextTable> TextTables();

@@ -7,6 +7,7 @@
 //            multi-line cell (fitting the column width measures it too).
 // Prints the best of the runs and its cost per character.
 // Usage: bench_table_cell_text [largest length] [runs]
+#include "bench/support/BestSeconds.h"
 #include "host/controls/CColumns.h"
 #include "host/table/CTable.h"
 #include "host/table/CellText.h"
@@ -15,11 +16,9 @@
 #include "platform/gdi/Devices.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 namespace {
@@ -36,17 +35,6 @@ std::string compoundName(size_t length, bool words) {
     }
     name.resize(length);
     return name;
-}
-
-double bestSeconds(int runs, const std::function<void()>& work) {
-    double best = 1e30;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
 }
 
 void printTable(CDC& dc, const std::string& name) {
@@ -94,7 +82,7 @@ int main(int argc, char** argv) {
             for (const Mode mode :
                  {Mode{"wrap6", true, 6}, Mode{"wrapall", true, INT_MAX}, Mode{"cut", false, 1}}) {
                 size_t lines = 0;
-                const double seconds = bestSeconds(runs, [&] {
+                const double seconds = qr::bench::BestSeconds(runs, [&] {
                     lines =
                         qr::table::FitCellText(dc, name, kCellWidth, mode.multiLine, mode.maxLines)
                             .size();
@@ -103,7 +91,7 @@ int main(int argc, char** argv) {
                             words ? "words" : "one word", mode.name, lines, seconds,
                             seconds * 1e9 / static_cast<double>(length));
             }
-            const double seconds = bestSeconds(runs, [&] { printTable(dc, name); });
+            const double seconds = qr::bench::BestSeconds(runs, [&] { printTable(dc, name); });
             std::printf("| %zu | %s | table | 6 | %.4f s | %.1f |\n", length,
                         words ? "words" : "one word", seconds,
                         seconds * 1e9 / static_cast<double>(length));

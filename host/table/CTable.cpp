@@ -1,6 +1,7 @@
 #include "host/table/CTable.h"
 
 #include "host/table/CellText.h"
+#include "host/table/TableTextCapture.h"
 #include "platform/app/AppTypes.h"
 #include "platform/app/CPrintInfo.h"
 #include "platform/gdi/CDC.h"
@@ -357,6 +358,7 @@ int CTable::AppendToString(CString& text, int parts, long row, long column) cons
             endLine(line);
         }
     }
+    qr::table::TableTextCapture::Rendered(*this, parts, row, column, out);
     text = CString(out);
     return lines;
 }

@@ -17,11 +17,11 @@
 #include "host/app/ApplicationServices.h"
 #include "host/security/Version.h"
 #include "platform/core/TerminalText.h"
+#include "platform/crypto/Sha256.h"
 #include "platform/gtk/GtkPreviewHost.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/FileChecks.h"
 #include "platform/os/Process.h"
-#include "platform/pdf/Sha256.h"
 #include "platform/spool/Spooler.h"
 #include "print/CQuanReportInfo.h"
 #include "print/CWorkspacePrint.h"
@@ -283,8 +283,9 @@ bool provenanceInputs(const PrintRequest& request, qr::print::ProvenanceInputs& 
     inputs.dataset = request.dataset;
     inputs.format = request.format.value_or("");
     inputs.prefix = request.prefix;
-    return qr::pdf::Sha256OfFile(request.dataset, inputs.datasetSha256, error) &&
-           (!request.format || qr::pdf::Sha256OfFile(*request.format, inputs.formatSha256, error));
+    return qr::crypto::Sha256FileHex(request.dataset, inputs.datasetSha256, error) &&
+           (!request.format ||
+            qr::crypto::Sha256FileHex(*request.format, inputs.formatSha256, error));
 }
 
 int parsePrint(const std::vector<std::string>& args) {

@@ -3,10 +3,10 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/TerminalSinks.h"
+#include "platform/crypto/Sha256.h"
 #include "platform/os/ConfigFolder.h"
 #include "platform/os/Process.h"
 #include "platform/pdf/PdfReader.h"
-#include "platform/pdf/Sha256.h"
 #include "print/ProvenanceRecord.h"
 
 #include <cerrno>
@@ -267,7 +267,7 @@ int verify(const std::string& report, const std::optional<std::string>& givenDat
         format = besideReport(report, record.inputs.format);
     }
     std::string sha;
-    if (!qr::pdf::Sha256OfFile(dataset, sha, error)) {
+    if (!qr::crypto::Sha256FileHex(dataset, sha, error)) {
         return FileError(error);
     }
     if (sha != record.inputs.datasetSha256) {
@@ -276,7 +276,7 @@ int verify(const std::string& report, const std::optional<std::string>& givenDat
                       kExitNotPrinted);
     }
     if (format) {
-        if (!qr::pdf::Sha256OfFile(*format, sha, error)) {
+        if (!qr::crypto::Sha256FileHex(*format, sha, error)) {
             return FileError(error);
         }
         if (sha != record.inputs.formatSha256) {

@@ -1,7 +1,7 @@
 #include "host/dataset/DatasetLoader.h"
 
-#include "host/crypto/Sha256.h"
 #include "host/dataset/DatasetFields.h"
+#include "platform/crypto/Sha256.h"
 
 #include <algorithm>
 #include <array>

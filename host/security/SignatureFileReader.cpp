@@ -1,7 +1,7 @@
 #include "host/security/SignatureFileReader.h"
 
-#include "host/crypto/Sha256.h"
 #include "host/security/ContentCheckMemo.h"
+#include "platform/crypto/Sha256.h"
 
 #include <algorithm>
 #include <cerrno>

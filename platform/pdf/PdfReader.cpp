@@ -1,7 +1,7 @@
 #include "platform/pdf/PdfReader.h"
 
+#include "platform/crypto/Sha256.h"
 #include "platform/pdf/DocumentInfo.h"
-#include "platform/pdf/Sha256.h"
 
 #include <map>
 #include <memory>
@@ -25,19 +25,19 @@ constexpr unsigned long long kMaxDecodedBytes = 1ULL << 30;
 // streams decode to more than kMaxDecodedBytes.
 class DigestPipeline : public Pipeline {
 public:
-    DigestPipeline(Sha256& digest, unsigned long long& total)
+    DigestPipeline(crypto::Sha256& digest, unsigned long long& total)
         : Pipeline("page digest", nullptr), m_digest(digest), m_total(total) {}
     void write(unsigned char const* data, size_t length) override {
         m_total += length;
         if (m_total > kMaxDecodedBytes) {
             throw std::runtime_error("its streams decode to more than 1 GiB");
         }
-        m_digest.Add(std::string_view(reinterpret_cast<const char*>(data), length));
+        m_digest.Update(data, length);
     }
     void finish() override {}
 
 private:
-    Sha256& m_digest;
+    crypto::Sha256& m_digest;
     unsigned long long& m_total;
 };
 
@@ -50,11 +50,11 @@ public:
     explicit PageDigest(unsigned long long& decoded) : m_decoded(decoded) {}
     std::string Of(QPDFObjectHandle page) {
         feed(page, 0);
-        return m_digest.Hex();
+        return crypto::ToHex(m_digest.Final());
     }
 
 private:
-    void add(const std::string& text) { m_digest.Add(text); }
+    void add(const std::string& text) { m_digest.Update(text); }
 
     void feed(QPDFObjectHandle object, int depth) {
         if (depth > kMaxDepth) {
@@ -106,7 +106,7 @@ private:
         add(">>");
     }
 
-    Sha256 m_digest;
+    crypto::Sha256 m_digest;
     std::map<QPDFObjGen, size_t> m_seen;
     unsigned long long& m_decoded;
 };

@@ -2,7 +2,7 @@
 // answers: the provenance record, metadata and bookmarks of the demo, the
 // verify answers for a report and for each way it can stop matching, and
 // each PDF/A-2b requirement docs/pdf.md lists, checked on the file.
-#include "platform/pdf/Sha256.h"
+#include "platform/crypto/Sha256.h"
 #include "tests/cli/CliProgram.h"
 
 #include <filesystem>
@@ -135,7 +135,7 @@ TEST_F(Provenance, VerifySaysWhatNoLongerMatches) {
 
     const std::string sha = [&] {
         std::string hex, error;
-        EXPECT_TRUE(qr::pdf::Sha256OfFile(m_cli.WorkFile("changed.json"), hex, error));
+        EXPECT_TRUE(qr::crypto::Sha256FileHex(m_cli.WorkFile("changed.json"), hex, error));
         return hex;
     }();
     const struct {
@@ -163,7 +163,7 @@ TEST_F(Provenance, VerifySaysWhatNoLongerMatches) {
 
 TEST_F(Provenance, TheDemoShowsItsRecordMetadataAndOutline) {
     std::string sha, error;
-    ASSERT_TRUE(qr::pdf::Sha256OfFile(CliProgram::Demo(), sha, error));
+    ASSERT_TRUE(qr::crypto::Sha256FileHex(CliProgram::Demo(), sha, error));
     const std::string info = RunCommand("pdfinfo " + ShellQuote(report()));
     EXPECT_NE(
         info.find("Title:           demo.json: Compound Summary, Sample Summary, Calibration"),
@@ -360,10 +360,10 @@ TEST_F(Provenance, VerifyRefusesWrongUsageAndNamesAFileItCannotRead) {
          "verify: give the report and at most a dataset"},
         {{"out/demo.pdf", "-f"}, 2, "option -f needs a value"},
         {{"missing.pdf"}, 1, "quanreport: cannot read missing.pdf: no such file"},
-        {{"out/demo.pdf", "missing.json"}, 1, "quanreport: cannot read missing.json"},
+        {{"out/demo.pdf", "missing.json"}, 1, "quanreport: missing.json: cannot be opened"},
         {{"out/demo.pdf", "demo.json", "-f", "missing.ini"},
          1,
-         "quanreport: cannot read missing.ini"},
+         "quanreport: missing.ini: cannot be opened"},
     };
     for (const auto& c : cases) {
         const RunResult r = verify(c.args);

@@ -1,12 +1,12 @@
 // The content hash of a signature record: a record written by
 // WriteFileSignature holds while the file stays as it was signed, and any
 // changed byte makes the file read as not signed.
-#include "host/crypto/Sha256.h"
 #include "host/dataset/DatasetLoader.h"
 #include "host/dataset/DatasetWriter.h"
 #include "host/security/CFileAccess.h"
 #include "host/security/SignatureFileReader.h"
 #include "host/security/SignatureWriter.h"
+#include "platform/crypto/Sha256.h"
 #include "tests/support/TestSupport.h"
 
 #include <cstdio>

@@ -4,7 +4,6 @@
 #include "platform/pdf/PdfFinisher.h"
 
 #include "platform/pdf/PdfReader.h"
-#include "platform/pdf/Sha256.h"
 
 #include <cairo-pdf.h>
 #include <gtest/gtest.h>
@@ -80,17 +79,6 @@ std::string rewritten(const std::string& pdf) {
 }
 
 } // namespace
-
-TEST(Sha256, KnownDigests) {
-    EXPECT_EQ(qr::pdf::Sha256Hex(""),
-              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(qr::pdf::Sha256Hex("abc"),
-              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    std::string hex;
-    std::string error;
-    EXPECT_FALSE(qr::pdf::Sha256OfFile("/no/such/file.json", hex, error));
-    EXPECT_NE(error.find("/no/such/file.json"), std::string::npos);
-}
 
 TEST(PdfFinisher, XmpDatesFollowThePdfDates) {
     const struct {

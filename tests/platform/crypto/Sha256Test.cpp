@@ -1,4 +1,4 @@
-#include "host/crypto/Sha256.h"
+#include "platform/crypto/Sha256.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "host/crypto/Sha256.h"
+#include "platform/crypto/Sha256.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -125,6 +125,14 @@ std::optional<Sha256Digest> Sha256File(const std::string& path, std::string& err
         return std::nullopt;
     }
     return hash.Final();
+}
+
+bool Sha256FileHex(const std::string& path, std::string& hex, std::string& error) {
+    const std::optional<Sha256Digest> digest = Sha256File(path, error);
+    if (digest) {
+        hex = ToHex(*digest);
+    }
+    return digest.has_value();
 }
 
 std::string ToHex(const Sha256Digest& digest) {

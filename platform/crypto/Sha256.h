@@ -38,6 +38,8 @@ Sha256Digest Sha256Of(std::string_view bytes);
 // The digest of the file's content; nothing, with error set ("path: why"),
 // when it cannot be opened or read.
 std::optional<Sha256Digest> Sha256File(const std::string& path, std::string& error);
+// The same digest in ToHex's form into hex; false, with error set, as above.
+bool Sha256FileHex(const std::string& path, std::string& hex, std::string& error);
 
 // Lowercase hexadecimal, 64 characters.
 std::string ToHex(const Sha256Digest& digest);

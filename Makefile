@@ -11,7 +11,8 @@ PREFIX ?= /usr/local
 DEB_PACKAGES := build-essential cmake pkg-config libcairo2-dev libfreetype-dev \
 	libfontconfig-dev fonts-liberation2 rapidjson-dev libgtest-dev libgmock-dev \
 	libbenchmark-dev poppler-utils clang-format python3 \
-	libexpat1-dev zlib1g-dev libpugixml-dev
+	libexpat1-dev zlib1g-dev libpugixml-dev \
+	libcups2-dev cups printer-driver-cups-pdf ghostscript
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -34,18 +34,29 @@ bool supports(cups_dest_t& dest, cups_dinfo_t* info, const char* name, const cha
     return cupsCheckDestSupported(CUPS_HTTP_DEFAULT, &dest, info, name, value) != 0;
 }
 
+// The queue's media as it names them (media-supported: without the
+// borderless variants a driver may add) and its default paper.
 void readMedia(cups_dest_t& dest, cups_dinfo_t* info, Printer& queue) {
-    cups_size_t size{};
-    if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, &dest, info, 0, &size)) {
-        if (const short paper = PaperForSize(size.width, size.length); paper != 0) {
-            queue.paperSize = paper;
+    if (ipp_attribute_t* supported =
+            cupsFindDestSupported(CUPS_HTTP_DEFAULT, &dest, info, "media")) {
+        for (int i = 0; i < ippGetCount(supported); ++i) {
+            if (const char* name = ippGetString(supported, i, nullptr)) {
+                queue.media.emplace_back(name);
+            }
         }
     }
-    const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, &dest, info, 0);
-    for (int i = 0; i < count; ++i) {
-        if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, &dest, info, i, 0, &size)) {
-            queue.media.emplace_back(size.media);
-        }
+    int width = 0;
+    int length = 0;
+    cups_size_t size{};
+    if (const pwg_media_t* media = pwgMediaForPWG(defaultOf(dest, info, "media").c_str())) {
+        width = media->width;
+        length = media->length;
+    } else if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, &dest, info, 0, &size)) {
+        width = size.width;
+        length = size.length;
+    }
+    if (const short paper = PaperForSize(width, length); paper != 0) {
+        queue.paperSize = paper;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/spool/CupsQueues.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <cups/cups.h>
@@ -93,19 +94,7 @@ Printer queueOf(cups_dest_t& dest) {
     return queue;
 }
 
-} // namespace
-
-bool PrintSystemRunning() {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER,
-                                1, 3000, nullptr);
-    if (!http) {
-        return false;
-    }
-    httpClose(http);
-    return true;
-}
-
-CupsListing ListCupsQueues() {
+CupsListing listQueues() {
     CupsListing listing;
     if (!PrintSystemRunning()) {
         return listing;
@@ -125,6 +114,37 @@ CupsListing ListCupsQueues() {
     }
     cupsFreeDests(count, dests);
     return listing;
+}
+
+} // namespace
+
+bool PrintSystemRunning() {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER,
+                                1, 3000, nullptr);
+    if (!http) {
+        return false;
+    }
+    httpClose(http);
+    return true;
+}
+
+CupsListing ListCupsQueues() {
+    // A print job looks its printer up several times, and the print system
+    // may browse the network for a quarter of a second each time: a listing
+    // of the same server serves for two seconds. Queue states are always
+    // asked afresh (CupsQueueProblem).
+    struct Cached {
+        std::string server;
+        std::chrono::steady_clock::time_point at;
+        CupsListing listing;
+    };
+    static Cached* cached = new Cached;
+    const std::string server = cupsServer();
+    const auto now = std::chrono::steady_clock::now();
+    if (cached->server != server || now - cached->at > std::chrono::seconds(2)) {
+        *cached = {server, now, listQueues()};
+    }
+    return cached->listing;
 }
 
 } // namespace qr::spool

@@ -1,26 +1,16 @@
 #include "platform/spool/CupsJob.h"
 
+#include "platform/spool/CupsHandles.h"
 #include "platform/spool/CupsQueues.h"
 
 #include <algorithm>
 #include <cstring>
 #include <cups/cups.h>
-#include <memory>
 
 namespace qr::spool {
 namespace {
 
 constexpr const char* kNotRunning = "the print system is not running";
-
-struct DestFree {
-    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
-};
-using Dest = std::unique_ptr<cups_dest_t, DestFree>;
-
-struct DestInfoFree {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
-};
-using DestInfo = std::unique_ptr<cups_dinfo_t, DestInfoFree>;
 
 std::string quoted(const std::string& queue) {
     return "the print queue \"" + queue + "\"";

@@ -1,18 +1,14 @@
 #include "platform/spool/CupsQueues.h"
 
+#include "platform/spool/CupsHandles.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <cups/cups.h>
-#include <memory>
 
 namespace qr::spool {
 namespace {
-
-struct DestInfoFree {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
-};
-using DestInfo = std::unique_ptr<cups_dinfo_t, DestInfoFree>;
 
 std::string option(const cups_dest_t& dest, const char* name) {
     const char* value = cupsGetOption(name, dest.num_options, dest.options);

@@ -58,8 +58,9 @@ struct PrinterJobSettings {
         resolveOutput;
     // A print queue's job: when set, the finished PDF document goes to it
     // instead of a file (resolveOutput, given the device name as the path,
-    // only decides whether the job may start), with the page format
-    // the document started with. It returns what the job is called (the
+    // only decides whether the job may start), with the paper and
+    // orientation the document started with and the copies, collation,
+    // duplex and colour of its last page. It returns what the job is called (the
     // queue's request id, reported as the document's output) or false with
     // the reason, which fails EndDoc.
     std::function<bool(const std::string& documentName, const std::string& pdf,

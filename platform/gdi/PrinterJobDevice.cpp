@@ -308,7 +308,14 @@ int PrinterJobDevice::submitDocument() {
     std::string request;
     DWORD code = ERROR_NOT_READY;
     std::string message;
-    const bool taken = m_settings.submit(m_documentName, m_pdfBytes, m_job, request, code, message);
+    // The job's sheets are those it started with; the print loop sets the
+    // copies and the like on every page, so the last page's hold.
+    qr::gdi::PageFormat job = m_job;
+    job.copies = m_format.copies;
+    job.collate = m_format.collate;
+    job.duplex = m_format.duplex;
+    job.color = m_format.color;
+    const bool taken = m_settings.submit(m_documentName, m_pdfBytes, job, request, code, message);
     discard();
     if (!taken) {
         fail(code, message);

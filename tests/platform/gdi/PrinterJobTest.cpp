@@ -335,6 +335,32 @@ TEST(QueueJob, PagesOfTheOtherOrientationAreTurnedOntoTheJobsSheets) {
     }
 }
 
+TEST(QueueJob, CopiesSetOnThePagesReachTheJobItsSheetsStayAsStarted) {
+    QueueCapture capture;
+    HDC printer = MakeQueueJob(capture, DMORIENT_PORTRAIT);
+    CDC dc;
+    dc.Attach(printer);
+    DOCINFO info{static_cast<int>(sizeof(DOCINFO)), "Copies", nullptr, nullptr, 0};
+    ASSERT_GT(dc.StartDoc(&info), 0);
+    DEVMODE mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmFields = DM_COPIES | DM_COLLATE | DM_ORIENTATION | DM_PAPERSIZE;
+    mode.dmCopies = 3;
+    mode.dmCollate = DMCOLLATE_FALSE;
+    mode.dmOrientation = DMORIENT_LANDSCAPE;
+    mode.dmPaperSize = DMPAPER_LETTER;
+    dc.ResetDC(&mode);
+    dc.StartPage();
+    dc.EndPage();
+    ASSERT_GT(dc.EndDoc(), 0) << qr::gdi::LastDeviceErrorMessage();
+    dc.Detach();
+    ::DeleteDC(printer);
+    EXPECT_EQ(capture.job.copies, 3);
+    EXPECT_FALSE(capture.job.collate);
+    EXPECT_EQ(capture.job.orientation, DMORIENT_PORTRAIT);
+    EXPECT_EQ(capture.job.paperSize, DMPAPER_A4);
+}
+
 TEST(QueueJob, ARefusedDocumentFailsEndDocWithTheQueuesReason) {
     QueueCapture capture;
     capture.refuse = true;

@@ -212,6 +212,20 @@ std::string unknownPrinter(const std::string& name) {
     return qr::spool::PrintSystemRunning() ? what : what + ": the print system is not running";
 }
 
+// The printer a job without the dialog prints on: the one named, else the
+// default.
+std::string jobPrinter(const PrintRequest& request) {
+    if (request.printer) {
+        return *request.printer;
+    }
+    for (const qr::spool::Printer& p : qr::spool::ListPrinters()) {
+        if (p.isDefault) {
+            return p.name;
+        }
+    }
+    return "";
+}
+
 // Sets up the configuration folder and reports a broken printers file.
 bool prepareConfiguration() {
     std::string error;
@@ -496,13 +510,16 @@ int RunPrint(const PrintRequest& request) {
         if (!findPrinter(*request.printer, printer)) {
             return FileError(unknownPrinter(*request.printer));
         }
-        if (const std::string problem = qr::spool::PrinterNotReady(printer.name);
-            !problem.empty()) {
-            return FileError(problem);
-        }
         if (!app.UsePrinter(printer.name)) {
             return FileError("cannot use the printer \"" + printer.name + "\"");
         }
+    }
+    // A queue that takes no job is said before anything is laid out; the
+    // dialog may choose another printer, --pdf prints to no queue.
+    if (const std::string problem =
+            request.pdf || request.dialog ? "" : qr::spool::PrinterNotReady(jobPrinter(request));
+        !problem.empty()) {
+        return FileError(problem);
     }
     std::string error;
     bool makeFolder = false;

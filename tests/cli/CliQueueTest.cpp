@@ -154,12 +154,19 @@ TEST_F(CliQueues, AStoppedOrRefusingQueueIsOneLineAndNothingPrinted) {
         {"cupsenable Bench && cupsreject -r 'Out of toner' Bench",
          "quanreport: the print queue \"Bench\" does not accept jobs: Out of toner\n"},
     };
+    // Named, or the default printer (the file's default gone, the system's).
+    qr::test::WriteFile(m_cli.ConfigFile("printers.ini"), "[Adobe PDF]\nKind=pdf\n");
+    m_cups.Admin("lpadmin -d Bench");
     for (const auto& c : cases) {
         ASSERT_EQ(m_cups.Admin(c.command), "");
-        const RunResult r = m_cli.Run({"print", m_dataset, "-p", "Bench"});
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.error);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"print", m_dataset, "-p", "Bench"},
+              std::vector<std::string>{"print", m_dataset}}) {
+            const RunResult r = m_cli.Run(args);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, c.error);
+        }
     }
     EXPECT_EQ(m_cups.PageLog(), "");
 }

@@ -51,7 +51,8 @@ QueueState stateOf(const std::string& queue) {
     const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
     if (text && *text) {
         now.reason = text;
-    } else if (reasons && std::strcmp(ippGetString(reasons, 0, nullptr), "none") != 0) {
+    } else if (const char* first = reasons ? ippGetString(reasons, 0, nullptr) : nullptr;
+               first && std::strcmp(first, "none") != 0) {
         char words[256];
         ippAttributeString(reasons, words, sizeof words);
         now.reason = words;
@@ -77,19 +78,26 @@ bool failWith(std::string& error, DWORD& code, DWORD why, const std::string& tex
 // The job's state once the print system has its document; aborted or
 // cancelled means it was refused after all.
 bool jobTaken(const std::string& queue, int id, std::string& error, DWORD& code) {
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
-    const cups_job_t* begin = jobs;
-    const cups_job_t* end = jobs + std::max(count, 0);
-    const cups_job_t* job =
-        std::find_if(begin, end, [id](const cups_job_t& j) { return j.id == id; });
-    const ipp_jstate_t state = job != end ? job->state : IPP_JSTATE_PENDING;
-    cupsFreeJobs(count, jobs);
-    if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/jobs/%d", id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    static const char* const kWanted[] = {"job-state", "job-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                  kWanted);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+    ipp_attribute_t* message = ippFindAttribute(response, "job-state-message", IPP_TAG_TEXT);
+    const int now = state ? ippGetInteger(state, 0) : IPP_JSTATE_PENDING;
+    const char* why = message ? ippGetString(message, 0, nullptr) : nullptr;
+    const std::string reason = why && *why ? std::string(": ") + why : "";
+    ippDelete(response);
+    if (now == IPP_JSTATE_ABORTED || now == IPP_JSTATE_CANCELED) {
         return failWith(error, code, ERROR_NOT_READY,
                         quoted(queue) + " " +
-                            (state == IPP_JSTATE_ABORTED ? "aborted" : "cancelled") + " job " +
-                            queue + "-" + std::to_string(id));
+                            (now == IPP_JSTATE_ABORTED ? "aborted" : "cancelled") + " job " +
+                            queue + "-" + std::to_string(id) + reason);
     }
     return true;
 }

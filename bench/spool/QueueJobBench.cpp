@@ -5,6 +5,7 @@
 // Reports the best time of several runs and the peak resident memory.
 //
 //   bench_spool_queue [--runs R] [--pages P]
+#include "bench/support/BestTime.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Devices.h"
 #include "platform/spool/Spooler.h"
@@ -19,19 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-template <class Work>
-double bestMilliseconds(int runs, Work work) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double, std::milli> spent =
-            std::chrono::steady_clock::now() - start;
-        best = std::min(best, spent.count());
-    }
-    return best;
-}
 
 // Pages alternately portrait and landscape, a few lines of text on each.
 void printPages(HDC printer, int pages, const char* output = nullptr) {
@@ -65,8 +53,8 @@ int main(int argc, char** argv) {
     }
     setenv("CUPS_SERVER", "/nonexistent/print-system.sock", 0);
     // The first look-up asks the print system; the next ones reuse its listing.
-    const double first = bestMilliseconds(1, [] { qr::spool::ListPrinters(); });
-    const double lookup = bestMilliseconds(runs, [] { qr::spool::ListPrinters(); });
+    const double first = qr::bench::BestMilliseconds(1, [] { qr::spool::ListPrinters(); });
+    const double lookup = qr::bench::BestMilliseconds(runs, [] { qr::spool::ListPrinters(); });
 
     size_t streamed = 0;
     qr::gdi::PrinterJobSettings queue;
@@ -78,7 +66,7 @@ int main(int argc, char** argv) {
         request = "Bench-1";
         return true;
     };
-    const double queued = bestMilliseconds(runs, [&] {
+    const double queued = qr::bench::BestMilliseconds(runs, [&] {
         HDC printer = qr::gdi::CreatePrinterJobDC(queue);
         printPages(printer, pages);
         DeleteDC(printer);
@@ -86,7 +74,7 @@ int main(int argc, char** argv) {
     const std::string file = "/tmp/bench-spool-queue-" + std::to_string(getpid()) + ".pdf";
     qr::gdi::PrinterJobSettings pdf;
     pdf.deviceName = "File";
-    const double filed = bestMilliseconds(runs, [&] {
+    const double filed = qr::bench::BestMilliseconds(runs, [&] {
         HDC printer = qr::gdi::CreatePrinterJobDC(pdf);
         printPages(printer, pages, file.c_str());
         DeleteDC(printer);

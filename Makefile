@@ -14,7 +14,8 @@ DEB_PACKAGES := build-essential cmake pkg-config libcairo2-dev libfreetype-dev \
 	libbenchmark-dev poppler-utils clang-format python3 \
 	libexpat1-dev zlib1g-dev libpugixml-dev libxlsxwriter-dev \
 	libqpdf-dev qpdf icc-profiles-free \
-	libgtk-3-dev xvfb xdotool
+	libgtk-3-dev xvfb xdotool \
+	libcups2-dev cups printer-driver-cups-pdf ghostscript
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -22,6 +22,7 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/os/FileChecks.h"
 #include "platform/os/Process.h"
+#include "platform/spool/CupsQueues.h"
 #include "platform/spool/Spooler.h"
 #include "print/CQuanReportInfo.h"
 #include "print/CWorkspacePrint.h"
@@ -94,8 +95,9 @@ const char* const kPreviewUsage =
 
 const char* const kPrintersUsage =
     "Usage: quanreport printers\n"
-    "Lists the printers of the printers file and the built-in \"Adobe PDF\" printer;\n"
-    "the default printer is marked.\n";
+    "Lists the printers of the printers file, the system's print queues (CUPS) and the\n"
+    "built-in \"Adobe PDF\" printer, each with where it comes from; the default printer\n"
+    "is marked.\n";
 
 const char* const kDemoUsage =
     "Usage: quanreport demo [-o DIR]\n"
@@ -183,6 +185,57 @@ bool findPrinter(const std::string& name, qr::spool::Printer& found) {
         }
     }
     return false;
+}
+
+const char* kindName(qr::spool::PrinterKind kind) {
+    switch (kind) {
+    case qr::spool::PrinterKind::Png:
+        return "png";
+    case qr::spool::PrinterKind::Queue:
+        return "queue";
+    default:
+        return "pdf";
+    }
+}
+
+const char* sourceName(qr::spool::PrinterSource source) {
+    switch (source) {
+    case qr::spool::PrinterSource::Cups:
+        return "CUPS";
+    case qr::spool::PrinterSource::BuiltIn:
+        return "built-in";
+    default:
+        return "printers file";
+    }
+}
+
+// Where the printer's pages go: a folder, or a queue's device and paper.
+std::string outputOf(const qr::spool::Printer& p) {
+    if (p.kind != qr::spool::PrinterKind::Queue) {
+        return p.folder.empty() ? "(current folder)" : qr::core::EscapeControls(p.folder);
+    }
+    const std::string device = p.port.empty() ? "queue" : qr::core::EscapeControls(p.port);
+    return device + ", " + qr::spool::PaperName(p.paperSize) + (p.duplex ? ", two-sided" : "");
+}
+
+// A name no printer has may be a queue of a print system that is down.
+std::string unknownPrinter(const std::string& name) {
+    const std::string what = "unknown printer \"" + name + "\"";
+    return qr::spool::PrintSystemRunning() ? what : what + ": the print system is not running";
+}
+
+// The printer a job without the dialog prints on: the one named, else the
+// default.
+std::string jobPrinter(const PrintRequest& request) {
+    if (request.printer) {
+        return *request.printer;
+    }
+    for (const qr::spool::Printer& p : qr::spool::ListPrinters()) {
+        if (p.isDefault) {
+            return p.name;
+        }
+    }
+    return "";
 }
 
 // Sets up the configuration folder and reports a broken printers file.
@@ -471,11 +524,18 @@ int RunPrint(const PrintRequest& request) {
     if (request.printer) {
         qr::spool::Printer printer;
         if (!findPrinter(*request.printer, printer)) {
-            return FileError("unknown printer \"" + *request.printer + "\"");
+            return FileError(unknownPrinter(*request.printer));
         }
         if (!app.UsePrinter(printer.name)) {
             return FileError("cannot use the printer \"" + printer.name + "\"");
         }
+    }
+    // A queue that takes no job is said before anything is laid out; the
+    // dialog may choose another printer, --pdf prints to no queue.
+    if (const std::string problem =
+            request.pdf || request.dialog ? "" : qr::spool::PrinterNotReady(jobPrinter(request));
+        !problem.empty()) {
+        return FileError(problem);
     }
     std::string error;
     bool makeFolder = false;
@@ -611,18 +671,17 @@ int RunPrinters() {
     }
     std::vector<qr::spool::Printer> printers;
     const bool ok = qr::spool::LoadPrinters(printers, error);
-    // Names and folders come from the printers file.
+    // Names, folders and queue devices come from files and the print system.
     size_t width = std::strlen("Printer");
     for (const qr::spool::Printer& p : printers) {
         width = std::max(width, qr::core::EscapeControls(p.name).size());
     }
-    std::printf("  %-*s  Kind  Resolution  Output folder\n", static_cast<int>(width), "Printer");
+    std::printf("  %-*s  Kind   Resolution  Source         Output\n", static_cast<int>(width),
+                "Printer");
     for (const qr::spool::Printer& p : printers) {
-        std::printf("%c %-*s  %-4s  %4d dpi    %s%s\n", p.isDefault ? '*' : ' ',
+        std::printf("%c %-*s  %-5s  %4d dpi    %-13s  %s%s\n", p.isDefault ? '*' : ' ',
                     static_cast<int>(width), qr::core::EscapeControls(p.name).c_str(),
-                    p.kind == qr::spool::PrinterKind::Png ? "png" : "pdf", p.dpi,
-                    p.folder.empty() ? "(current folder)"
-                                     : qr::core::EscapeControls(p.folder).c_str(),
+                    kindName(p.kind), p.dpi, sourceName(p.source), outputOf(p).c_str(),
                     p.isDefault ? "  (default)" : "");
     }
     if (!ok) {

@@ -4,6 +4,7 @@
 // peak resident memory.
 //
 //   bench_template [--runs R] [--columns C] [--rows R] [--pages P] [--windows W]
+#include "bench/support/BestTime.h"
 #include "format/CReportFormat.h"
 #include "host/controls/CMemIniFile.h"
 #include "host/template/CCompoundPrintTemplate.h"
@@ -26,19 +27,6 @@ struct Shape {
     int pages = 50;
     int windows = 12;
 };
-
-template <class Work>
-double bestMilliseconds(int runs, Work work) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double, std::milli> spent =
-            std::chrono::steady_clock::now() - start;
-        best = std::min(best, spent.count());
-    }
-    return best;
-}
 
 CMemIniFile formatFile(const Shape& shape) {
     CReportFormat format;
@@ -81,7 +69,7 @@ int main(int argc, char** argv) {
     CCompoundPrintTemplate grid;
     grid.SetDefaultTemplate(shape.columns, shape.rows, 297, 210);
     const std::string layoutText = grid.GetTemplateText();
-    const double parse = bestMilliseconds(shape.runs, [&] {
+    const double parse = qr::bench::BestMilliseconds(shape.runs, [&] {
         CCompoundPrintTemplate layout;
         if (!layout.LoadTemplateText(layoutText, "bench.xml")) {
             std::abort();
@@ -91,7 +79,7 @@ int main(int argc, char** argv) {
                 layoutText.size(), parse);
 
     const CMemIniFile file = formatFile(shape);
-    const double roundTrip = bestMilliseconds(shape.runs, [&] {
+    const double roundTrip = qr::bench::BestMilliseconds(shape.runs, [&] {
         CReportFormat format;
         format.LoadReportFormatFromIni(file, "");
         CMemIniFile saved;

@@ -65,6 +65,13 @@ PageFormat ApplyDevMode(PageFormat base, const DEVMODE& dm) {
     if ((dm.dmFields & DM_COPIES) && dm.dmCopies > 0) {
         base.copies = dm.dmCopies;
     }
+    if (dm.dmFields & DM_COLLATE) {
+        base.collate = dm.dmCollate != DMCOLLATE_FALSE;
+    }
+    if ((dm.dmFields & DM_DUPLEX) && dm.dmDuplex >= DMDUP_SIMPLEX &&
+        dm.dmDuplex <= DMDUP_HORIZONTAL) {
+        base.duplex = dm.dmDuplex;
+    }
     if (dm.dmFields & DM_COLOR) {
         base.color = dm.dmColor != DMCOLOR_MONOCHROME;
     }

@@ -30,6 +30,8 @@ struct PageFormat {
     short orientation = DMORIENT_PORTRAIT;
     int dpi = 600;
     int copies = 1;
+    bool collate = true; // copies as whole documents, not page by page
+    short duplex = DMDUP_SIMPLEX;
     bool color = true;
     // The band along every edge that the printer cannot print on, in tenths
     // of a millimetre. Drawing starts inside it: (0, 0) is the corner of the
@@ -38,7 +40,8 @@ struct PageFormat {
 };
 
 // base with the fields that devMode flags in dmFields (paper size or explicit
-// length and width, orientation, print quality and y resolution, copies).
+// length and width, orientation, print quality and y resolution, copies,
+// collation, duplex).
 PageFormat ApplyDevMode(PageFormat base, const DEVMODE& devMode);
 // Paper dimensions of a DMPAPER_ code (portrait, tenths of a millimetre);
 // false for unknown codes.
@@ -56,6 +59,17 @@ struct PrinterJobSettings {
     // false refuses the job (StartDoc fails, GetLastError from `error`).
     std::function<bool(const DOCINFO& info, std::string& path, DWORD& error, std::string& message)>
         resolveOutput;
+    // A print queue's job: when set, the finished PDF document goes to it
+    // instead of a file (resolveOutput, given the device name as the path,
+    // only decides whether the job may start), with the paper and
+    // orientation the document started with and the copies, collation,
+    // duplex and colour of its last page. It returns what the job is called (the
+    // queue's request id, reported as the document's output) or false with
+    // the reason, which fails EndDoc.
+    std::function<bool(const std::string& documentName, const std::string& pdf,
+                       const PageFormat& job, std::string& request, DWORD& error,
+                       std::string& message)>
+        submit;
 };
 
 // A device for the pages of print jobs; delete it with DeleteDC.

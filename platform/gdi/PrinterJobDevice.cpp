@@ -126,6 +126,33 @@ void PrinterJobDevice::discard() {
     m_inDocument = m_inPage = false;
 }
 
+bool PrinterJobDevice::resolve(const DOCINFO& doc) {
+    DWORD code = ERROR_ACCESS_DENIED;
+    std::string message;
+    return !m_settings.resolveOutput || m_settings.resolveOutput(doc, m_path, code, message) ||
+           fail(code, message);
+}
+
+bool PrinterJobDevice::openOutput(const DOCINFO& doc) {
+    m_path = doc.lpszOutput ? doc.lpszOutput : "";
+    if (!resolve(doc)) {
+        return false;
+    }
+    if (m_path.empty()) {
+        return fail(ERROR_PATH_NOT_FOUND,
+                    "no output file for the document on " + m_settings.deviceName);
+    }
+    std::string error;
+    const std::string probe = m_settings.kind == OutputKind::Pdf ? m_path : pngPath(1);
+    if (!m_file.Open(probe, error)) {
+        return failFromFile("cannot print to", probe, m_file.LastErrno());
+    }
+    if (m_settings.kind == OutputKind::Png) {
+        m_file.Abort(); // the folder takes files; each page opens its own
+    }
+    return true;
+}
+
 int PrinterJobDevice::StartDocument(const DOCINFO* info) {
     if (m_inDocument) {
         fail(ERROR_INVALID_PARAMETER,
@@ -133,42 +160,28 @@ int PrinterJobDevice::StartDocument(const DOCINFO* info) {
         return SP_ERROR;
     }
     const DOCINFO doc = info ? *info : DOCINFO{};
-    m_path = doc.lpszOutput ? doc.lpszOutput : "";
-    if (m_settings.resolveOutput) {
-        DWORD code = ERROR_ACCESS_DENIED;
-        std::string message;
-        if (!m_settings.resolveOutput(doc, m_path, code, message)) {
-            fail(code, message);
-            return SP_ERROR;
-        }
-    }
-    if (m_path.empty()) {
-        fail(ERROR_PATH_NOT_FOUND, "no output file for the document on " + m_settings.deviceName);
-        return SP_ERROR;
-    }
     m_outputs.clear();
     m_pages = 0;
-    std::string error;
-    const std::string probe = m_settings.kind == OutputKind::Pdf ? m_path : pngPath(1);
-    if (!m_file.Open(probe, error)) {
-        failFromFile("cannot print to", probe, m_file.LastErrno());
+    m_documentName = doc.lpszDocName ? doc.lpszDocName : "";
+    m_job = m_format;
+    // A queue takes the document as a stream: there is no file to open, and
+    // resolveOutput only says whether the queue takes a job now.
+    m_path = m_settings.deviceName;
+    if (m_settings.submit ? !resolve(doc) : !openOutput(doc)) {
         return SP_ERROR;
     }
-    if (m_settings.kind == OutputKind::Png) {
-        m_file.Abort(); // the folder takes files; each page opens its own
-    } else {
+    if (m_settings.kind == OutputKind::Pdf) {
         const DeviceCaps c = Caps();
         m_pdf = cairo_pdf_surface_create_for_stream(AppendToString, &m_pdfBytes,
                                                     c.physicalWidth * 72.0 / c.dpiX,
                                                     c.physicalHeight * 72.0 / c.dpiY);
-        const std::string title = doc.lpszDocName ? doc.lpszDocName : "";
         m_info = qr::pdf::DocumentInfo{};
-        m_info.title = title;
+        m_info.title = m_documentName;
         m_info.creator = "quanreport";
         m_outlineIds.clear();
         m_pageLabels.clear();
         const std::string date = qr::core::FormatTime(qr::core::Now(), "%Y-%m-%dT%H:%M:%SZ", true);
-        cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_TITLE, title.c_str());
+        cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_TITLE, m_documentName.c_str());
         cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_CREATOR, "quanreport");
         cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
         cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
@@ -210,9 +223,22 @@ int PrinterJobDevice::StartPage() {
     }
     const DeviceCaps c = Caps();
     if (m_settings.kind == OutputKind::Pdf) {
-        cairo_pdf_surface_set_size(m_pdf, c.physicalWidth * 72.0 / c.dpiX,
-                                   c.physicalHeight * 72.0 / c.dpiY);
+        // A queue feeds every sheet in the job's orientation, so a page of
+        // the other one is turned onto such a sheet: a landscape page a
+        // quarter turn anticlockwise (its top along the sheet's left edge,
+        // as printers set landscape), a portrait page a quarter turn back.
+        const bool turned = m_settings.submit && m_format.orientation != m_job.orientation;
+        const double width = c.physicalWidth * 72.0 / c.dpiX;
+        const double height = c.physicalHeight * 72.0 / c.dpiY;
+        cairo_pdf_surface_set_size(m_pdf, turned ? height : width, turned ? width : height);
         BeginSurface(m_pdf, 72.0 / c.dpiX);
+        if (turned && m_format.orientation == DMORIENT_LANDSCAPE) {
+            cairo_translate(Context(), 0, c.physicalWidth);
+            cairo_rotate(Context(), -M_PI / 2);
+        } else if (turned) {
+            cairo_translate(Context(), c.physicalHeight, 0);
+            cairo_rotate(Context(), M_PI / 2);
+        }
         cairo_translate(Context(), c.offsetX, c.offsetY);
     } else {
         m_image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, c.physicalWidth, c.physicalHeight);
@@ -304,6 +330,9 @@ int PrinterJobDevice::EndDocument() {
         fail(ERROR_FILE_NOT_FOUND, "cannot finish " + m_path + ": " + error);
         return SP_ERROR;
     }
+    if (m_settings.submit) {
+        return submitDocument();
+    }
     if (!m_file.Write(m_pdfBytes.data(), m_pdfBytes.size(), error) || !m_file.Commit(error)) {
         failFromFile("cannot write", m_path, m_file.LastErrno());
         return SP_ERROR;
@@ -312,6 +341,28 @@ int PrinterJobDevice::EndDocument() {
     m_pdfBytes.shrink_to_fit();
     m_outputs = {m_path};
     m_inDocument = false;
+    return 1;
+}
+
+int PrinterJobDevice::submitDocument() {
+    std::string request;
+    DWORD code = ERROR_NOT_READY;
+    std::string message;
+    // The job's sheets are those it started with; the print loop sets the
+    // copies and the like on every page, so the last page's hold.
+    qr::gdi::PageFormat job = m_job;
+    job.copies = m_format.copies;
+    job.collate = m_format.collate;
+    job.duplex = m_format.duplex;
+    job.color = m_format.color;
+    const bool taken = m_settings.submit(m_documentName, m_pdfBytes, job, request, code, message);
+    discard();
+    if (!taken) {
+        fail(code, message);
+        return SP_ERROR;
+    }
+    m_pdfBytes.shrink_to_fit();
+    m_outputs = {request};
     return 1;
 }
 

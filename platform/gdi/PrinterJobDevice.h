@@ -1,9 +1,10 @@
 // The device of a printer: documents of pages written as one PDF file or as
-// one PNG file per page. Each page takes the paper and orientation that
-// ResetDC set last; output goes through qr::os::AtomicFile, so a failed or
-// aborted document leaves no file behind. A PDF gets its bookmarks from cairo
-// and is finished by qr::pdf::FinishPdf (information, XMP,
-// provenance, page labels, identifier, PDF/A).
+// one PNG file per page, or handed to a print queue as one PDF stream. Each
+// page takes the paper and orientation that ResetDC set last; output goes
+// through qr::os::AtomicFile, so a failed or aborted document leaves no file
+// behind. A PDF gets its bookmarks from cairo and is finished by
+// qr::pdf::FinishPdf (information, XMP, provenance, page labels, identifier,
+// PDF/A) before it is written or handed over.
 #pragma once
 
 #include "platform/gdi/CairoDevice.h"
@@ -37,6 +38,12 @@ public:
 
 private:
     bool fail(DWORD code, const std::string& message);
+    // Asks resolveOutput, if set, about the document (m_path in and out).
+    bool resolve(const DOCINFO& doc);
+    // Resolves and opens the document's file (PDF) or checks its folder (PNG).
+    bool openOutput(const DOCINFO& doc);
+    // Hands the finished PDF to the queue; SP_ERROR with its reason.
+    int submitDocument();
     // Drops the document; the message is "WHAT FILE: the reason for err".
     bool failFromFile(const std::string& what, const std::string& file, int err);
     std::string pngPath(int page) const;
@@ -48,6 +55,9 @@ private:
     bool m_inPage = false;
     int m_pages = 0;
     std::string m_path;
+    std::string m_documentName;
+    // The page format at StartDoc: the queue job's paper, orientation, copies.
+    PageFormat m_job;
     // PDF: cairo writes into memory; the finished bytes are mended and then
     // written to the file opened at StartDoc.
     cairo_surface_t* m_pdf = nullptr;

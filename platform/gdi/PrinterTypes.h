@@ -56,7 +56,9 @@ constexpr DWORD DM_SCALE = 0x00000010;
 constexpr DWORD DM_COPIES = 0x00000100;
 constexpr DWORD DM_PRINTQUALITY = 0x00000400;
 constexpr DWORD DM_COLOR = 0x00000800;
+constexpr DWORD DM_DUPLEX = 0x00001000;
 constexpr DWORD DM_YRESOLUTION = 0x00002000;
+constexpr DWORD DM_COLLATE = 0x00008000;
 
 constexpr short DMORIENT_PORTRAIT = 1;
 constexpr short DMORIENT_LANDSCAPE = 2;
@@ -68,6 +70,13 @@ constexpr short DMPAPER_A3 = 8;
 
 constexpr short DMCOLOR_MONOCHROME = 1;
 constexpr short DMCOLOR_COLOR = 2;
+
+constexpr short DMDUP_SIMPLEX = 1;
+constexpr short DMDUP_VERTICAL = 2;   // long edge
+constexpr short DMDUP_HORIZONTAL = 3; // short edge
+
+constexpr short DMCOLLATE_FALSE = 0;
+constexpr short DMCOLLATE_TRUE = 1;
 
 constexpr WORD DM_SPECVERSION = 0x0401;
 

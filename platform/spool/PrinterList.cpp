@@ -3,10 +3,12 @@
 #include "platform/gdi/Devices.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/ConfigFolder.h"
+#include "platform/spool/CupsQueues.h"
 #include "platform/spool/Spooler.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <strings.h>
 #include <unistd.h>
 
@@ -122,6 +124,7 @@ Printer builtInPdfPrinter() {
     p.port = "Documents\\*.pdf";
     p.driver = "Adobe PDF Converter";
     p.comment = "Writes PDF files";
+    p.source = PrinterSource::BuiltIn;
     return p;
 }
 
@@ -190,6 +193,20 @@ bool parse(const std::string& file, const std::string& text, std::vector<Printer
     return true;
 }
 
+// The system's queues after the file's printers; a printer of the file, or
+// the built-in one, keeps its name.
+void addQueues(std::vector<Printer>& printers, const std::vector<Printer>& queues) {
+    for (const Printer& queue : queues) {
+        const bool taken = same(queue.name, kAdobePdfPrinter) ||
+                           std::any_of(printers.begin(), printers.end(), [&](const Printer& p) {
+                               return same(p.name, queue.name.c_str());
+                           });
+        if (!taken) {
+            printers.push_back(queue);
+        }
+    }
+}
+
 } // namespace
 
 std::string PaperName(short paperSize) {
@@ -199,6 +216,18 @@ std::string PaperName(short paperSize) {
         }
     }
     return std::to_string(paperSize);
+}
+
+short PaperForSize(int width, int length) {
+    for (const auto& [name, code] : kPapers) {
+        int w = 0;
+        int h = 0;
+        qr::gdi::PaperDimensions(code, w, h);
+        if (std::abs(w * 10 - width) <= 100 && std::abs(h * 10 - length) <= 100) {
+            return code;
+        }
+    }
+    return 0;
 }
 
 std::string PrintersFile() {
@@ -222,14 +251,22 @@ bool LoadPrinters(std::vector<Printer>& printers, std::string& error) {
         error = readError;
         ok = false;
     }
+    const CupsListing system = ListCupsQueues();
+    addQueues(printers, system.queues);
     const bool hasPdf = std::any_of(printers.begin(), printers.end(),
                                     [](const Printer& p) { return p.name == kAdobePdfPrinter; });
     if (!hasPdf) {
         printers.push_back(builtInPdfPrinter());
     }
-    auto chosen = std::find_if(printers.begin(), printers.end(), [&](const Printer& p) {
-        return !defaultName.empty() && same(p.name, defaultName.c_str());
-    });
+    auto named = [&printers](const std::string& name) {
+        return std::find_if(printers.begin(), printers.end(), [&](const Printer& p) {
+            return !name.empty() && same(p.name, name.c_str());
+        });
+    };
+    auto chosen = named(defaultName);
+    if (defaultName.empty()) {
+        chosen = named(system.defaultName);
+    }
     if (chosen == printers.end()) {
         if (!defaultName.empty() && ok) {
             error = file + ": the default printer \"" + defaultName + "\" is not defined";

@@ -1,6 +1,7 @@
 #include "platform/spool/Spooler.h"
 
 #include "platform/gdi/Devices.h"
+#include "platform/spool/CupsJob.h"
 #include "platform/spool/JobControl.h"
 
 #include <cstring>
@@ -116,6 +117,21 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// The job goes to the queue as a PDF stream; it starts only while the queue
+// takes jobs.
+void setQueueJob(qr::gdi::PrinterJobSettings& settings, const std::string& queue) {
+    settings.resolveOutput = [queue](const DOCINFO&, std::string&, DWORD& code,
+                                     std::string& message) {
+        message = CupsQueueProblem(queue, code);
+        return message.empty();
+    };
+    settings.submit = [queue](const std::string& title, const std::string& pdf,
+                              const qr::gdi::PageFormat& job, std::string& request, DWORD& code,
+                              std::string& message) {
+        return SubmitCupsJob(queue, title, pdf, job, request, code, message);
+    };
+}
+
 qr::gdi::PrinterJobSettings jobSettings(const Printer& printer, const DEVMODE* devMode) {
     qr::gdi::PrinterJobSettings settings;
     settings.deviceName = printer.name;
@@ -129,6 +145,10 @@ qr::gdi::PrinterJobSettings jobSettings(const Printer& printer, const DEVMODE* d
     }
     settings.page.unprintableMm10 = printer.unprintableMm10;
     settings.pdfa = printer.pdfa;
+    if (printer.kind == PrinterKind::Queue) {
+        setQueueJob(settings, printer.name);
+        return settings;
+    }
     const bool adobe = printer.name == kAdobePdfPrinter;
     const std::string folder = printer.folder;
     const bool png = printer.kind == PrinterKind::Png;
@@ -156,6 +176,14 @@ HDC createPrinterDC(LPCSTR, LPCSTR device, LPCSTR, const DEVMODE* devMode) {
 }
 
 } // namespace
+
+std::string PrinterNotReady(const std::string& name) {
+    Printer printer;
+    DWORD code = 0;
+    return findPrinter(name.c_str(), printer) && printer.kind == PrinterKind::Queue
+               ? CupsQueueProblem(printer.name, code)
+               : "";
+}
 
 void Start() {
     qr::gdi::SetPrinterDeviceFactory(createPrinterDC);

@@ -1,7 +1,7 @@
 // The print spooler stand-in: printers by name from the printers file in the
-// configuration folder (docs/printers.md) plus the built-in "Adobe PDF"
-// printer, their settings (PRINTER_INFO_2, DEVMODE) and device contexts for
-// print jobs.
+// configuration folder (docs/printers.md), the system's print queues (CUPS)
+// and the built-in "Adobe PDF" printer, their settings (PRINTER_INFO_2, DEVMODE) and device
+// contexts for print jobs.
 #pragma once
 
 #include "platform/gdi/GdiTypes.h"
@@ -69,7 +69,9 @@ constexpr const char* kAdobePdfPrinter = "Adobe PDF";
 // The job-control key that names the next PDF file per executable.
 constexpr const char* kJobControlKey = "SOFTWARE\\Adobe\\Acrobat Distiller\\PrinterJobControl";
 
-enum class PrinterKind { Pdf, Png };
+// Pdf and Png printers write files; a Queue is a print queue of the system.
+enum class PrinterKind { Pdf, Png, Queue };
+enum class PrinterSource { PrintersFile, BuiltIn, Cups };
 
 // A quarter of an inch, the unprintable band of common office printers: a
 // report printed without margins of its own still keeps off the paper's edge.
@@ -92,16 +94,32 @@ struct Printer {
     std::string comment;
     std::string location;
     bool isDefault = false;
+    PrinterSource source = PrinterSource::PrintersFile;
+    // A queue's media names as it gives them, and whether it prints both sides.
+    std::vector<std::string> media;
+    bool duplex = false;
 };
 
-// All printers: the printers file's, then "Adobe PDF" (unless the file
-// defines a printer of that name, which then replaces the built-in one).
-// A printers file that cannot be read or has a bad line gives false with
-// error naming the file and the line; printers is then the built-in one.
+// All printers: the printers file's, then the system's queues whose names
+// the file does not use, then "Adobe PDF" (unless the file defines a
+// printer of that name, which then replaces the built-in one). The default
+// is the file's [General] Default, else the system's default queue, else
+// "Adobe PDF". A printers file that cannot be read or has a bad line gives
+// false with error naming the file and the line; printers is then the
+// system's queues and the built-in one.
 bool LoadPrinters(std::vector<Printer>& printers, std::string& error);
 // The printers for listing (errors in the printers file leave only the
 // built-in printer; see LoadPrinters for the message).
 std::vector<Printer> ListPrinters();
+// "" when a job to the printer named name can start now; otherwise why not,
+// in one line naming the printer (a stopped queue, one that refuses jobs, a
+// print system that is not running). A printer of no queue is always ready.
+std::string PrinterNotReady(const std::string& name);
+// The printers file's name of a paper size ("A4"); the number for others.
+std::string PaperName(short paperSize);
+// The paper of the printers file whose portrait size is width x length
+// (hundredths of a millimetre) within a millimetre; 0 when none is.
+short PaperForSize(int width, int length);
 // The printers file in the configuration folder.
 std::string PrintersFile();
 // Installs the printers as CDC::CreateDC's printer factory; until then
@@ -112,7 +130,5 @@ void Start();
 // Document name made safe as a file name: no path separators, no "..", no
 // control characters; "Untitled" when nothing is left.
 std::string SafeFileName(const std::string& documentName);
-// The printers file's name of a paper size ("A4"); the number for others.
-std::string PaperName(short paperSize);
 
 } // namespace qr::spool

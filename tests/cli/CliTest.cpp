@@ -175,7 +175,8 @@ TEST(CliErrors, FilesAndPrintersThatCannotBeUsedAreNamedAndNothingIsWritten) {
         {{"preview", "missing.json", "--png", "out"}, "quanreport: missing.json: "},
         {{"print", demo, "--pdf", "-o", "out", "-f", "none.ini"}, "none.ini"},
         {{"print", demo, "-p", "No Such Printer"},
-         "quanreport: unknown printer \"No Such Printer\"\n"},
+         // The tests see no print system, whose queue it might have been.
+         "quanreport: unknown printer \"No Such Printer\": the print system is not running\n"},
         {{"print", demo, "--pdf", "-o", "plain.txt/sub"}, "plain.txt/sub"},
         {{"print", demo, "--pdf", "-o", "gone/sub"},
          "cannot create the output folder gone/sub: the output folder gone does not exist"},

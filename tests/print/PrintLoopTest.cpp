@@ -1,5 +1,6 @@
 // The print loop on a view without window or document, the print dialog's
-// range checks, and print preview in place of the main window.
+// range checks, print preview in place of the main window, and a page range
+// printed to a print queue.
 #include "platform/app/CDialog.h"
 #include "platform/app/CFrameWnd.h"
 #include "platform/app/Controls.h"
@@ -11,6 +12,7 @@
 #include "print/CWorkspacePrint.h"
 #include "resources/PrintDialogResources.h"
 #include "tests/print/PrintFixture.h"
+#include "tests/support/PrivateCups.h"
 
 #include <filesystem>
 
@@ -207,4 +209,33 @@ TEST_F(PrintDialogRanges, AllIsCheckedAtOnceAndKeepsTheTexts) {
     EXPECT_TRUE(lastAll);
     ASSERT_EQ(lastGroups.GetSize(), 1);
     EXPECT_EQ(lastGroups[0], 2u);
+}
+
+TEST_F(PrintLoop, OnlyThePagesOfTheRangeReachAPrintQueue) {
+    qr::test::PrivateCups cups;
+    if (!cups.Started()) {
+        GTEST_SKIP() << cups.WhyNot();
+    }
+    std::string error;
+    ASSERT_TRUE(cups.AddPdfQueue("Bench", "", error)) << error;
+    cups.Admin("lpadmin -d Bench");
+    std::filesystem::remove(qr::spool::PrintersFile());
+    CWorkspacePrint::SetPrintOptionsFlag(false);
+    RangeView view;
+    view.fromPage = 2;
+    view.toPage = 3;
+    view.maxPage = 4;
+    ASSERT_TRUE(view.DoPrintJob());
+    EXPECT_EQ(view.printed, (std::vector<int>{2, 3}));
+    ASSERT_EQ(m_app.GetOutputFiles().size(), 1u);
+    EXPECT_EQ(m_app.GetOutputFiles()[0].rfind("Bench-", 0), 0u) << m_app.GetOutputFiles()[0];
+    ASSERT_TRUE(cups.WaitForJobs(60));
+    const std::string log = cups.PageLog();
+    EXPECT_NE(log.find("Bench root 1 "), std::string::npos) << log;
+    EXPECT_NE(log.find("] total 2 - "), std::string::npos) << "pages 2 and 3 alone:\n" << log;
+    const size_t title = log.find("localhost ");
+    if (title != std::string::npos) {
+        const size_t end = log.find(' ', title + 10);
+        qr::test::PrivateCups::RemovePdfOutputs(log.substr(title + 10, end - title - 10));
+    }
 }

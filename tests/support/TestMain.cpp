@@ -1,6 +1,7 @@
 // Every test binary runs with its own configuration folder (printers,
 // registry, profile, security settings), so tests never read or change the
-// user's, in UTC with a pinned clock.
+// user's, in UTC with a pinned clock, and away from the machine's print
+// system: a test that wants one starts its own (PrivateCups.h).
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("QUANREPORT_CONFIG_DIR", dir.c_str(), 1);
+    setenv("CUPS_SERVER", (dir + "/no-print-system.sock").c_str(), 1);
     setenv("TZ", "UTC", 1);
     tzset();
     // 2025-12-22 14:00:00 UTC; a test that needs another time sets its own.

@@ -1,5 +1,6 @@
 // Printer job devices: documents of pages as PDF or PNG files, page sizes
-// per page, reproducible bytes, and no file left when a job fails.
+// per page, reproducible bytes, and no file left when a job fails; a print
+// queue's job as the one PDF stream it is handed.
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/PrinterJobDevice.h"
 #include "tests/platform/gdi/GdiTestSupport.h"
@@ -248,6 +249,133 @@ TEST(PrinterJob, UnwritableFolderIsRefusedAtStartDoc) {
     });
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// A queue job: what the device hands its queue, kept for the test.
+struct QueueCapture {
+    std::string title;
+    std::string pdf;
+    qr::gdi::PageFormat job;
+    bool refuse = false;
+};
+
+HDC MakeQueueJob(QueueCapture& capture, short orientation) {
+    qr::gdi::PrinterJobSettings settings;
+    settings.deviceName = "Lab queue";
+    settings.page.orientation = orientation;
+    settings.submit = [&capture](const std::string& title, const std::string& pdf,
+                                 const qr::gdi::PageFormat& job, std::string& request, DWORD& code,
+                                 std::string& message) {
+        capture = {title, pdf, job, capture.refuse};
+        if (capture.refuse) {
+            code = ERROR_NOT_READY;
+            message = "the print queue \"Lab queue\" refused the job: paused";
+            return false;
+        }
+        request = "Lab queue-7";
+        return true;
+    };
+    return qr::gdi::CreatePrinterJobDC(settings);
+}
+
+// Where pdftotext finds a word on a page: the box's corner in points.
+struct WordAt {
+    double x = -1;
+    double y = -1;
+};
+
+WordAt findWord(const std::string& pdf, int page, const std::string& word) {
+    const std::string n = std::to_string(page);
+    const std::string boxes =
+        qr::test::RunCommand("pdftotext -bbox -f " + n + " -l " + n + " '" + pdf + "' -");
+    const size_t at = boxes.find(">" + word + "<");
+    const size_t start = at == std::string::npos ? at : boxes.rfind("<word", at);
+    WordAt found;
+    if (start != std::string::npos) {
+        std::sscanf(boxes.c_str() + start, "<word xMin=\"%lf\" yMin=\"%lf\"", &found.x, &found.y);
+    }
+    return found;
+}
+
+TEST(QueueJob, PagesOfTheOtherOrientationAreTurnedOntoTheJobsSheets) {
+    // The sheet is 595 x 842 points; the text sits a tenth into each page.
+    const struct {
+        short job;
+        const char* sizes;
+        WordAt portrait; // where "Text" of a portrait page lands
+        WordAt landscape;
+    } cases[] = {
+        // A landscape page turns anticlockwise: its top along the left edge.
+        {DMORIENT_PORTRAIT, "595.32 x 841.92", {59, 84}, {59, 757}},
+        // A portrait page turns clockwise onto a landscape sheet.
+        {DMORIENT_LANDSCAPE, "841.92 x 595.32", {757, 59}, {84, 59}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        qr::test::TempDir dir;
+        QueueCapture capture;
+        HDC printer = MakeQueueJob(capture, c.job);
+        ASSERT_EQ(PrintJob(printer, {DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE}, "Turned"), 0)
+            << qr::gdi::LastDeviceErrorMessage();
+        EXPECT_EQ(qr::gdi::JobOutputFiles(printer), std::vector<std::string>{"Lab queue-7"});
+        ::DeleteDC(printer);
+        EXPECT_EQ(capture.title, "Turned");
+        EXPECT_EQ(capture.job.orientation, c.job)
+            << "the job keeps the orientation it started with";
+        const std::string pdf = dir.file("sent.pdf");
+        qr::test::WriteFile(pdf, capture.pdf);
+        const std::string info = qr::test::RunCommand("pdfinfo -f 1 -l 2 '" + pdf + "'");
+        for (int page = 1; page <= 2; ++page) {
+            EXPECT_NE(info.find("Page    " + std::to_string(page) + " size:  " + c.sizes),
+                      std::string::npos)
+                << info;
+        }
+        const WordAt portrait = findWord(pdf, 1, "Text");
+        const WordAt landscape = findWord(pdf, 2, "Text");
+        for (const auto& [seen, wanted] :
+             {std::pair{portrait, c.portrait}, {landscape, c.landscape}}) {
+            EXPECT_NEAR(seen.x, wanted.x, 25) << seen.x << "," << seen.y;
+            EXPECT_NEAR(seen.y, wanted.y, 25) << seen.x << "," << seen.y;
+        }
+    }
+}
+
+TEST(QueueJob, CopiesSetOnThePagesReachTheJobItsSheetsStayAsStarted) {
+    QueueCapture capture;
+    HDC printer = MakeQueueJob(capture, DMORIENT_PORTRAIT);
+    CDC dc;
+    dc.Attach(printer);
+    DOCINFO info{static_cast<int>(sizeof(DOCINFO)), "Copies", nullptr, nullptr, 0};
+    ASSERT_GT(dc.StartDoc(&info), 0);
+    DEVMODE mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmFields = DM_COPIES | DM_COLLATE | DM_ORIENTATION | DM_PAPERSIZE;
+    mode.dmCopies = 3;
+    mode.dmCollate = DMCOLLATE_FALSE;
+    mode.dmOrientation = DMORIENT_LANDSCAPE;
+    mode.dmPaperSize = DMPAPER_LETTER;
+    dc.ResetDC(&mode);
+    dc.StartPage();
+    dc.EndPage();
+    ASSERT_GT(dc.EndDoc(), 0) << qr::gdi::LastDeviceErrorMessage();
+    dc.Detach();
+    ::DeleteDC(printer);
+    EXPECT_EQ(capture.job.copies, 3);
+    EXPECT_FALSE(capture.job.collate);
+    EXPECT_EQ(capture.job.orientation, DMORIENT_PORTRAIT);
+    EXPECT_EQ(capture.job.paperSize, DMPAPER_A4);
+}
+
+TEST(QueueJob, ARefusedDocumentFailsEndDocWithTheQueuesReason) {
+    QueueCapture capture;
+    capture.refuse = true;
+    HDC printer = MakeQueueJob(capture, DMORIENT_PORTRAIT);
+    EXPECT_EQ(PrintJob(printer, {DMORIENT_PORTRAIT}), -4);
+    EXPECT_EQ(qr::gdi::LastDeviceErrorMessage(),
+              "the print queue \"Lab queue\" refused the job: paused");
+    EXPECT_TRUE(qr::gdi::JobOutputFiles(printer).empty());
+    EXPECT_EQ(capture.pdf.substr(0, 5), "%PDF-") << "the whole document was offered";
+    ::DeleteDC(printer);
 }
 
 } // namespace

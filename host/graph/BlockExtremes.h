@@ -45,6 +45,7 @@ private:
     const double* m_y = nullptr;
     std::vector<Block> m_blocks;
     bool m_ascending = false;
+    bool m_nonFinite = false; // some intensity is not finite
 };
 
 template <class Reaches>

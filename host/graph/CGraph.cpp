@@ -200,14 +200,14 @@ size_t columnEnd(const PlotFrame& frame, const double* x, size_t count, size_t f
 }
 
 // The first of the finite points [first, end) that maps to `row`, the row of
-// their highest (or lowest) value. Rows fall as values rise, so a block is
-// looked into only when its extreme maps to the row; inside the plot, a
-// value whose row an estimate without division puts clearly elsewhere is
-// not mapped. A value too far off the scale to map (drawn at the plot's
-// top) breaks the order of rows, so a row at the top is looked for point by
-// point.
+// their highest (or lowest) value; `inverse` is 1 / frame.vertical.Span().
+// Rows fall as values rise, so a block is looked into only when its extreme
+// maps to the row; inside the plot, a value whose row an
+// estimate without division puts clearly elsewhere is not mapped. A value
+// too far off the scale to map is drawn at the plot's top, out of the order
+// of rows, so a row at the top is looked for point by point.
 size_t firstAtRow(const PlotFrame& frame, const double* y, const qr::graph::BlockExtremes& blocks,
-                  size_t first, size_t end, LONG row, bool highest) {
+                  double inverse, size_t first, size_t end, LONG row, bool highest) {
     if (row == frame.plot.top) {
         size_t k = first;
         while (frame.Y(y[k]) != row) {
@@ -215,7 +215,6 @@ size_t firstAtRow(const PlotFrame& frame, const double* y, const qr::graph::Bloc
         }
         return k;
     }
-    const double inverse = 1 / frame.vertical.Span();
     const bool inside = frame.plot.top < row && row < frame.plot.bottom && std::isfinite(inverse);
     return blocks.FirstReaching(first, end, highest, [&](double v) {
         return (!inside || frame.MayMapToRow(v, inverse, row)) && frame.Y(v) == row;
@@ -242,6 +241,7 @@ std::vector<std::vector<POINT>> CGraph::MapAscendingTrace(const PlotFrame& frame
         }
         run.clear();
     };
+    const double inverse = 1 / frame.vertical.Span(); // for estimates of rows
     size_t i = 0;
     size_t width = 1; // points in the last column: the next is likely as wide
     while (i < count) {
@@ -263,8 +263,8 @@ std::vector<std::vector<POINT>> CGraph::MapAscendingTrace(const PlotFrame& frame
         // the reduction takes them.
         const LONG top = frame.Y(high);
         const LONG bottom = frame.Y(low);
-        const size_t first = firstAtRow(frame, y, blocks, i, end, top, true);
-        const size_t last = firstAtRow(frame, y, blocks, i, end, bottom, false);
+        const size_t first = firstAtRow(frame, y, blocks, inverse, i, end, top, true);
+        const size_t last = firstAtRow(frame, y, blocks, inverse, i, end, bottom, false);
         const POINT a{column, first < last ? top : bottom};
         const POINT b{column, first < last ? bottom : top};
         run.push_back(a);

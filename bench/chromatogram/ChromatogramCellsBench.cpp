@@ -7,7 +7,8 @@
 // its LCG), so the run compares with its cairo floor; --points sets the
 // length of every trace, which spans the same ten minutes. --data-only
 // makes the cells' chromatograms and draws nothing, which tells the
-// workload's own cost (generating and copying the points) from the chart's.
+// workload's own cost (generating, copying and freeing the points) from the
+// chart's.
 // Usage: bench_chromatogram_cells [--cells C] [--points P] [--data-only] OUT.pdf
 #include "host/dataset/CQuanChromatogram.h"
 #include "host/graph/ChromatogramStyle.h"

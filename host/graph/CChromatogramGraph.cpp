@@ -25,22 +25,24 @@ CChromatogramGraph::CChromatogramGraph() {
 void CChromatogramGraph::SetChromatogramData(std::vector<double> times,
                                              std::vector<double> intensities,
                                              CChromatogramData data) {
+    m_data.Clear();
     SetTrace(std::move(times), std::move(intensities));
-    traceChanged(std::move(data));
+    SetData(std::move(data));
 }
 
 void CChromatogramGraph::SetChromatogramData(qr::graph::SharedValues times,
                                              qr::graph::SharedValues intensities,
                                              CChromatogramData data) {
+    m_data.Clear();
     SetTrace(std::move(times), std::move(intensities));
-    traceChanged(std::move(data));
+    SetData(std::move(data));
 }
 
-void CChromatogramGraph::traceChanged(CChromatogramData data) {
+void CChromatogramGraph::OnTraceChanged() {
     const auto& x = GetTraceX();
     m_blocks.Build(x.data(), GetTraceY().data(), x.size());
     m_bAscending = m_blocks.Ascending();
-    SetData(std::move(data));
+    SetData(m_data);
 }
 
 void CChromatogramGraph::SetData(CChromatogramData data) {

@@ -73,7 +73,7 @@ private:
     using CPeakGraph::SetTrace;
 
     // Summarises the trace just set and measures the data's peaks on it.
-    void traceChanged(CChromatogramData data);
+    void OnTraceChanged() override;
     // The peaks' S/N, read off much of the trace, only once it is asked for.
     void measureNoise() const;
     void drawFilledPeaks(const qr::graph::PrintContext& context,

@@ -27,6 +27,7 @@ CPeakGraph::CPeakGraph() : m_x(noValues()), m_y(noValues()) {
 void CPeakGraph::SetTrace(const double* x, const double* y, size_t count) {
     m_x = std::make_shared<const std::vector<double>>(x, x + count);
     m_y = std::make_shared<const std::vector<double>>(y, y + count);
+    OnTraceChanged();
 }
 
 void CPeakGraph::SetTrace(std::vector<double> x, std::vector<double> y) {
@@ -35,6 +36,7 @@ void CPeakGraph::SetTrace(std::vector<double> x, std::vector<double> y) {
     y.resize(n);
     m_x = std::make_shared<const std::vector<double>>(std::move(x));
     m_y = std::make_shared<const std::vector<double>>(std::move(y));
+    OnTraceChanged();
 }
 
 void CPeakGraph::SetTrace(qr::graph::SharedValues x, qr::graph::SharedValues y) {
@@ -47,6 +49,7 @@ void CPeakGraph::SetTrace(qr::graph::SharedValues x, qr::graph::SharedValues y) 
     }
     m_x = std::move(x);
     m_y = std::move(y);
+    OnTraceChanged();
 }
 
 bool CPeakGraph::GetHorizontalExtent(Range& extent) const {

@@ -44,6 +44,8 @@ public:
                            qr::graph::Range& extent) const override;
 
 protected:
+    // After every SetTrace, for what a derived graph reads off the trace.
+    virtual void OnTraceChanged() {}
     void DrawData(const qr::graph::PrintContext& context,
                   const qr::graph::PlotFrame& frame) const override;
     // The area under the trace down to zero (or the nearer end of the

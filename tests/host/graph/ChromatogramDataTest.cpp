@@ -1,4 +1,5 @@
 #include "host/graph/CChromatogramData.h"
+#include "host/graph/CChromatogramGraph.h"
 #include "host/graph/CGraph.h"
 #include "host/graph/GraphScale.h"
 #include "host/graph/TraceReduction.h"
@@ -210,6 +211,44 @@ TEST(TraceReduction, AscendingTracesMapAsTheGeneralMappingDoes) {
             }
         }
     }
+}
+
+struct ExtentOf : CChromatogramGraph {
+    qr::graph::Range Vertical(qr::graph::Range window) const {
+        qr::graph::Range extent;
+        EXPECT_TRUE(GetVerticalExtent(window, extent));
+        return extent;
+    }
+};
+
+// A trace set through the peak graph it derives from replaces what the
+// chromatogram graph read off the old one: its blocks, whether its times
+// ascend and the measures of its peaks.
+TEST(TraceReduction, ATraceSetThroughTheBaseGraphIsReadAnew) {
+    std::vector<double> x(100);
+    std::vector<double> y(100);
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = static_cast<double>(i) / 10;
+        y[i] = i == 50 ? 900 : 100;
+    }
+    CChromatogramData data;
+    data.AddPeak(*CChromatogramData::PeakOnTrace(x, y, 4.5, 5.5));
+    ExtentOf graph;
+    graph.SetChromatogramData(x, y, data);
+    ASSERT_TRUE(graph.GetMeasures().front().valid);
+    EXPECT_EQ(graph.Vertical({0, 9.9}), (qr::graph::Range{100, 900}));
+
+    CPeakGraph& base = graph;
+    std::vector<double> lower = y;
+    lower[50] = 300;
+    base.SetTrace(x, lower);
+    EXPECT_EQ(graph.Vertical({0, 9.9}), (qr::graph::Range{100, 300}));
+    EXPECT_EQ(graph.GetMeasures().front().apexIntensity, 300);
+
+    std::swap(x[10], x[11]);
+    base.SetTrace(x, lower);
+    EXPECT_FALSE(graph.IsAscending());
+    EXPECT_FALSE(graph.GetMeasures().front().valid) << "not measured on times that do not ascend";
 }
 
 void expectSameRuns(const std::vector<std::vector<POINT>>& general,

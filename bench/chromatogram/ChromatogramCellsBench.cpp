@@ -7,7 +7,8 @@
 // its LCG), so the run compares with its cairo floor; --points sets the
 // length of every trace, which spans the same ten minutes. --data-only
 // makes the cells' chromatograms and draws nothing, which tells the
-// workload's own cost (generating and copying the points) from the chart's.
+// workload's own cost (generating, copying and freeing the points) from the
+// chart's.
 // Usage: bench_chromatogram_cells [--cells C] [--points P] [--data-only] OUT.pdf
 #include "host/dataset/CQuanChromatogram.h"
 #include "host/graph/ChromatogramStyle.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -143,23 +145,9 @@ void drawHeader(CDC& dc, Fonts& fonts, int page, int pages) {
     }
 }
 
-// One cell: frame, label, and the chart as the sections build it.
-// dataSeconds adds the time spent making the cell's chromatogram, which is
-// the workload's cost, not the chart's.
-void drawCell(CDC& dc, Fonts& fonts, CQuanChromatogramCtrl& ctrl, long j, size_t points,
-              bool dataOnly, double& dataSeconds) {
-    const auto begin = std::chrono::steady_clock::now();
-    qr::dataset::Sample sample;
-    makeChromatogram(j, points, sample);
-    CChromatograms set;
-    CQuanChromatogram* chromatogram = CQuanChromatogram::Create();
-    chromatogram->Assign(sample.chromatograms.front(), sample, 1);
-    set.Add(chromatogram);
-    dataSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    if (dataOnly) {
-        return;
-    }
-
+// The cell's frame, label and chart, as the sections build it.
+void drawChart(CDC& dc, Fonts& fonts, CQuanChromatogramCtrl& ctrl, long j,
+               const qr::dataset::Sample& sample, const CQuanChromatogram& chromatogram) {
     const double cx = 36 + 270 * (j % 2);
     const double cy = 112 + 175.6 * static_cast<double>((j % 6) / 2);
     const CRect cell(units(cx), units(cy), units(cx + 237.6), units(cy + 165.6));
@@ -178,7 +166,7 @@ void drawCell(CDC& dc, Fonts& fonts, CQuanChromatogramCtrl& ctrl, long j, size_t
     auto* graph = new CQuanChromatogramGraph;
     graph->SetID(0);
     graph->SetTraceType(0);
-    graph->SetChromatogram(set.GetAt(0));
+    graph->SetChromatogram(&chromatogram);
     graph->SetSolid(false);
     graph->SetOriginLineY(false);
     graph->SetShowBaselineTags(true);
@@ -199,6 +187,38 @@ void drawCell(CDC& dc, Fonts& fonts, CQuanChromatogramCtrl& ctrl, long j, size_t
     ctrl.SetArea(&dc, area, false, false);
     ctrl.OnPrint(&dc, nullptr);
     ctrl.RemoveAllGraphs(true);
+}
+
+// The time from `begin` to now, added to `total`.
+void addSince(std::chrono::steady_clock::time_point begin, double& total) {
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// A cell's data: its dataset sample and the chromatogram made from it.
+struct CellData {
+    qr::dataset::Sample sample;
+    CChromatograms set;
+};
+
+// One cell: frame, label, and the chart as the sections build it.
+// dataSeconds adds the time spent making the cell's chromatogram and
+// freeing it, which is the workload's cost, not the chart's.
+void drawCell(CDC& dc, Fonts& fonts, CQuanChromatogramCtrl& ctrl, long j, size_t points,
+              bool dataOnly, double& dataSeconds) {
+    auto begin = std::chrono::steady_clock::now();
+    auto data = std::make_unique<CellData>();
+    qr::dataset::Sample& sample = data->sample;
+    makeChromatogram(j, points, sample);
+    CQuanChromatogram* chromatogram = CQuanChromatogram::Create();
+    chromatogram->Assign(sample.chromatograms.front(), sample, 1);
+    data->set.Add(chromatogram);
+    addSince(begin, dataSeconds);
+    if (!dataOnly) {
+        drawChart(dc, fonts, ctrl, j, sample, *chromatogram);
+    }
+    begin = std::chrono::steady_clock::now();
+    data.reset();
+    addSince(begin, dataSeconds);
 }
 
 HDC makePrinter(const std::string& path) {

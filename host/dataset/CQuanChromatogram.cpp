@@ -5,28 +5,36 @@
 #include <algorithm>
 #include <strings.h>
 
+const std::shared_ptr<const std::vector<double>>& CChromatogram::noValues() {
+    static const std::shared_ptr<const std::vector<double>> none =
+        std::make_shared<const std::vector<double>>();
+    return none;
+}
+
 int CQuanChromatogram::ConvertTimeToScan(float time) const {
-    if (m_times.empty()) {
+    const auto& times = Times();
+    if (times.empty()) {
         return -1;
     }
-    auto it = std::lower_bound(m_times.begin(), m_times.end(), static_cast<double>(time));
-    const auto scan = std::min<std::ptrdiff_t>(it - m_times.begin(),
-                                               static_cast<std::ptrdiff_t>(m_times.size()) - 1);
+    auto it = std::lower_bound(times.begin(), times.end(), static_cast<double>(time));
+    const auto scan =
+        std::min<std::ptrdiff_t>(it - times.begin(), static_cast<std::ptrdiff_t>(times.size()) - 1);
     return static_cast<int>(scan);
 }
 
 bool CQuanChromatogram::GetIntensityMinMax(int first, int last, double& min, double& max) const {
-    if (m_intensities.empty()) {
+    const auto& intensities = Intensities();
+    if (intensities.empty()) {
         return false;
     }
-    const int top = static_cast<int>(m_intensities.size()) - 1;
+    const int top = static_cast<int>(intensities.size()) - 1;
     first = std::clamp(first, 0, top);
     last = std::clamp(last, 0, top);
     if (first > last) {
         std::swap(first, last);
     }
     auto [lo, hi] =
-        std::minmax_element(m_intensities.begin() + first, m_intensities.begin() + last + 1);
+        std::minmax_element(intensities.begin() + first, intensities.begin() + last + 1);
     min = *lo;
     max = *hi;
     return true;
@@ -41,8 +49,8 @@ void CQuanChromatogram::Assign(const qr::dataset::Chromatogram& c,
                                const qr::dataset::Sample& sample, int groupId) {
     m_type = CChromatogramType(c.trace);
     m_strDescription = c.description;
-    m_times = c.times;
-    m_intensities = c.intensities;
+    m_pTimes = std::make_shared<const std::vector<double>>(c.times);
+    m_pIntensities = std::make_shared<const std::vector<double>>(c.intensities);
     m_nSampleID = sample.id;
     m_nCompoundID = c.compound;
     m_nGroupID = groupId;

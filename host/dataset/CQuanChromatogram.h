@@ -26,20 +26,27 @@ class CChromatogram : public CObject {
 public:
     const CChromatogramType* GetType() const { return &m_type; }
     CString GetTraceDescription() const { return m_strDescription; }
-    int GetNumberOfScans() const { return static_cast<int>(m_times.size()); }
-    double GetTime(int scan) const { return m_times.at(static_cast<size_t>(scan)); }
-    double GetIntensity(int scan) const { return m_intensities.at(static_cast<size_t>(scan)); }
-    const std::vector<double>& Times() const { return m_times; }
-    const std::vector<double>& Intensities() const { return m_intensities; }
+    int GetNumberOfScans() const { return static_cast<int>(Times().size()); }
+    double GetTime(int scan) const { return Times().at(static_cast<size_t>(scan)); }
+    double GetIntensity(int scan) const { return Intensities().at(static_cast<size_t>(scan)); }
+    const std::vector<double>& Times() const { return *m_pTimes; }
+    const std::vector<double>& Intensities() const { return *m_pIntensities; }
+    // The same arrays, shared: a chart keeps them without a copy and may
+    // outlive the chromatogram.
+    std::shared_ptr<const std::vector<double>> SharedTimes() const { return m_pTimes; }
+    std::shared_ptr<const std::vector<double>> SharedIntensities() const { return m_pIntensities; }
     // 0 for an empty trace.
-    double GetStartTime() const { return m_times.empty() ? 0 : m_times.front(); }
-    double GetEndTime() const { return m_times.empty() ? 0 : m_times.back(); }
+    double GetStartTime() const { return Times().empty() ? 0 : Times().front(); }
+    double GetEndTime() const { return Times().empty() ? 0 : Times().back(); }
 
 protected:
+    static const std::shared_ptr<const std::vector<double>>& noValues();
+
     CChromatogramType m_type;
     CString m_strDescription;
-    std::vector<double> m_times;
-    std::vector<double> m_intensities;
+    // Never null; replaced, never changed, as they may be shared.
+    std::shared_ptr<const std::vector<double>> m_pTimes = noValues();
+    std::shared_ptr<const std::vector<double>> m_pIntensities = noValues();
 };
 
 class CQuanChromatogram : public CChromatogram {

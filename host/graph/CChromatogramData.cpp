@@ -98,8 +98,16 @@ double noiseOutside(const std::vector<double>& x, const std::vector<double>& y,
 std::optional<ChromatogramPeak> CChromatogramData::PeakOnTrace(const std::vector<double>& x,
                                                                const std::vector<double>& y,
                                                                double start, double end) {
-    if (x.size() < 2 || y.size() < x.size() || !(start < end) ||
-        !std::is_sorted(x.begin(), x.end())) {
+    if (!std::is_sorted(x.begin(), x.end())) {
+        return std::nullopt;
+    }
+    return PeakOnAscendingTrace(x, y, start, end);
+}
+
+std::optional<ChromatogramPeak>
+CChromatogramData::PeakOnAscendingTrace(const std::vector<double>& x, const std::vector<double>& y,
+                                        double start, double end) {
+    if (x.size() < 2 || y.size() < x.size() || !(start < end)) {
         return std::nullopt;
     }
     start = std::max(start, x.front());
@@ -116,7 +124,7 @@ std::optional<ChromatogramPeak> CChromatogramData::PeakOnTrace(const std::vector
 }
 
 PeakMeasures CChromatogramData::Measure(const std::vector<double>& x, const std::vector<double>& y,
-                                        const ChromatogramPeak& peak) {
+                                        const ChromatogramPeak& peak, bool noise) {
     PeakMeasures m;
     const auto lo = std::lower_bound(x.begin(), x.end(), peak.start);
     const auto hi = std::upper_bound(x.begin(), x.end(), peak.end);
@@ -143,10 +151,8 @@ PeakMeasures CChromatogramData::Measure(const std::vector<double>& x, const std:
     m.apexIntensity = y[apex];
     m.height = y[apex] - peak.BaselineAt(x[apex]);
 
-    size_t differences = 0;
-    const double noise = noiseOutside(x, y, peak, differences);
-    if (differences >= 3 && noise > 0) {
-        m.signalToNoise = m.height / noise;
+    if (noise) {
+        m.signalToNoise = SignalToNoise(x, y, peak, m.height);
     }
     if (m.height > 0) {
         const double level = 0.05 * m.height;
@@ -162,4 +168,16 @@ PeakMeasures CChromatogramData::Measure(const std::vector<double>& x, const std:
     m.flags += endFlag(x, y, peak.start - half, peak.start, peak.baselineStart, m.height);
     m.flags += endFlag(x, y, peak.end, peak.end + half, peak.baselineEnd, m.height);
     return m;
+}
+
+std::optional<double> CChromatogramData::SignalToNoise(const std::vector<double>& x,
+                                                       const std::vector<double>& y,
+                                                       const ChromatogramPeak& peak,
+                                                       double height) {
+    size_t differences = 0;
+    const double noise = noiseOutside(x, y, peak, differences);
+    if (differences >= 3 && noise > 0) {
+        return height / noise;
+    }
+    return std::nullopt;
 }

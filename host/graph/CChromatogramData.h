@@ -63,6 +63,11 @@ public:
     static std::optional<qr::graph::ChromatogramPeak> PeakOnTrace(const std::vector<double>& x,
                                                                   const std::vector<double>& y,
                                                                   double start, double end);
+    // The same for times known to ascend (a summarised trace's), without
+    // looking at them again.
+    static std::optional<qr::graph::ChromatogramPeak>
+    PeakOnAscendingTrace(const std::vector<double>& x, const std::vector<double>& y, double start,
+                         double end);
 
     // The trace's shape over the peak's window (its times ascending). Noise is the RMS of the
     // point-to-point differences beside the window (up to ten window widths
@@ -72,9 +77,16 @@ public:
     // the front and back half widths. An end is a valley when, within half
     // the window's width beyond it, the trace climbs more than 10 % of the
     // height above the baseline's end.
+    // Without `noise` the S/N is left out, for SignalToNoise to give when
+    // it is asked for: the noise is read from much of the trace.
     static qr::graph::PeakMeasures Measure(const std::vector<double>& x,
                                            const std::vector<double>& y,
-                                           const qr::graph::ChromatogramPeak& peak);
+                                           const qr::graph::ChromatogramPeak& peak,
+                                           bool noise = true);
+    static std::optional<double> SignalToNoise(const std::vector<double>& x,
+                                               const std::vector<double>& y,
+                                               const qr::graph::ChromatogramPeak& peak,
+                                               double height);
 
 private:
     CString m_strCompound;

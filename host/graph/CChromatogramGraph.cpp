@@ -25,21 +25,56 @@ CChromatogramGraph::CChromatogramGraph() {
 void CChromatogramGraph::SetChromatogramData(std::vector<double> times,
                                              std::vector<double> intensities,
                                              CChromatogramData data) {
+    m_data.Clear();
     SetTrace(std::move(times), std::move(intensities));
+    SetData(std::move(data));
+}
+
+void CChromatogramGraph::SetChromatogramData(qr::graph::SharedValues times,
+                                             qr::graph::SharedValues intensities,
+                                             CChromatogramData data) {
+    m_data.Clear();
+    SetTrace(std::move(times), std::move(intensities));
+    SetData(std::move(data));
+}
+
+void CChromatogramGraph::OnTraceChanged() {
     const auto& x = GetTraceX();
-    m_bAscending = true;
-    for (size_t i = 0; i < x.size() && m_bAscending; ++i) {
-        m_bAscending = std::isfinite(x[i]) && (i == 0 || x[i - 1] <= x[i]);
-    }
+    m_blocks.Build(x.data(), GetTraceY().data(), x.size());
+    m_bAscending = m_blocks.Ascending();
+    SetData(m_data);
+}
+
+void CChromatogramGraph::SetData(CChromatogramData data) {
     m_data = std::move(data);
     // Peaks are windows of time: on a trace whose times do not ascend they
     // are neither measured nor filled.
     m_measures.clear();
     for (const auto& peak : m_data.GetPeaks()) {
         m_measures.push_back(m_bAscending
-                                 ? CChromatogramData::Measure(GetTraceX(), GetTraceY(), peak)
+                                 ? CChromatogramData::Measure(GetTraceX(), GetTraceY(), peak, false)
                                  : qr::graph::PeakMeasures{});
     }
+    m_bNoiseMeasured = false;
+}
+
+const std::vector<PeakMeasures>& CChromatogramGraph::GetMeasures() const {
+    measureNoise();
+    return m_measures;
+}
+
+void CChromatogramGraph::measureNoise() const {
+    if (m_bNoiseMeasured) {
+        return;
+    }
+    for (size_t i = 0; i < m_measures.size(); ++i) {
+        PeakMeasures& m = m_measures[i];
+        if (m.valid) {
+            m.signalToNoise = CChromatogramData::SignalToNoise(GetTraceX(), GetTraceY(),
+                                                               m_data.GetPeaks()[i], m.height);
+        }
+    }
+    m_bNoiseMeasured = true;
 }
 
 void CChromatogramGraph::SetDisplayStyle(unsigned style) {
@@ -103,6 +138,9 @@ std::vector<CString> CChromatogramGraph::AnnotationLines(size_t index) const {
         text.Format("Area %.*e", m_nDP, *peak.area);
         lines.push_back(text);
     }
+    if (on(chro::kAnnotationSN)) {
+        measureNoise();
+    }
     if (on(chro::kAnnotationSN) && m.signalToNoise) {
         lines.push_back(fixed("S/N", *m.signalToNoise, m_nDP));
     }
@@ -163,19 +201,14 @@ namespace {
 // The extent of the trace over the window: the finite values inside it and
 // the trace where it crosses the window's ends.
 bool ascendingExtent(const std::vector<double>& x, const std::vector<double>& y,
-                     const Range& window, Range& extent) {
+                     const qr::graph::BlockExtremes& blocks, const Range& window, Range& extent) {
     const auto first =
         static_cast<size_t>(std::lower_bound(x.begin(), x.end(), window.low) - x.begin());
     const auto last =
         static_cast<size_t>(std::upper_bound(x.begin(), x.end(), window.high) - x.begin());
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
-    for (size_t i = first; i < last; ++i) {
-        if (std::isfinite(y[i])) {
-            low = std::min(low, y[i]);
-            high = std::max(high, y[i]);
-        }
-    }
+    blocks.Extent(first, last, low, high);
     const auto crossing = [&](size_t i, double edge) {
         if (i == 0 || i >= x.size() || !(x[i - 1] < edge && edge < x[i])) {
             return;
@@ -198,8 +231,9 @@ bool ascendingExtent(const std::vector<double>& x, const std::vector<double>& y,
 } // namespace
 
 bool CChromatogramGraph::GetVerticalExtent(const Range& horizontal, Range& extent) const {
-    const bool found = m_bAscending ? ascendingExtent(GetTraceX(), GetTraceY(), horizontal, extent)
-                                    : CPeakGraph::GetVerticalExtent(horizontal, extent);
+    const bool found = m_bAscending
+                           ? ascendingExtent(GetTraceX(), GetTraceY(), m_blocks, horizontal, extent)
+                           : CPeakGraph::GetVerticalExtent(horizontal, extent);
     if (!found) {
         return false;
     }
@@ -232,9 +266,9 @@ void CChromatogramGraph::DrawData(const PrintContext& context, const PlotFrame& 
         DrawLevelLine(context.dc, frame, 0.0, PS_SOLID, context.metrics.thinPen, GetAxesColour());
     }
     const auto& x = GetTraceX();
-    const auto runs = m_bAscending
-                          ? MapAscendingTrace(frame, x.data(), GetTraceY().data(), x.size())
-                          : MapTrace(frame, x.data(), GetTraceY().data(), x.size());
+    const auto runs =
+        m_bAscending ? MapAscendingTrace(frame, x.data(), GetTraceY().data(), x.size(), m_blocks)
+                     : MapTrace(frame, x.data(), GetTraceY().data(), x.size());
     {
         // The line is drawn within half its width of every point of the
         // trace, so each lies under the stroke: a column's two points up to

@@ -8,6 +8,7 @@
 // host/graph/ChromatogramStyle.h; docs/charts.md shows what each draws.
 #pragma once
 
+#include "host/graph/BlockExtremes.h"
 #include "host/graph/CChromatogramData.h"
 #include "host/graph/CPeakGraph.h"
 
@@ -20,9 +21,17 @@ public:
     // The trace and what is drawn with it; the peaks are measured on it.
     void SetChromatogramData(std::vector<double> times, std::vector<double> intensities,
                              CChromatogramData data);
+    // The same reading arrays it shares with their owner (a chromatogram).
+    void SetChromatogramData(qr::graph::SharedValues times, qr::graph::SharedValues intensities,
+                             CChromatogramData data);
+    // New peaks and texts for the trace already set; the peaks are measured on it.
+    void SetData(CChromatogramData data);
+    // Whether every time is finite and none before the one ahead of it:
+    // only then are peaks measured and filled.
+    bool IsAscending() const { return m_bAscending; }
     const CChromatogramData& GetData() const { return m_data; }
     // One per peak of the data, in its order.
-    const std::vector<qr::graph::PeakMeasures>& GetMeasures() const { return m_measures; }
+    const std::vector<qr::graph::PeakMeasures>& GetMeasures() const;
 
     void SetShowBaselineTags(bool show) { m_bBaselineTags = show; }
     bool GetShowBaselineTags() const { return m_bBaselineTags; }
@@ -63,6 +72,10 @@ private:
     // measured on it.
     using CPeakGraph::SetTrace;
 
+    // Summarises the trace just set and measures the data's peaks on it.
+    void OnTraceChanged() override;
+    // The peaks' S/N, read off much of the trace, only once it is asked for.
+    void measureNoise() const;
     void drawFilledPeaks(const qr::graph::PrintContext& context,
                          const qr::graph::PlotFrame& frame) const;
     void drawBaselines(const qr::graph::PrintContext& context,
@@ -71,8 +84,10 @@ private:
                          const std::vector<std::vector<POINT>>& trace) const;
 
     CChromatogramData m_data;
-    std::vector<qr::graph::PeakMeasures> m_measures;
-    bool m_bAscending = false; // every time finite and none before the one ahead of it
+    mutable std::vector<qr::graph::PeakMeasures> m_measures;
+    mutable bool m_bNoiseMeasured = false;
+    qr::graph::BlockExtremes m_blocks; // of the trace, for its ranges and mapping
+    bool m_bAscending = false;
     bool m_bBaselineTags = false;
     bool m_bFilledPeaks = false;
     unsigned m_nStyle = 0;

@@ -175,8 +175,64 @@ std::vector<std::vector<POINT>> CGraph::MapTrace(const PlotFrame& frame, const d
     return runs;
 }
 
+namespace {
+
+// The first point after `first` in another column than its own, `column`, for x ascending
+// and finite (so columns follow each other): tried first `width` points on,
+// then found by doubling steps and bisection from the nearer side.
+size_t columnEnd(const PlotFrame& frame, const double* x, size_t count, size_t first, LONG column,
+                 size_t width) {
+    const auto inColumn = [&](size_t k) { return frame.X(x[k]) == column; };
+    size_t inside = first;
+    size_t outside = std::min(count, first + std::max<size_t>(width, 1));
+    if (outside < count && inColumn(outside - 1)) {
+        inside = outside - 1;
+        for (size_t step = 1; outside < count && inColumn(outside); step *= 2) {
+            inside = outside;
+            outside = std::min(count, inside + step);
+        }
+    }
+    while (outside - inside > 1) {
+        const size_t middle = inside + (outside - inside) / 2;
+        (inColumn(middle) ? inside : outside) = middle;
+    }
+    return outside;
+}
+
+// The first of the finite points [first, end) that maps to `row`, the row of
+// their highest (or lowest) value; `inverse` is 1 / frame.vertical.Span().
+// Rows fall as values rise, so a block is looked into only when its extreme
+// maps to the row; inside the plot, a value whose row an
+// estimate without division puts clearly elsewhere is not mapped. A value
+// too far off the scale to map is drawn at the plot's top, out of the order
+// of rows, so a row at the top is looked for point by point.
+size_t firstAtRow(const PlotFrame& frame, const double* y, const qr::graph::BlockExtremes& blocks,
+                  double inverse, size_t first, size_t end, LONG row, bool highest) {
+    if (row == frame.plot.top) {
+        size_t k = first;
+        while (frame.Y(y[k]) != row) {
+            ++k;
+        }
+        return k;
+    }
+    const bool inside = frame.plot.top < row && row < frame.plot.bottom && std::isfinite(inverse);
+    return blocks.FirstReaching(first, end, highest, [&](double v) {
+        return (!inside || frame.MayMapToRow(v, inverse, row)) && frame.Y(v) == row;
+    });
+}
+
+} // namespace
+
 std::vector<std::vector<POINT>> CGraph::MapAscendingTrace(const PlotFrame& frame, const double* x,
                                                           const double* y, size_t count) {
+    qr::graph::BlockExtremes blocks;
+    blocks.Build(x, y, count);
+    return MapAscendingTrace(frame, x, y, count, blocks);
+}
+
+std::vector<std::vector<POINT>> CGraph::MapAscendingTrace(const PlotFrame& frame, const double* x,
+                                                          const double* y, size_t count,
+                                                          const qr::graph::BlockExtremes& blocks) {
     std::vector<std::vector<POINT>> runs;
     std::vector<POINT> run;
     const auto flush = [&] {
@@ -185,7 +241,9 @@ std::vector<std::vector<POINT>> CGraph::MapAscendingTrace(const PlotFrame& frame
         }
         run.clear();
     };
+    const double inverse = 1 / frame.vertical.Span(); // for estimates of rows
     size_t i = 0;
+    size_t width = 1; // points in the last column: the next is likely as wide
     while (i < count) {
         if (!std::isfinite(y[i])) {
             flush();
@@ -194,40 +252,19 @@ std::vector<std::vector<POINT>> CGraph::MapAscendingTrace(const PlotFrame& frame
         }
         // The points of this column: x ascends, so they follow each other.
         const LONG column = frame.X(x[i]);
-        size_t inside = i;
-        size_t outside = i + 1;
-        for (size_t step = 1; outside < count && frame.X(x[outside]) == column; step *= 2) {
-            inside = outside;
-            outside = i + 2 * step;
-        }
-        outside = std::min(outside, count);
-        while (outside - inside > 1) {
-            const size_t middle = inside + (outside - inside) / 2;
-            (frame.X(x[middle]) == column ? inside : outside) = middle;
-        }
-        size_t end = outside;
-        double high = y[i];
+        const size_t outside = columnEnd(frame, x, count, i, column, width);
+        width = outside - i;
+        // The trace breaks at a value that is not finite.
+        const size_t end = blocks.FirstNonFinite(i + 1, outside);
         double low = y[i];
-        for (size_t k = i + 1; k < end; ++k) {
-            if (!std::isfinite(y[k])) {
-                end = k; // the trace breaks here
-                break;
-            }
-            high = std::max(high, y[k]);
-            low = std::min(low, y[k]);
-        }
+        double high = y[i];
+        blocks.Extent(i, end, low, high);
         // The first points to reach the column's top and bottom rows, as
         // the reduction takes them.
         const LONG top = frame.Y(high);
         const LONG bottom = frame.Y(low);
-        size_t first = i;
-        while (frame.Y(y[first]) != top) {
-            ++first;
-        }
-        size_t last = i;
-        while (frame.Y(y[last]) != bottom) {
-            ++last;
-        }
+        const size_t first = firstAtRow(frame, y, blocks, inverse, i, end, top, true);
+        const size_t last = firstAtRow(frame, y, blocks, inverse, i, end, bottom, false);
         const POINT a{column, first < last ? top : bottom};
         const POINT b{column, first < last ? bottom : top};
         run.push_back(a);

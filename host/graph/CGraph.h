@@ -5,6 +5,7 @@
 // rectangle it is given and draws axes, ticks, labels and titles around it.
 #pragma once
 
+#include "host/graph/BlockExtremes.h"
 #include "host/graph/CAxis.h"
 #include "host/graph/ChartStyle.h"
 #include "platform/core/CObject.h"
@@ -82,9 +83,17 @@ protected:
     static std::vector<std::vector<POINT>> MapTrace(const qr::graph::PlotFrame& frame,
                                                     const double* x, const double* y, size_t count);
     // The same for x ascending and finite (a chromatogram's times): a
-    // column's points are found by bisection and only the points that may
-    // be its extremes are mapped, so a long trace maps in a fraction of the
-    // time. The result is MapTrace's, point for point.
+    // column's end is tried as far on as the last column was wide, else
+    // found by bisection, its extremes are read from the trace's blocks,
+    // and only the points that may be its extremes are mapped, so a long
+    // trace maps in a fraction of the time. The result is MapTrace's, point
+    // for point, for every value whose row can be computed (one too far off
+    // the scale is drawn at the plot's top and taken in the order of its
+    // value). `blocks` is built on x and y.
+    static std::vector<std::vector<POINT>>
+    MapAscendingTrace(const qr::graph::PlotFrame& frame, const double* x, const double* y,
+                      size_t count, const qr::graph::BlockExtremes& blocks);
+    // The same, the blocks made for this call.
     static std::vector<std::vector<POINT>> MapAscendingTrace(const qr::graph::PlotFrame& frame,
                                                              const double* x, const double* y,
                                                              size_t count);

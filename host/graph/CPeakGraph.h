@@ -6,7 +6,16 @@
 
 #include "host/graph/CGraph.h"
 
+#include <memory>
 #include <vector>
+
+namespace qr::graph {
+
+// A trace's times or intensities held by whoever draws or keeps them, so a
+// graph reads a chromatogram's arrays instead of copying them.
+using SharedValues = std::shared_ptr<const std::vector<double>>;
+
+} // namespace qr::graph
 
 class CPeakGraph : public CGraph {
 public:
@@ -15,9 +24,12 @@ public:
     // Copies the trace; the shorter of the two lengths is used.
     void SetTrace(const double* x, const double* y, size_t count);
     void SetTrace(std::vector<double> x, std::vector<double> y);
-    size_t GetTraceLength() const { return m_x.size(); }
-    const std::vector<double>& GetTraceX() const { return m_x; }
-    const std::vector<double>& GetTraceY() const { return m_y; }
+    // Shares the arrays when they are as long as each other (a null one is
+    // empty), else copies the shorter length of both.
+    void SetTrace(qr::graph::SharedValues x, qr::graph::SharedValues y);
+    size_t GetTraceLength() const { return m_x->size(); }
+    const std::vector<double>& GetTraceX() const { return *m_x; }
+    const std::vector<double>& GetTraceY() const { return *m_y; }
 
     void SetSolid(bool solid) { m_bSolid = solid; }
     bool GetSolid() const { return m_bSolid; }
@@ -32,6 +44,8 @@ public:
                            qr::graph::Range& extent) const override;
 
 protected:
+    // After every SetTrace, for what a derived graph reads off the trace.
+    virtual void OnTraceChanged() {}
     void DrawData(const qr::graph::PrintContext& context,
                   const qr::graph::PlotFrame& frame) const override;
     // The area under the trace down to zero (or the nearer end of the
@@ -40,8 +54,8 @@ protected:
                        COLORREF fill) const;
 
 private:
-    std::vector<double> m_x;
-    std::vector<double> m_y;
+    qr::graph::SharedValues m_x;
+    qr::graph::SharedValues m_y;
     bool m_bSolid = false;
     bool m_bOriginLine = false;
 };

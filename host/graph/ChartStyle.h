@@ -53,6 +53,16 @@ struct PlotFrame {
         return clampTo(plot.bottom - (value - vertical.low) / vertical.Span() * plot.Height(),
                        plot.top, plot.Height());
     }
+    // False only when Y(value) is not `row`, a row inside the plot, told by
+    // multiplying with `inverse` (1 / vertical.Span()) in place of Y's
+    // division: the estimate is within a tiny fraction of a row of Y's
+    // value before rounding, which lies within half a row of the row it
+    // rounds to. True when it cannot tell.
+    bool MayMapToRow(double value, double inverse, LONG row) const {
+        const double estimate = plot.bottom - (value - vertical.low) * inverse * plot.Height();
+        const double reach = 0.5 + 1e-9 * (1.0 + std::abs(plot.bottom) + std::abs(row));
+        return !(std::abs(estimate - row) > reach);
+    }
 
 private:
     static LONG clampTo(double v, int origin, int size) {

@@ -6,7 +6,7 @@ void CQuanChromatogramGraph::SetChromatogram(const CQuanChromatogram* chromatogr
     if (!chromatogram) {
         m_nSampleID = 0;
         m_nCompoundID = 0;
-        SetChromatogramData({}, {}, {});
+        SetChromatogramData(std::vector<double>{}, {}, {});
         return;
     }
     m_nSampleID = chromatogram->GetSampleID();
@@ -16,11 +16,18 @@ void CQuanChromatogramGraph::SetChromatogram(const CQuanChromatogram* chromatogr
     data.SetTraceDescription(chromatogram->GetTraceDescription());
     data.SetSampleName(chromatogram->GetSampleName());
     data.SetSampleDescription(chromatogram->GetSampleDescription());
+    // The graph shares the chromatogram's arrays, so the trace is read once
+    // here, whatever its length; the peak then needs no check of its own
+    // that the times ascend.
+    SetChromatogramData(chromatogram->SharedTimes(), chromatogram->SharedIntensities(), {});
     double start = 0;
     double end = 0;
     chromatogram->GetIntegrationRange(start, end);
-    auto peak = CChromatogramData::PeakOnTrace(chromatogram->Times(), chromatogram->Intensities(),
-                                               start, end);
+    const auto& times = chromatogram->Times();
+    const auto& intensities = chromatogram->Intensities();
+    auto peak = IsAscending() && times.size() == intensities.size()
+                    ? CChromatogramData::PeakOnAscendingTrace(times, intensities, start, end)
+                    : CChromatogramData::PeakOnTrace(times, intensities, start, end);
     if (peak) {
         if (!chromatogram->GetPeaks().empty()) {
             const CPeakData& record = chromatogram->GetPeaks().front();
@@ -31,7 +38,7 @@ void CQuanChromatogramGraph::SetChromatogram(const CQuanChromatogram* chromatogr
         }
         data.AddPeak(*peak);
     }
-    SetChromatogramData(chromatogram->Times(), chromatogram->Intensities(), std::move(data));
+    SetData(std::move(data));
 }
 
 BOOL CQuanChromatogramCtrl::SetPrintFonts(CDC* dc) {

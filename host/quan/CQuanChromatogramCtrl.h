@@ -16,8 +16,8 @@ public:
     // The trace number of the chromatogram shown (0 the quantitation trace).
     void SetTraceType(int trace) { m_nTraceType = trace; }
     int GetTraceType() const { return m_nTraceType; }
-    // Copies what the graph draws, so the set may be freed afterwards; null
-    // clears the graph.
+    // Keeps what the graph draws (the trace's arrays shared, not copied), so
+    // the set may be freed afterwards; null clears the graph.
     void SetChromatogram(const CQuanChromatogram* chromatogram);
     int GetSampleID() const { return m_nSampleID; }
     int GetCompoundID() const { return m_nCompoundID; }

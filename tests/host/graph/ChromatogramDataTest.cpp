@@ -1,4 +1,5 @@
 #include "host/graph/CChromatogramData.h"
+#include "host/graph/CChromatogramGraph.h"
 #include "host/graph/CGraph.h"
 #include "host/graph/GraphScale.h"
 #include "host/graph/TraceReduction.h"
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -207,6 +209,100 @@ TEST(TraceReduction, AscendingTracesMapAsTheGeneralMappingDoes) {
                     EXPECT_EQ(general[r][k].y, ascending[r][k].y);
                 }
             }
+        }
+    }
+}
+
+struct ExtentOf : CChromatogramGraph {
+    qr::graph::Range Vertical(qr::graph::Range window) const {
+        qr::graph::Range extent;
+        EXPECT_TRUE(GetVerticalExtent(window, extent));
+        return extent;
+    }
+};
+
+// A trace set through the peak graph it derives from replaces what the
+// chromatogram graph read off the old one: its blocks, whether its times
+// ascend and the measures of its peaks.
+TEST(TraceReduction, ATraceSetThroughTheBaseGraphIsReadAnew) {
+    std::vector<double> x(100);
+    std::vector<double> y(100);
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = static_cast<double>(i) / 10;
+        y[i] = i == 50 ? 900 : 100;
+    }
+    CChromatogramData data;
+    data.AddPeak(*CChromatogramData::PeakOnTrace(x, y, 4.5, 5.5));
+    ExtentOf graph;
+    graph.SetChromatogramData(x, y, data);
+    ASSERT_TRUE(graph.GetMeasures().front().valid);
+    EXPECT_EQ(graph.Vertical({0, 9.9}), (qr::graph::Range{100, 900}));
+
+    CPeakGraph& base = graph;
+    std::vector<double> lower = y;
+    lower[50] = 300;
+    base.SetTrace(x, lower);
+    EXPECT_EQ(graph.Vertical({0, 9.9}), (qr::graph::Range{100, 300}));
+    EXPECT_EQ(graph.GetMeasures().front().apexIntensity, 300);
+
+    std::swap(x[10], x[11]);
+    base.SetTrace(x, lower);
+    EXPECT_FALSE(graph.IsAscending());
+    EXPECT_FALSE(graph.GetMeasures().front().valid) << "not measured on times that do not ascend";
+}
+
+void expectSameRuns(const std::vector<std::vector<POINT>>& general,
+                    const std::vector<std::vector<POINT>>& ascending, const char* what) {
+    ASSERT_EQ(general.size(), ascending.size()) << what;
+    for (size_t r = 0; r < general.size(); ++r) {
+        ASSERT_EQ(general[r].size(), ascending[r].size()) << what << ", run " << r;
+        for (size_t k = 0; k < general[r].size(); ++k) {
+            EXPECT_EQ(general[r][k].x, ascending[r][k].x) << what;
+            EXPECT_EQ(general[r][k].y, ascending[r][k].y) << what;
+        }
+    }
+}
+
+struct ScaleCase {
+    const char* what;
+    qr::graph::Range vertical;
+};
+
+// The same at the edges of the scale: columns many blocks wide, plateaus,
+// both zeros, values on the range's ends (the plot's top row) and far
+// beyond them, and vertical ranges too wide to measure or so far from zero
+// that rows are decided by the last bits of a value.
+TEST(TraceReduction, AscendingTracesMapAsTheGeneralMappingDoesAtTheScalesEdges) {
+    const size_t n = 20000;
+    std::vector<double> x(n);
+    std::vector<double> y(n);
+    std::uint32_t state = 11;
+    const auto next = [&state] {
+        state = state * 1664525U + 1013904223U;
+        return state / 4294967296.0;
+    };
+    const double extremes[] = {1e308, -1e308, 0.0, -0.0, 1e15, 1e15 + 0.5, 900, 50, -3e-4};
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = static_cast<double>(i / 3) / 100; // three points a time
+        const double u = next();
+        y[i] = u < 0.05   ? extremes[i % std::size(extremes)]
+               : u < 0.15 ? (i / 200 % 2 == 0 ? 0.0 : -0.0)
+                          : std::round(u * 1000) + (i / 500 % 3 == 0 ? 1e15 : 0);
+    }
+    const std::vector<ScaleCase> cases = {
+        {"the values' own range", {-5, 1005}},
+        {"values on its ends", {50, 900}},
+        {"far from zero", {1e15, 1e15 + 1000}},
+        {"too wide to measure", {-1e308, 1e308}},
+    };
+    for (const auto& tc : cases) {
+        for (const int width : {3, 40, 700, 9000}) {
+            qr::graph::PlotFrame frame;
+            frame.plot = CRect(40, 20, 40 + width, 1220);
+            frame.horizontal = {0, x.back()};
+            frame.vertical = tc.vertical;
+            expectSameRuns(Mapping::MapTrace(frame, x.data(), y.data(), n),
+                           Mapping::MapAscendingTrace(frame, x.data(), y.data(), n), tc.what);
         }
     }
 }

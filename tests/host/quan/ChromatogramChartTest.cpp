@@ -422,6 +422,50 @@ TEST(ChromatogramChart, SignalToNoiseAndSymmetryAreMeasuredOnTheTrace) {
     EXPECT_NEAR(symmetry, 1.0, 0.1);
 }
 
+// A graph reads its chromatogram's arrays rather than copying them, and
+// measures the peak on them as the measure of the trace does; the S/N,
+// read from much of the trace, comes the same when it is first asked for,
+// and again after the peaks are set anew.
+TEST(ChromatogramChart, GraphsShareTheTraceAndMeasureItsPeakAsTheTraceMeasures) {
+    TraceShape shape;
+    shape.noise = 100;
+    shape.points = 30000;
+    const auto set = sampleSet(shape);
+    const CQuanChromatogram& chromatogram = *set->GetAt(0);
+    CQuanChromatogramGraph graph;
+    graph.SetChromatogram(&chromatogram);
+    EXPECT_EQ(graph.GetTraceX().data(), chromatogram.Times().data());
+    EXPECT_EQ(graph.GetTraceY().data(), chromatogram.Intensities().data());
+
+    double start = 0;
+    double end = 0;
+    chromatogram.GetIntegrationRange(start, end);
+    const auto peak = CChromatogramData::PeakOnTrace(chromatogram.Times(),
+                                                     chromatogram.Intensities(), start, end);
+    ASSERT_TRUE(peak);
+    const auto expected =
+        CChromatogramData::Measure(chromatogram.Times(), chromatogram.Intensities(), *peak);
+    ASSERT_TRUE(expected.signalToNoise);
+    const auto check = [&](const char* when) {
+        ASSERT_EQ(graph.GetMeasures().size(), 1U) << when;
+        const auto& m = graph.GetMeasures().front();
+        EXPECT_EQ(m.apexTime, expected.apexTime) << when;
+        EXPECT_EQ(m.area, expected.area) << when;
+        EXPECT_EQ(m.signalToNoise, expected.signalToNoise) << when;
+        EXPECT_EQ(m.symmetry, expected.symmetry) << when;
+        EXPECT_EQ(m.flags, expected.flags) << when;
+    };
+    check("first asked");
+    graph.SetData(graph.GetData());
+    graph.SetAnnotation(chro::kAnnotationSN);
+    const auto lines = graph.AnnotationLines(0);
+    ASSERT_EQ(lines.size(), 1U);
+    CString sn;
+    sn.Format("S/N %.2f", *expected.signalToNoise);
+    EXPECT_EQ(lines.front(), sn);
+    check("peaks set anew");
+}
+
 // A text drawn on a recording, with the box it covers.
 struct PlacedText {
     std::string text;

@@ -12,8 +12,7 @@
 bool CAuditOutput::s_bRestart = true;
 
 CAuditOutput::CAuditOutput(CQuanDataManager* manager, CFormatInfo* formatInfo, bool useReportFormat,
-                           int)
-    : m_pDataManager(manager), m_pFormatInfo(formatInfo) {
+                           int) {
     s_bRestart = true;
     m_pTable = new (std::nothrow) CAuditTable;
     if (!m_pTable || !qr::outputs::CreateTableWindow(*m_pTable)) {

@@ -42,8 +42,6 @@ public:
 private:
     CString GetTableString(int) { return CString(); }
 
-    CQuanDataManager* m_pDataManager;
-    CFormatInfo* m_pFormatInfo;
     CString m_strText;
     CAuditTable* m_pTable = nullptr;
 };

@@ -437,7 +437,8 @@ void CChromatogramGraph::drawAnnotations(const PrintContext& context, const Plot
         return m_measures[a].height > m_measures[b].height;
     });
     const auto tops = traceTops(frame, trace);
-    std::vector<CRect> taken;
+    std::vector<CRect> ownLabels;
+    std::vector<CRect>& taken = context.labelsTaken ? *context.labelsTaken : ownLabels;
     for (const size_t i : order) {
         const PeakMeasures& m = m_measures[i];
         const auto lines = AnnotationLines(i);

@@ -210,8 +210,11 @@ void CGraphCtrl::printOverlaid(const PrintContext& context,
     CAxis::Layout verticalTicks;
     const PlotFrame frame =
         first->LayoutPlot(context, area, vertical, true, horizontalTicks, verticalTicks);
+    std::vector<CRect> labelsTaken;
+    PrintContext overlaid = context;
+    overlaid.labelsTaken = &labelsTaken;
     for (const CGraph* g : graphs) {
-        g->DrawPlot(context, frame);
+        g->DrawPlot(overlaid, frame);
     }
     first->DrawAxes(context, frame, horizontalTicks, verticalTicks, true);
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace qr::graph {
 
@@ -35,6 +36,10 @@ struct PrintContext {
     ChartMetrics metrics;
     ChartFonts fonts;
     bool showHeader = true;
+    // Where the labels of graphs already drawn over the same plot went, so
+    // that overlaid graphs place theirs clear of them; null for a plot of
+    // one graph.
+    std::vector<CRect>* labelsTaken = nullptr;
 };
 
 // Data values onto a plot rectangle (device units, y grows downwards).

@@ -573,6 +573,48 @@ TEST(ChromatogramChart, AnnotationsKeepClearOfEachOtherAndOfTheTrace) {
     }
 }
 
+// Overlaid graphs share one plot, so the second graph's annotations keep
+// clear of the first one's: an analyte and its labelled standard peaking
+// together get two blocks that do not overlap.
+TEST(ChromatogramChart, OverlaidGraphsPlaceTheirAnnotationsClearOfEachOther) {
+    CGraphCtrl ctrl;
+    for (const char* name : {"Carbamazepine", "Carbamazepine-d4"}) {
+        std::vector<double> x;
+        std::vector<double> y;
+        for (int i = 0; i <= 2000; ++i) {
+            const double t = 1.0 + i / 1000.0;
+            x.push_back(t);
+            y.push_back(200 + 9000 * std::exp(-0.5 * std::pow((t - 1.95) / 0.03, 2)));
+        }
+        CChromatogramData data;
+        data.SetCompoundName(name);
+        data.AddPeak(*CChromatogramData::PeakOnTrace(x, y, 1.85, 2.05));
+        auto* graph = new CChromatogramGraph;
+        graph->SetChromatogramData(x, y, data);
+        graph->SetAnnotation(chro::kAnnotationPeakTopTime | chro::kAnnotationCompound);
+        ctrl.AddGraph(graph);
+    }
+    ctrl.SetOverlayed(true);
+    ctrl.SetPrintColours();
+    const int dpi = 300;
+    qr::test::RecordedChartPage page(1200, 900, dpi);
+    ctrl.SetPrintFonts(&page.dc);
+    ctrl.AutoRange(false);
+    ctrl.SetArea(&page.dc, CRect(0, 0, 1200, 900), false, true);
+    ctrl.OnPrint(&page.dc, nullptr);
+    const auto commands = qr::test::Commands(page.Close());
+
+    std::vector<CRect> names;
+    for (const auto& t : placedTexts(commands, page.dc, dpi, 70)) {
+        if (t.text.rfind("Carbamazepine", 0) == 0) {
+            names.push_back(t.box);
+        }
+    }
+    ASSERT_EQ(names.size(), 2U);
+    CRect overlap;
+    EXPECT_FALSE(overlap.IntersectRect(names[0], names[1]));
+}
+
 // Noise as high as the plot leaves an annotation no free place: it goes at
 // the top of the plot over the trace, on a white box of its own size.
 TEST(ChromatogramChart, AnAnnotationWithoutAFreePlaceIsDrawnOnWhite) {

@@ -9,8 +9,7 @@
 
 #include <new>
 
-CMethodOutput::CMethodOutput(CQuanDataManager* manager, CFormatInfo* formatInfo, int)
-    : m_pDataManager(manager), m_pFormatInfo(formatInfo) {
+CMethodOutput::CMethodOutput(CQuanDataManager* manager, CFormatInfo* formatInfo, int) {
     m_pTable = new (std::nothrow) CMethodTable;
     if (!m_pTable || !qr::outputs::CreateTableWindow(*m_pTable)) {
         return;

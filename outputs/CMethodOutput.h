@@ -45,8 +45,6 @@ public:
     long GetRowHeight(CDC* dc) const;
 
 private:
-    CQuanDataManager* m_pDataManager;
-    CFormatInfo* m_pFormatInfo;
     CMethodTable* m_pTable = nullptr;
     // Per output: a new output always starts its table at the first row.
     bool m_bRestart = true;

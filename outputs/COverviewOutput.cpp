@@ -8,8 +8,8 @@
 
 #include <new>
 
-COverviewOutput::COverviewOutput(CQuanDataManager* manager, CFormatInfo* formatInfo, int group)
-    : m_pDataManager(manager), m_pFormatInfo(formatInfo) {
+COverviewOutput::COverviewOutput(CQuanDataManager* manager, CFormatInfo*, int group)
+    : m_pDataManager(manager) {
     m_pTable = new (std::nothrow) COverviewTable;
     if (!m_pTable || !qr::outputs::CreateTableWindow(*m_pTable)) {
         return;

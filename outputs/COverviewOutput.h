@@ -40,7 +40,6 @@ private:
     CString GetTableString(int) { return CString(); }
 
     CQuanDataManager* m_pDataManager;
-    CFormatInfo* m_pFormatInfo;
     CString m_strText;
     COverviewTable* m_pTable = nullptr;
     // Per output: a new output always starts its table at the first row.

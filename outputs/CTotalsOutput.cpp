@@ -14,7 +14,7 @@ bool CTotalsOutput::s_bRestart = true;
 
 CTotalsOutput::CTotalsOutput(CQuanDataManager* manager, CFormatInfo* formatInfo,
                              bool useReportFormat, int group)
-    : m_pDataManager(manager), m_pFormatInfo(formatInfo) {
+    : m_pDataManager(manager) {
     s_bRestart = true;
     m_pTable = new (std::nothrow) CTotalsTable;
     if (!m_pTable || !qr::outputs::CreateTableWindow(*m_pTable)) {

@@ -51,7 +51,6 @@ private:
     CString GetTableString(int) { return CString(); }
 
     CQuanDataManager* m_pDataManager;
-    CFormatInfo* m_pFormatInfo;
     CString m_strText;
     CTotalsTable* m_pTable = nullptr;
 };

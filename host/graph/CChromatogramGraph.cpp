@@ -255,6 +255,85 @@ COLORREF halfway(COLORREF colour, COLORREF to) {
 
 } // namespace
 
+namespace {
+
+// Lowers tops, per column of the plot, to the highest device row the trace
+// reaches there; a segment counts in every column it crosses, at the higher
+// of its ends.
+void markTraceTops(const PlotFrame& frame, const std::vector<std::vector<POINT>>& runs,
+                   std::vector<LONG>& tops) {
+    const LONG left = frame.plot.left;
+    const auto mark = [&](LONG from, LONG to, LONG row) {
+        from = std::max(from, left);
+        to = std::min<LONG>(to, left + static_cast<LONG>(tops.size()) - 1);
+        for (LONG c = from; c <= to; ++c) {
+            auto& top = tops[static_cast<size_t>(c - left)];
+            top = std::min(top, row);
+        }
+    };
+    for (const auto& run : runs) {
+        mark(run.front().x, run.front().x, run.front().y);
+        for (size_t i = 1; i < run.size(); ++i) {
+            const POINT a = run[i - 1];
+            const POINT b = run[i];
+            mark(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y));
+        }
+    }
+}
+
+std::vector<LONG> traceTops(const PlotFrame& frame, const std::vector<std::vector<POINT>>& runs) {
+    std::vector<LONG> tops(static_cast<size_t>(frame.plot.Width()) + 1, frame.plot.bottom);
+    markTraceTops(frame, runs, tops);
+    return tops;
+}
+
+// A place for a block of `size` near `apex`: clear of the trace beneath it,
+// of the blocks already placed and inside the plot. Tried first centred over
+// the apex, then shifted sideways in quarter widths, nearest first; with no
+// room anywhere, at the top of the plot over the apex, and clear false.
+CRect placeBlock(const CSize& size, POINT apex, const CRect& plot, const std::vector<LONG>& tops,
+                 const std::vector<CRect>& taken, int gap, bool& clear) {
+    clear = true;
+    const LONG step = std::max<LONG>(1, size.cx / 4);
+    const LONG centred = apex.x - size.cx / 2;
+    const auto fits = [&](LONG left, CRect& out) {
+        left = std::clamp<LONG>(left, plot.left, std::max(plot.left, plot.right - size.cx));
+        LONG top = plot.bottom;
+        for (LONG c = left; c < left + size.cx && c - plot.left < static_cast<LONG>(tops.size());
+             ++c) {
+            top = std::min(top, tops[static_cast<size_t>(c - plot.left)]);
+        }
+        // Beside the apex, no lower than its level, so the block reads as its.
+        LONG bottom = std::min(top - gap, std::max(apex.y, plot.top) + size.cy);
+        for (bool moved = true; moved;) {
+            moved = false;
+            const CRect box(left, bottom - size.cy, left + size.cx, bottom);
+            for (const CRect& other : taken) {
+                CRect overlap;
+                if (overlap.IntersectRect(box, other)) {
+                    bottom = other.top - gap;
+                    moved = true;
+                }
+            }
+        }
+        out = CRect(left, bottom - size.cy, left + size.cx, bottom);
+        return out.top >= plot.top;
+    };
+    CRect out;
+    const LONG reach = plot.Width() / step + 1;
+    for (LONG k = 0; k <= reach; ++k) {
+        if (fits(centred + k * step, out) || (k > 0 && fits(centred - k * step, out))) {
+            return out;
+        }
+    }
+    const LONG left =
+        std::clamp<LONG>(centred, plot.left, std::max(plot.left, plot.right - size.cx));
+    clear = false;
+    return CRect(left, plot.top, left + size.cx, plot.top + size.cy);
+}
+
+} // namespace
+
 void CChromatogramGraph::DrawData(const PrintContext& context, const PlotFrame& frame) const {
     // Under filled peaks a solid trace is lighter, so the peaks stand out.
     const bool peaks = m_bFilledPeaks && !m_data.GetPeaks().empty();
@@ -286,7 +365,18 @@ void CChromatogramGraph::DrawData(const PrintContext& context, const PlotFrame& 
         }
     }
     drawBaselines(context, frame);
-    drawAnnotations(context, frame, runs);
+    if (context.overlaid) {
+        markTraceTops(frame, runs, context.overlaid->tops);
+    } else {
+        std::vector<CRect> taken;
+        drawAnnotations(context, frame, traceTops(frame, runs), taken);
+    }
+}
+
+void CChromatogramGraph::DrawDataLabels(const PrintContext& context, const PlotFrame& frame) const {
+    if (context.overlaid) {
+        drawAnnotations(context, frame, context.overlaid->tops, context.overlaid->taken);
+    }
 }
 
 void CChromatogramGraph::drawFilledPeaks(const PrintContext& context,
@@ -344,82 +434,9 @@ void CChromatogramGraph::drawBaselines(const PrintContext& context, const PlotFr
     }
 }
 
-namespace {
-
-// The highest device row the trace reaches in each column of the plot (its
-// bottom where the trace is not drawn); a segment counts in every column it
-// crosses, at the higher of its ends.
-std::vector<LONG> traceTops(const PlotFrame& frame, const std::vector<std::vector<POINT>>& runs) {
-    const LONG left = frame.plot.left;
-    std::vector<LONG> tops(static_cast<size_t>(frame.plot.Width()) + 1, frame.plot.bottom);
-    const auto mark = [&](LONG from, LONG to, LONG row) {
-        from = std::max(from, left);
-        to = std::min<LONG>(to, left + static_cast<LONG>(tops.size()) - 1);
-        for (LONG c = from; c <= to; ++c) {
-            auto& top = tops[static_cast<size_t>(c - left)];
-            top = std::min(top, row);
-        }
-    };
-    for (const auto& run : runs) {
-        mark(run.front().x, run.front().x, run.front().y);
-        for (size_t i = 1; i < run.size(); ++i) {
-            const POINT a = run[i - 1];
-            const POINT b = run[i];
-            mark(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y));
-        }
-    }
-    return tops;
-}
-
-// A place for a block of `size` near `apex`: clear of the trace beneath it,
-// of the blocks already placed and inside the plot. Tried first centred over
-// the apex, then shifted sideways in quarter widths, nearest first; with no
-// room anywhere, at the top of the plot over the apex, and clear false.
-CRect placeBlock(const CSize& size, POINT apex, const CRect& plot, const std::vector<LONG>& tops,
-                 const std::vector<CRect>& taken, int gap, bool& clear) {
-    clear = true;
-    const LONG step = std::max<LONG>(1, size.cx / 4);
-    const LONG centred = apex.x - size.cx / 2;
-    const auto fits = [&](LONG left, CRect& out) {
-        left = std::clamp<LONG>(left, plot.left, std::max(plot.left, plot.right - size.cx));
-        LONG top = plot.bottom;
-        for (LONG c = left; c < left + size.cx && c - plot.left < static_cast<LONG>(tops.size());
-             ++c) {
-            top = std::min(top, tops[static_cast<size_t>(c - plot.left)]);
-        }
-        // Beside the apex, no lower than its level, so the block reads as its.
-        LONG bottom = std::min(top - gap, std::max(apex.y, plot.top) + size.cy);
-        for (bool moved = true; moved;) {
-            moved = false;
-            const CRect box(left, bottom - size.cy, left + size.cx, bottom);
-            for (const CRect& other : taken) {
-                CRect overlap;
-                if (overlap.IntersectRect(box, other)) {
-                    bottom = other.top - gap;
-                    moved = true;
-                }
-            }
-        }
-        out = CRect(left, bottom - size.cy, left + size.cx, bottom);
-        return out.top >= plot.top;
-    };
-    CRect out;
-    const LONG reach = plot.Width() / step + 1;
-    for (LONG k = 0; k <= reach; ++k) {
-        if (fits(centred + k * step, out) || (k > 0 && fits(centred - k * step, out))) {
-            return out;
-        }
-    }
-    const LONG left =
-        std::clamp<LONG>(centred, plot.left, std::max(plot.left, plot.right - size.cx));
-    clear = false;
-    return CRect(left, plot.top, left + size.cx, plot.top + size.cy);
-}
-
-} // namespace
-
 void CChromatogramGraph::drawAnnotations(const PrintContext& context, const PlotFrame& frame,
-                                         const std::vector<std::vector<POINT>>& trace) const {
+                                         const std::vector<LONG>& tops,
+                                         std::vector<CRect>& taken) const {
     if (m_nAnnotation == 0 || m_measures.empty()) {
         return;
     }
@@ -436,9 +453,6 @@ void CChromatogramGraph::drawAnnotations(const PrintContext& context, const Plot
     std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
         return m_measures[a].height > m_measures[b].height;
     });
-    const auto tops = traceTops(frame, trace);
-    std::vector<CRect> ownLabels;
-    std::vector<CRect>& taken = context.labelsTaken ? *context.labelsTaken : ownLabels;
     for (const size_t i : order) {
         const PeakMeasures& m = m_measures[i];
         const auto lines = AnnotationLines(i);

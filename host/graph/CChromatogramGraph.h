@@ -66,6 +66,8 @@ public:
 protected:
     void DrawData(const qr::graph::PrintContext& context,
                   const qr::graph::PlotFrame& frame) const override;
+    void DrawDataLabels(const qr::graph::PrintContext& context,
+                        const qr::graph::PlotFrame& frame) const override;
 
 private:
     // The trace comes with its peaks (SetChromatogramData), which are
@@ -80,8 +82,10 @@ private:
                          const qr::graph::PlotFrame& frame) const;
     void drawBaselines(const qr::graph::PrintContext& context,
                        const qr::graph::PlotFrame& frame) const;
+    // Places each peak's block clear of tops (per plot column) and of taken,
+    // which it extends.
     void drawAnnotations(const qr::graph::PrintContext& context, const qr::graph::PlotFrame& frame,
-                         const std::vector<std::vector<POINT>>& trace) const;
+                         const std::vector<LONG>& tops, std::vector<CRect>& taken) const;
 
     CChromatogramData m_data;
     mutable std::vector<qr::graph::PeakMeasures> m_measures;

@@ -144,14 +144,27 @@ void CGraph::DrawAxes(const PrintContext& context, const PlotFrame& frame,
                       m_crLabel);
 }
 
-void CGraph::DrawPlot(const PrintContext& context, const PlotFrame& frame) const {
-    CDC* dc = context.dc;
-    const qr::gdi::SavedDC saved(*dc);
-    // One unit beyond the plot so lines on its edges keep their full width.
+namespace {
+
+// One unit beyond the plot so lines on its edges keep their full width.
+void clipToPlot(const PrintContext& context, const PlotFrame& frame) {
     const int slack = context.metrics.thickPen;
-    dc->IntersectClipRect(frame.plot.left - slack, frame.plot.top - slack, frame.plot.right + slack,
-                          frame.plot.bottom + slack);
+    context.dc->IntersectClipRect(frame.plot.left - slack, frame.plot.top - slack,
+                                  frame.plot.right + slack, frame.plot.bottom + slack);
+}
+
+} // namespace
+
+void CGraph::DrawPlot(const PrintContext& context, const PlotFrame& frame) const {
+    const qr::gdi::SavedDC saved(*context.dc);
+    clipToPlot(context, frame);
     DrawData(context, frame);
+}
+
+void CGraph::DrawLabels(const PrintContext& context, const PlotFrame& frame) const {
+    const qr::gdi::SavedDC saved(*context.dc);
+    clipToPlot(context, frame);
+    DrawDataLabels(context, frame);
 }
 
 std::vector<std::vector<POINT>> CGraph::MapTrace(const PlotFrame& frame, const double* x,

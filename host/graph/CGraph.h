@@ -73,10 +73,17 @@ public:
                   bool horizontalLabels) const;
     // The data, clipped to the plot.
     void DrawPlot(const qr::graph::PrintContext& context, const qr::graph::PlotFrame& frame) const;
+    // The labels DrawPlot left for later on an overlaid plot, clipped alike.
+    void DrawLabels(const qr::graph::PrintContext& context,
+                    const qr::graph::PlotFrame& frame) const;
 
 protected:
     virtual void DrawData(const qr::graph::PrintContext& context,
                           const qr::graph::PlotFrame& frame) const = 0;
+    // Labels placed clear of every overlaid trace (context.overlaid is set);
+    // a graph without such labels draws them all in DrawData.
+    virtual void DrawDataLabels(const qr::graph::PrintContext&, const qr::graph::PlotFrame&) const {
+    }
 
     // The finite points mapped onto the plot, one run between non-finite
     // ones, each reduced to every device column's minimum and maximum.

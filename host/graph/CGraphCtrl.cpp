@@ -210,11 +210,20 @@ void CGraphCtrl::printOverlaid(const PrintContext& context,
     CAxis::Layout verticalTicks;
     const PlotFrame frame =
         first->LayoutPlot(context, area, vertical, true, horizontalTicks, verticalTicks);
-    std::vector<CRect> labelsTaken;
-    PrintContext overlaid = context;
-    overlaid.labelsTaken = &labelsTaken;
-    for (const CGraph* g : graphs) {
-        g->DrawPlot(overlaid, frame);
+    if (graphs.size() == 1) {
+        first->DrawPlot(context, frame);
+    } else {
+        // Labels go down after every trace, clear of them all.
+        qr::graph::OverlaidLabels labels;
+        labels.tops.assign(static_cast<size_t>(frame.plot.Width()) + 1, frame.plot.bottom);
+        PrintContext overlaid = context;
+        overlaid.overlaid = &labels;
+        for (const CGraph* g : graphs) {
+            g->DrawPlot(overlaid, frame);
+        }
+        for (const CGraph* g : graphs) {
+            g->DrawLabels(overlaid, frame);
+        }
     }
     first->DrawAxes(context, frame, horizontalTicks, verticalTicks, true);
 }

@@ -31,15 +31,21 @@ struct ChartFonts {
     CFont* header = nullptr; // header lines above a graph
 };
 
+// What the labels of graphs overlaid on one plot keep clear of.
+struct OverlaidLabels {
+    std::vector<LONG> tops;   // per plot column, the highest row a trace reaches
+    std::vector<CRect> taken; // the labels placed so far
+};
+
 struct PrintContext {
     CDC* dc = nullptr;
     ChartMetrics metrics;
     ChartFonts fonts;
     bool showHeader = true;
-    // Where the labels of graphs already drawn over the same plot went, so
-    // that overlaid graphs place theirs clear of them; null for a plot of
-    // one graph.
-    std::vector<CRect>* labelsTaken = nullptr;
+    // Set while graphs are overlaid on one plot: each adds the columns its
+    // trace covers as it draws and leaves its labels for CGraph::DrawLabels,
+    // which places them after every trace is down.
+    OverlaidLabels* overlaid = nullptr;
 };
 
 // Data values onto a plot rectangle (device units, y grows downwards).

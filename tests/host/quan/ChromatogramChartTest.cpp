@@ -573,22 +573,28 @@ TEST(ChromatogramChart, AnnotationsKeepClearOfEachOtherAndOfTheTrace) {
     }
 }
 
-// Overlaid graphs share one plot, so the second graph's annotations keep
-// clear of the first one's: an analyte and its labelled standard peaking
-// together get two blocks that do not overlap.
+// Overlaid graphs share one plot, so their annotations are placed after
+// both traces are drawn: an analyte and its labelled standard peaking
+// together, the standard the taller, get two blocks that overlap neither
+// each other nor a trace.
 TEST(ChromatogramChart, OverlaidGraphsPlaceTheirAnnotationsClearOfEachOther) {
     CGraphCtrl ctrl;
-    for (const char* name : {"Carbamazepine", "Carbamazepine-d4"}) {
+    const struct {
+        const char* name;
+        double height;
+        double width;
+    } traces[] = {{"Carbamazepine", 5000, 0.03}, {"Carbamazepine-d4", 12000, 0.15}};
+    for (const auto& [name, height, width] : traces) {
         std::vector<double> x;
         std::vector<double> y;
         for (int i = 0; i <= 2000; ++i) {
             const double t = 1.0 + i / 1000.0;
             x.push_back(t);
-            y.push_back(200 + 9000 * std::exp(-0.5 * std::pow((t - 1.95) / 0.03, 2)));
+            y.push_back(200 + height * std::exp(-0.5 * std::pow((t - 1.95) / width, 2)));
         }
         CChromatogramData data;
         data.SetCompoundName(name);
-        data.AddPeak(*CChromatogramData::PeakOnTrace(x, y, 1.85, 2.05));
+        data.AddPeak(*CChromatogramData::PeakOnTrace(x, y, 1.95 - 3 * width, 1.95 + 3 * width));
         auto* graph = new CChromatogramGraph;
         graph->SetChromatogramData(x, y, data);
         graph->SetAnnotation(chro::kAnnotationPeakTopTime | chro::kAnnotationCompound);
@@ -613,6 +619,25 @@ TEST(ChromatogramChart, OverlaidGraphsPlaceTheirAnnotationsClearOfEachOther) {
     ASSERT_EQ(names.size(), 2U);
     CRect overlap;
     EXPECT_FALSE(overlap.IntersectRect(names[0], names[1]));
+    // Labels stand above every trace: no pixel of a trace segment in a
+    // label's columns reaches higher than the label's foot.
+    for (const auto& c : commands) {
+        if (c.name != "Polyline" || c.Field("penColor") != 0x808080) {
+            continue;
+        }
+        for (size_t i = 1; i < c.points.size(); ++i) {
+            const POINT a = c.points[i - 1];
+            const POINT b = c.points[i];
+            const LONG steps = std::max({std::abs(b.x - a.x), std::abs(b.y - a.y), LONG{1}});
+            for (LONG k = 0; k <= steps; ++k) {
+                const POINT p{a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps};
+                for (const CRect& name : names) {
+                    EXPECT_FALSE(p.x >= name.left && p.x < name.right && p.y < name.bottom)
+                        << "a trace reaches above a label's foot at " << p.x << "," << p.y;
+                }
+            }
+        }
+    }
 }
 
 // Noise as high as the plot leaves an annotation no free place: it goes at

@@ -47,7 +47,7 @@ std::string formatNumber(double d) {
     return buffer;
 }
 
-std::string stringOf(const JsonValue& v, const Path& p, size_t maxLength) {
+const std::string& stringOf(const JsonValue& v, const Path& p, size_t maxLength) {
     if (v.type != JsonValue::Type::String) {
         fail(p, "expected a string, found " + v.Describe());
     }
@@ -56,6 +56,12 @@ std::string stringOf(const JsonValue& v, const Path& p, size_t maxLength) {
                     std::to_string(v.Text().size()));
     }
     return v.Text();
+}
+
+// A string field's text, moved out of the tree, which is not read again.
+std::string takeString(JsonValue& v, const Path& p, size_t maxLength) {
+    stringOf(v, p, maxLength);
+    return std::move(v.Text());
 }
 
 bool boolOf(const JsonValue& v, const Path& p) {
@@ -97,7 +103,7 @@ int64_t timeOf(const JsonValue& v, const Path& p) {
 }
 
 int choiceOf(const JsonValue& v, const Path& p, std::span<const char* const> choices) {
-    const std::string text = stringOf(v, p, 0);
+    const std::string& text = stringOf(v, p, 0);
     std::string list;
     for (size_t i = 0; i < choices.size(); ++i) {
         if (text == choices[i]) {
@@ -154,10 +160,10 @@ template <class T>
 void readValue(T& record, const Field<T>& f, JsonValue& v, const Path& p) {
     switch (f.kind) {
     case FieldKind::Text:
-        record.*std::get<std::string T::*>(f.member) = stringOf(v, p, static_cast<size_t>(f.max));
+        record.*std::get<std::string T::*>(f.member) = takeString(v, p, static_cast<size_t>(f.max));
         break;
     case FieldKind::OptionalText:
-        record.*std::get<std::optional<std::string> T::*>(f.member) = stringOf(v, p, 0);
+        record.*std::get<std::optional<std::string> T::*>(f.member) = takeString(v, p, 0);
         break;
     case FieldKind::Flag:
         record.*std::get<bool T::*>(f.member) = boolOf(v, p);
@@ -196,7 +202,7 @@ constexpr size_t kMaxKeys = 32;
 // The index of `name` among the `count` keys keyAt(i), searched from
 // `start` round to it; count when it is not there.
 template <class KeyAt>
-size_t keyIndex(const std::string& name, size_t count, KeyAt keyAt, size_t start) {
+size_t keyIndex(std::string_view name, size_t count, KeyAt keyAt, size_t start) {
     for (size_t tried = 0, i = start; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
         if (keyAt(i) == name) {
             return i;
@@ -218,10 +224,10 @@ void matchKeys(JsonValue& value, const Path& path, size_t count, KeyAt keyAt,
     for (JsonMember& member : value.Members()) {
         const size_t i = keyIndex(member.name, count, keyAt, next);
         if (i == count) {
-            fail(path, "unknown key \"" + member.name + "\"");
+            fail(path, "unknown key \"" + std::string(member.name) + "\"");
         }
         if (found[i] != nullptr) {
-            fail(path, "key \"" + member.name + "\" appears twice");
+            fail(path, "key \"" + std::string(member.name) + "\" appears twice");
         }
         found[i] = &member.value;
         next = i + 1 == count ? 0 : i + 1;
@@ -298,6 +304,9 @@ void eachObject(const NestedValue& array, F&& read) {
     std::vector<JsonValue>& items = itemsOf(*array.value, array.path);
     for (size_t i = 0; i < items.size(); ++i) {
         read(items[i], array.path.Index(i));
+        // Nothing reads an object twice: its memory goes to the records
+        // that follow, so the tree and the model are not both held whole.
+        items[i] = JsonValue{};
     }
 }
 
@@ -306,6 +315,9 @@ void eachObject(const NestedValue& array, F&& read) {
 template <class R, class F>
 void eachRecord(const NestedValue& array, std::vector<R>& records, std::unordered_set<int>& ids,
                 const char* what, F&& read) {
+    if (array) {
+        records.reserve(records.size() + itemsOf(*array.value, array.path).size());
+    }
     eachObject(array, [&](JsonValue& item, const Path& p) {
         R record = read(item, p);
         if (!ids.insert(record.id).second) {
@@ -382,7 +394,8 @@ std::vector<int> readInternalStandards(const NestedValue& istd) {
 
 constexpr int kNamedFields[] = {1, 2, 9, 86, 246};
 
-int fieldNumber(const std::string& key, const Path& p) {
+int fieldNumber(std::string_view name, const Path& p) {
+    const std::string key(name);
     const bool digits = !key.empty() && key.size() <= 3 && key[0] != '0' &&
                         key.find_first_not_of("0123456789") == std::string::npos;
     if (!digits) {
@@ -408,7 +421,7 @@ std::map<int, std::string> readMethodFields(const NestedValue& fields) {
         } else if (value.IsNumber()) {
             out[number] = formatNumber(value.AsDouble());
         } else {
-            fail(fields.path.Key(key.c_str()),
+            fail(fields.path.Key(key.data()), // the document's kept names are terminated
                  "expected a string or a number, found " + value.Describe());
         }
     }
@@ -529,7 +542,7 @@ bool readSampleInfo(JsonValue* info, const Path& ip, Sample& s) {
         [](size_t i) { return std::string_view(kSampleInfoKeys[i]); }, found);
     for (size_t i = 0; i < static_cast<size_t>(kSampleInfoFields); ++i) {
         if (found[i]) {
-            s.info[i] = stringOf(*found[i], ip.Key(kSampleInfoKeys[i]), 0);
+            s.info[i] = takeString(*found[i], ip.Key(kSampleInfoKeys[i]), 0);
         }
     }
     s.sampleId = found[3] ? s.info[3] : "";

@@ -141,10 +141,11 @@ void missingKeys(const JsonValue& file, const JsonValue& saved, const std::strin
     if (file.type == JsonValue::Type::Object) {
         for (const JsonMember& member : file.Members()) {
             const JsonValue* copy = saved.Find(member.name);
+            const std::string at = path + "." + std::string(member.name);
             if (copy == nullptr) {
-                missing.push_back(path + "." + member.name);
+                missing.push_back(at);
             } else {
-                missingKeys(member.value, *copy, path + "." + member.name, missing);
+                missingKeys(member.value, *copy, at, missing);
             }
         }
     } else if (file.type == JsonValue::Type::Array) {

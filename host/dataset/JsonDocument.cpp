@@ -441,10 +441,23 @@ bool holdsSurrogate(const char* s, size_t length) {
 // container takes its own off the stack when it closes, into a vector of
 // exactly their number, and is then placed in its parent.
 template <class Stream>
-class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder<Stream>> {
+class TreeBuilder final
+    : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder<Stream>>,
+      public JsonOpenPath {
 public:
-    TreeBuilder(JsonValue& root, JsonKeys& keys, const JsonLimits& limits, Stream& stream)
-        : m_root(root), m_keys(keys), m_limits(limits), m_stream(stream) {}
+    TreeBuilder(JsonValue& root, JsonKeys& keys, const JsonLimits& limits, Stream& stream,
+                JsonObjectSink* sink)
+        : m_root(root), m_keys(keys), m_limits(limits), m_stream(stream), m_sink(sink) {}
+
+    size_t Depth() const override { return m_frames.size(); }
+    std::span<const JsonMember> MembersAt(size_t level) const override {
+        const Frame& f = m_frames.at(level);
+        if (f.type != JsonValue::Type::Object) {
+            return {};
+        }
+        return std::span<const JsonMember>(m_members).subspan(f.start, f.count);
+    }
+    size_t IndexAt(size_t level) const override { return m_frames.at(level).count; }
 
     bool Null() { return place(JsonValue{}); }
     bool Bool(bool b) {
@@ -710,6 +723,9 @@ private:
         v.type = f.type;
         if (f.type == JsonValue::Type::Object) {
             takeFrom(m_members, f.start, v.Members());
+            if (m_sink != nullptr) {
+                m_sink->ObjectClosed(v, *this);
+            }
         } else if (f.type == JsonValue::Type::Array) {
             takeFrom(m_items, f.start, v.Items());
         } else {
@@ -730,6 +746,7 @@ private:
     JsonKeys& m_keys;
     const JsonLimits& m_limits;
     Stream& m_stream;
+    JsonObjectSink* m_sink;
     std::vector<Frame> m_frames;
     std::vector<JsonMember> m_members;
     std::vector<JsonValue> m_items;
@@ -845,9 +862,10 @@ uint64_t loneSurrogateEscape(const Source& source, uint64_t end) {
 }
 
 template <class Stream, class Source>
-JsonParseResult parse(Stream& stream, const JsonLimits& limits, const Source& source) {
+JsonParseResult parse(Stream& stream, const JsonLimits& limits, const Source& source,
+                      JsonObjectSink* sink) {
     JsonParseResult result;
-    TreeBuilder<Stream> builder(result.root, *result.keys, limits, stream);
+    TreeBuilder<Stream> builder(result.root, *result.keys, limits, stream, sink);
     rapidjson::Reader reader;
     rapidjson::ParseResult ok = reader.Parse<kParseFlags>(stream, builder);
     result.bytes = stream.Tell();
@@ -869,7 +887,8 @@ JsonParseResult parse(Stream& stream, const JsonLimits& limits, const Source& so
 
 } // namespace
 
-JsonParseResult ParseJsonText(std::string_view text, const JsonLimits& limits) {
+JsonParseResult ParseJsonText(std::string_view text, const JsonLimits& limits,
+                              JsonObjectSink* sink) {
     if (text.size() > limits.maxFileSize) {
         JsonParseResult result;
         result.error =
@@ -877,10 +896,11 @@ JsonParseResult ParseJsonText(std::string_view text, const JsonLimits& limits) {
         return result;
     }
     TextStream stream(text.data(), text.size());
-    return parse(stream, limits, TextSource(text));
+    return parse(stream, limits, TextSource(text), sink);
 }
 
-JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits) {
+JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits,
+                              JsonObjectSink* sink) {
     JsonParseResult result;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
@@ -897,7 +917,7 @@ JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits)
         std::rewind(file.get());
     }
     FileStream stream(file.get());
-    result = parse(stream, limits, FileSource(path));
+    result = parse(stream, limits, FileSource(path), sink);
     if (stream.Failed()) {
         result = JsonParseResult{};
         result.error = std::string("cannot read the file: ") + std::strerror(EIO);

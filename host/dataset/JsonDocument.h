@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -115,8 +116,32 @@ struct JsonParseResult {
     uint64_t bytes = 0;
 };
 
+// The containers open around a value being read, from the root in.
+class JsonOpenPath {
+public:
+    virtual ~JsonOpenPath() = default;
+    virtual size_t Depth() const = 0;
+    // The members read so far of the object open at `level`, the last
+    // one being the member being read; empty for an array.
+    virtual std::span<const JsonMember> MembersAt(size_t level) const = 0;
+    // The index of the element being read of the array open at `level`.
+    virtual size_t IndexAt(size_t level) const = 0;
+};
+
+// Told of each object as it closes, before it goes into its container; it
+// may take the object's content and leave any value in its place, so a
+// reader can turn parts of a large file into its own records while the
+// rest is still read.
+class JsonObjectSink {
+public:
+    virtual ~JsonObjectSink() = default;
+    virtual void ObjectClosed(JsonValue& object, const JsonOpenPath& within) = 0;
+};
+
 // Reads a file; errors name the problem but not the file (the caller adds it).
-JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits = {});
-JsonParseResult ParseJsonText(std::string_view text, const JsonLimits& limits = {});
+JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits = {},
+                              JsonObjectSink* sink = nullptr);
+JsonParseResult ParseJsonText(std::string_view text, const JsonLimits& limits = {},
+                              JsonObjectSink* sink = nullptr);
 
 } // namespace qr::dataset

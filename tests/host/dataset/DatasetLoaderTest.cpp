@@ -213,9 +213,16 @@ const char* const kMethods = R"("methods":[{"id":1,"created":"2025-01-01T00:00:0
       "modified":"2025-01-01T00:00:00Z","compounds":[{"id":5,"name":"A"}]}])";
 
 std::string fileOf(const std::string& groups, bool methodsFirst = true) {
-    const std::string g = "\"groups\":[" + groups + "]";
-    return "{" + std::string(kHead) + "," +
-           (methodsFirst ? kMethods + ("," + g) : g + "," + kMethods) + "}";
+    std::string g = "\"groups\":[";
+    g.append(groups).append("]");
+    std::string file = "{";
+    file.append(kHead).append(",");
+    if (methodsFirst) {
+        file.append(kMethods).append(",").append(g);
+    } else {
+        file.append(g).append(",").append(kMethods);
+    }
+    return file.append("}");
 }
 
 const char* const kBadSample = R"({"id":2,"rawFile":"a","type":"x"})";

@@ -46,11 +46,17 @@ void CQuanChromatogram::GetIntegrationRange(double& start, double& end) const {
 }
 
 void CQuanChromatogram::Assign(const qr::dataset::Chromatogram& c,
-                               const qr::dataset::Sample& sample, int groupId) {
+                               const qr::dataset::Sample& sample, int groupId,
+                               const std::shared_ptr<const void>& owner) {
     m_type = CChromatogramType(c.trace);
     m_strDescription = c.description;
-    m_pTimes = std::make_shared<const std::vector<double>>(c.times);
-    m_pIntensities = std::make_shared<const std::vector<double>>(c.intensities);
+    if (owner) {
+        m_pTimes = std::shared_ptr<const std::vector<double>>(owner, &c.times);
+        m_pIntensities = std::shared_ptr<const std::vector<double>>(owner, &c.intensities);
+    } else {
+        m_pTimes = std::make_shared<const std::vector<double>>(c.times);
+        m_pIntensities = std::make_shared<const std::vector<double>>(c.intensities);
+    }
     m_nSampleID = sample.id;
     m_nCompoundID = c.compound;
     m_nGroupID = groupId;
@@ -92,13 +98,17 @@ int CQuanDataChromatograms::GetCompoundChromatograms(int sampleID, int compoundI
         const qr::dataset::Compound* other = method->FindCompound(id);
         return other && strcasecmp(other->totalsGroup.c_str(), compound->totalsGroup.c_str()) == 0;
     };
+    // Charts keep their traces while the report's pages are recorded, so
+    // they share the dataset's arrays rather than copy every trace drawn.
+    const std::shared_ptr<const qr::dataset::Dataset> owner =
+        m_pManager->GetModelReference().lock();
     int added = 0;
     for (const auto& c : sample->chromatograms) {
         if (!wanted(c.compound) || (mode == 0 && !traces && c.trace != 0)) {
             continue;
         }
         CQuanChromatogram* q = CQuanChromatogram::Create();
-        q->Assign(c, *sample, groupID);
+        q->Assign(c, *sample, groupID, owner);
         if (const qr::dataset::Compound* own = method->FindCompound(c.compound)) {
             q->SetCompoundName(own->name);
         }

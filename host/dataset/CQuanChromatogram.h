@@ -72,8 +72,11 @@ public:
     // Peaks of this sample, compound and trace.
     const std::vector<CPeakData>& GetPeaks() const { return m_peaks; }
 
+    // Given an owner that keeps `chromatogram` alive (the loaded dataset),
+    // the trace shares the dataset's arrays and holds the owner; without
+    // one it keeps a copy of them.
     void Assign(const qr::dataset::Chromatogram& chromatogram, const qr::dataset::Sample& sample,
-                int groupId);
+                int groupId, const std::shared_ptr<const void>& owner = nullptr);
 
 private:
     int m_nSampleID = 0;

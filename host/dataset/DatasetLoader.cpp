@@ -8,7 +8,9 @@
 #include <cmath>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <variant>
 
 namespace qr::dataset {
 
@@ -47,7 +49,7 @@ std::string formatNumber(double d) {
     return buffer;
 }
 
-std::string stringOf(const JsonValue& v, const Path& p, size_t maxLength) {
+const std::string& stringOf(const JsonValue& v, const Path& p, size_t maxLength) {
     if (v.type != JsonValue::Type::String) {
         fail(p, "expected a string, found " + v.Describe());
     }
@@ -56,6 +58,12 @@ std::string stringOf(const JsonValue& v, const Path& p, size_t maxLength) {
                     std::to_string(v.Text().size()));
     }
     return v.Text();
+}
+
+// A string field's text, moved out of the tree, which is not read again.
+std::string takeString(JsonValue& v, const Path& p, size_t maxLength) {
+    stringOf(v, p, maxLength);
+    return std::move(v.Text());
 }
 
 bool boolOf(const JsonValue& v, const Path& p) {
@@ -97,7 +105,7 @@ int64_t timeOf(const JsonValue& v, const Path& p) {
 }
 
 int choiceOf(const JsonValue& v, const Path& p, std::span<const char* const> choices) {
-    const std::string text = stringOf(v, p, 0);
+    const std::string& text = stringOf(v, p, 0);
     std::string list;
     for (size_t i = 0; i < choices.size(); ++i) {
         if (text == choices[i]) {
@@ -154,10 +162,10 @@ template <class T>
 void readValue(T& record, const Field<T>& f, JsonValue& v, const Path& p) {
     switch (f.kind) {
     case FieldKind::Text:
-        record.*std::get<std::string T::*>(f.member) = stringOf(v, p, static_cast<size_t>(f.max));
+        record.*std::get<std::string T::*>(f.member) = takeString(v, p, static_cast<size_t>(f.max));
         break;
     case FieldKind::OptionalText:
-        record.*std::get<std::optional<std::string> T::*>(f.member) = stringOf(v, p, 0);
+        record.*std::get<std::optional<std::string> T::*>(f.member) = takeString(v, p, 0);
         break;
     case FieldKind::Flag:
         record.*std::get<bool T::*>(f.member) = boolOf(v, p);
@@ -196,7 +204,7 @@ constexpr size_t kMaxKeys = 32;
 // The index of `name` among the `count` keys keyAt(i), searched from
 // `start` round to it; count when it is not there.
 template <class KeyAt>
-size_t keyIndex(const std::string& name, size_t count, KeyAt keyAt, size_t start) {
+size_t keyIndex(std::string_view name, size_t count, KeyAt keyAt, size_t start) {
     for (size_t tried = 0, i = start; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
         if (keyAt(i) == name) {
             return i;
@@ -218,10 +226,10 @@ void matchKeys(JsonValue& value, const Path& path, size_t count, KeyAt keyAt,
     for (JsonMember& member : value.Members()) {
         const size_t i = keyIndex(member.name, count, keyAt, next);
         if (i == count) {
-            fail(path, "unknown key \"" + member.name + "\"");
+            fail(path, "unknown key \"" + std::string(member.name) + "\"");
         }
         if (found[i] != nullptr) {
-            fail(path, "key \"" + member.name + "\" appears twice");
+            fail(path, "key \"" + std::string(member.name) + "\" appears twice");
         }
         found[i] = &member.value;
         next = i + 1 == count ? 0 : i + 1;
@@ -298,6 +306,9 @@ void eachObject(const NestedValue& array, F&& read) {
     std::vector<JsonValue>& items = itemsOf(*array.value, array.path);
     for (size_t i = 0; i < items.size(); ++i) {
         read(items[i], array.path.Index(i));
+        // Nothing reads an object twice: its memory goes to the records
+        // that follow, so the tree and the model are not both held whole.
+        items[i] = JsonValue{};
     }
 }
 
@@ -306,6 +317,9 @@ void eachObject(const NestedValue& array, F&& read) {
 template <class R, class F>
 void eachRecord(const NestedValue& array, std::vector<R>& records, std::unordered_set<int>& ids,
                 const char* what, F&& read) {
+    if (array) {
+        records.reserve(records.size() + itemsOf(*array.value, array.path).size());
+    }
     eachObject(array, [&](JsonValue& item, const Path& p) {
         R record = read(item, p);
         if (!ids.insert(record.id).second) {
@@ -382,7 +396,8 @@ std::vector<int> readInternalStandards(const NestedValue& istd) {
 
 constexpr int kNamedFields[] = {1, 2, 9, 86, 246};
 
-int fieldNumber(const std::string& key, const Path& p) {
+int fieldNumber(std::string_view name, const Path& p) {
+    const std::string key(name);
     const bool digits = !key.empty() && key.size() <= 3 && key[0] != '0' &&
                         key.find_first_not_of("0123456789") == std::string::npos;
     if (!digits) {
@@ -408,7 +423,7 @@ std::map<int, std::string> readMethodFields(const NestedValue& fields) {
         } else if (value.IsNumber()) {
             out[number] = formatNumber(value.AsDouble());
         } else {
-            fail(fields.path.Key(key.c_str()),
+            fail(fields.path.Key(key.data()), // the document's kept names are terminated
                  "expected a string or a number, found " + value.Describe());
         }
     }
@@ -529,7 +544,7 @@ bool readSampleInfo(JsonValue* info, const Path& ip, Sample& s) {
         [](size_t i) { return std::string_view(kSampleInfoKeys[i]); }, found);
     for (size_t i = 0; i < static_cast<size_t>(kSampleInfoFields); ++i) {
         if (found[i]) {
-            s.info[i] = stringOf(*found[i], ip.Key(kSampleInfoKeys[i]), 0);
+            s.info[i] = takeString(*found[i], ip.Key(kSampleInfoKeys[i]), 0);
         }
     }
     s.sampleId = found[3] ? s.info[3] : "";
@@ -635,8 +650,111 @@ void checkCalibration(const Dataset& d, const Method& m, int calibration, const 
     }
 }
 
+// Reads each sample into the model as its object closes, while the rest of
+// the file is still parsed, so the tree of a whole file's peaks and
+// chromatograms is never held at once. That needs the file's methods before
+// its groups and a group's method before its samples, as the writer orders
+// them; a sample it cannot place waits in the tree for the ordinary pass.
+// A problem found early is kept and raised when the ordinary pass reaches
+// that sample, so the first problem reported is still the first in table
+// order.
+class EarlySamples final : public JsonObjectSink {
+public:
+    void ObjectClosed(JsonValue& object, const JsonOpenPath& within) override {
+        if (within.Depth() != 4 || !readingMember(within, 0, "groups") ||
+            !readingMember(within, 2, "samples")) {
+            return;
+        }
+        const Method* method = methodOf(within);
+        if (method == nullptr) {
+            return;
+        }
+        const size_t group = within.IndexAt(1);
+        const size_t sample = within.IndexAt(3);
+        const Path top;
+        const Path groups = top.Key("groups");
+        const Path groupPath = groups.Index(group);
+        const Path samples = groupPath.Key("samples");
+        const Path at = samples.Index(sample);
+        try {
+            m_read.emplace(place(group, sample), readSample(object, at, *method));
+        } catch (const LoadError& e) {
+            m_read.emplace(place(group, sample), e.message);
+        }
+        object = JsonValue{};
+    }
+
+    // The sample read early at these indexes into `out`; false when there
+    // is none. Throws the problem found in it.
+    bool Take(size_t group, size_t sample, Sample& out) {
+        const auto found = m_read.find(place(group, sample));
+        if (found == m_read.end()) {
+            return false;
+        }
+        if (const std::string* problem = std::get_if<std::string>(&found->second)) {
+            throw LoadError{*problem};
+        }
+        out = std::move(std::get<Sample>(found->second));
+        m_read.erase(found);
+        return true;
+    }
+
+private:
+    static uint64_t place(size_t group, size_t sample) {
+        return static_cast<uint64_t>(group) << 32 | static_cast<uint64_t>(sample);
+    }
+
+    static bool readingMember(const JsonOpenPath& within, size_t level, std::string_view key) {
+        const std::span<const JsonMember> members = within.MembersAt(level);
+        return !members.empty() && members.back().name == key;
+    }
+
+    // A member read before the one being read; null when absent.
+    static const JsonValue* before(const JsonOpenPath& within, size_t level, std::string_view key) {
+        const std::span<const JsonMember> members = within.MembersAt(level);
+        for (size_t i = 0; i + 1 < members.size(); ++i) {
+            if (members[i].name == key) {
+                return &members[i].value;
+            }
+        }
+        return nullptr;
+    }
+
+    // The group's method, read once from a copy of the file's methods (the
+    // ordinary pass reads them again, and reports any problem in them).
+    const Method* methodOf(const JsonOpenPath& within) {
+        const JsonValue* id = before(within, 2, "method");
+        if (id == nullptr || id->type != JsonValue::Type::Integer) {
+            return nullptr;
+        }
+        if (!m_methodsRead) {
+            m_methodsRead = true;
+            if (const JsonValue* methods = before(within, 0, "methods")) {
+                JsonValue copy = *methods;
+                const Path top;
+                try {
+                    eachRecord(NestedValue{&copy, top.Key("methods")}, m_methods, "method",
+                               readMethod);
+                } catch (const LoadError&) {
+                    m_methods.clear();
+                }
+            }
+        }
+        for (const Method& m : m_methods) {
+            if (m.id == id->integer) {
+                return &m;
+            }
+        }
+        return nullptr;
+    }
+
+    bool m_methodsRead = false;
+    std::vector<Method> m_methods;
+    std::unordered_map<uint64_t, std::variant<Sample, std::string>> m_read;
+};
+
 Group readGroup(JsonValue& v, const Path& p, const Dataset& d, std::unordered_set<int>& groupIds,
-                std::unordered_set<int>& sampleIds) {
+                std::unordered_set<int>& sampleIds, EarlySamples& early) {
     RecordReader<Group> r(v, p, fields::kGroup);
     Group g;
     const Path id = r.Through(g, "id").path;
@@ -651,7 +769,13 @@ Group readGroup(JsonValue& v, const Path& p, const Dataset& d, std::unordered_se
     const Path calibration = r.Through(g, "calibration").path;
     checkCalibration(d, *m, g.calibration, calibration);
     eachRecord(r.Through(g, "samples"), g.samples, sampleIds, "sample",
-               [&](JsonValue& item, const Path& sp) { return readSample(item, sp, *m); });
+               [&](JsonValue& item, const Path& sp) {
+                   Sample s;
+                   if (!early.Take(p.index, sp.index, s)) {
+                       s = readSample(item, sp, *m);
+                   }
+                   return s;
+               });
     return g;
 }
 
@@ -677,7 +801,7 @@ void checkPointSamples(const Dataset& d, const std::unordered_set<int>& sampleId
     }
 }
 
-void readTop(JsonValue& root, Dataset& d, const std::string& defaultPath) {
+void readTop(JsonValue& root, Dataset& d, const std::string& defaultPath, EarlySamples& early) {
     const Path top;
     RecordReader<Dataset> r(root, top, fields::kFile);
     readHeader(r, d, defaultPath);
@@ -686,7 +810,7 @@ void readTop(JsonValue& root, Dataset& d, const std::string& defaultPath) {
     d.Index();
     std::unordered_set<int> groupIds, sampleIds;
     eachObject(r.Through(d, "groups"), [&](JsonValue& item, const Path& gp) {
-        d.groups.push_back(readGroup(item, gp, d, groupIds, sampleIds));
+        d.groups.push_back(readGroup(item, gp, d, groupIds, sampleIds, early));
     });
     checkPointSamples(d, sampleIds, top);
     eachObject(r.Through(d, "audit"), [&](JsonValue& item, const Path& ap) {
@@ -700,7 +824,7 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-LoadResult loadTree(JsonParseResult parsed, const std::string& file,
+LoadResult loadTree(JsonParseResult parsed, EarlySamples& early, const std::string& file,
                     const std::string& defaultPath) {
     LoadResult result;
     result.bytes = parsed.bytes;
@@ -710,7 +834,7 @@ LoadResult loadTree(JsonParseResult parsed, const std::string& file,
     }
     auto dataset = std::make_shared<Dataset>();
     try {
-        readTop(parsed.root, *dataset, defaultPath);
+        readTop(parsed.root, *dataset, defaultPath, early);
     } catch (const LoadError& e) {
         result.error = file + ": " + e.message;
         return result;
@@ -722,12 +846,16 @@ LoadResult loadTree(JsonParseResult parsed, const std::string& file,
 } // namespace
 
 LoadResult LoadDataset(const std::string& path, const JsonLimits& limits) {
-    return loadTree(ParseJsonFile(path, limits), path, path);
+    EarlySamples early;
+    JsonParseResult parsed = ParseJsonFile(path, limits, &early);
+    return loadTree(std::move(parsed), early, path, path);
 }
 
 LoadResult LoadDatasetFromText(std::string_view text, const std::string& name,
                                const JsonLimits& limits) {
-    return loadTree(ParseJsonText(text, limits), baseName(name), name);
+    EarlySamples early;
+    JsonParseResult parsed = ParseJsonText(text, limits, &early);
+    return loadTree(std::move(parsed), early, baseName(name), name);
 }
 
 } // namespace qr::dataset

@@ -17,45 +17,134 @@ namespace qr::dataset {
 namespace {
 
 template <class T>
-const T& heldOrEmpty(const auto& variant) {
+const T& orEmpty(const T* held) {
     static const T kEmpty;
-    const T* held = std::get_if<T>(&variant);
     return held ? *held : kEmpty;
-}
-
-template <class T>
-T& holding(auto& variant) {
-    if (T* held = std::get_if<T>(&variant)) {
-        return *held;
-    }
-    return variant.template emplace<T>();
 }
 
 } // namespace
 
+JsonValue::JsonValue(const JsonValue& other)
+    : type(other.type), boolean(other.boolean), numbersAreIntegers(other.numbersAreIntegers),
+      integer(other.integer), number(other.number) {
+    switch (other.m_kind) {
+    case Payload::None:
+        break;
+    case Payload::Text:
+        holding<std::string>(Payload::Text) = other.Text();
+        break;
+    case Payload::Items:
+        holding<std::vector<JsonValue>>(Payload::Items) = other.Items();
+        break;
+    case Payload::Members:
+        holding<std::vector<JsonMember>>(Payload::Members) = other.Members();
+        break;
+    case Payload::Numbers:
+        holding<std::vector<double>>(Payload::Numbers) = other.Numbers();
+        break;
+    }
+}
+
+JsonValue::JsonValue(JsonValue&& other) noexcept
+    : type(other.type), boolean(other.boolean), numbersAreIntegers(other.numbersAreIntegers),
+      integer(other.integer), number(other.number), m_kind(other.m_kind),
+      m_payload(other.m_payload) {
+    other.m_kind = Payload::None;
+    other.m_payload = nullptr;
+}
+
+JsonValue& JsonValue::operator=(const JsonValue& other) {
+    if (this != &other) {
+        *this = JsonValue(other);
+    }
+    return *this;
+}
+
+JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
+    if (this != &other) {
+        release();
+        type = other.type;
+        boolean = other.boolean;
+        numbersAreIntegers = other.numbersAreIntegers;
+        integer = other.integer;
+        number = other.number;
+        m_kind = std::exchange(other.m_kind, Payload::None);
+        m_payload = std::exchange(other.m_payload, nullptr);
+    }
+    return *this;
+}
+
+JsonValue::~JsonValue() {
+    release();
+}
+
+void JsonValue::release() {
+    switch (m_kind) {
+    case Payload::None:
+        break;
+    case Payload::Text:
+        delete static_cast<std::string*>(m_payload);
+        break;
+    case Payload::Items:
+        delete static_cast<std::vector<JsonValue>*>(m_payload);
+        break;
+    case Payload::Members:
+        delete static_cast<std::vector<JsonMember>*>(m_payload);
+        break;
+    case Payload::Numbers:
+        delete static_cast<std::vector<double>*>(m_payload);
+        break;
+    }
+    m_kind = Payload::None;
+    m_payload = nullptr;
+}
+
+template <class T>
+const T* JsonValue::held(Payload kind) const {
+    return m_kind == kind ? static_cast<const T*>(m_payload) : nullptr;
+}
+
+template <class T>
+T& JsonValue::holding(Payload kind) {
+    if (m_kind != kind) {
+        release();
+        m_payload = new T();
+        m_kind = kind;
+    }
+    return *static_cast<T*>(m_payload);
+}
+
 const std::string& JsonValue::Text() const {
-    return heldOrEmpty<std::string>(m_payload);
+    return orEmpty(held<std::string>(Payload::Text));
 }
 std::string& JsonValue::Text() {
-    return holding<std::string>(m_payload);
+    return holding<std::string>(Payload::Text);
 }
 const std::vector<JsonValue>& JsonValue::Items() const {
-    return heldOrEmpty<std::vector<JsonValue>>(m_payload);
+    return orEmpty(held<std::vector<JsonValue>>(Payload::Items));
 }
 std::vector<JsonValue>& JsonValue::Items() {
-    return holding<std::vector<JsonValue>>(m_payload);
+    return holding<std::vector<JsonValue>>(Payload::Items);
 }
 const std::vector<JsonMember>& JsonValue::Members() const {
-    return heldOrEmpty<std::vector<JsonMember>>(m_payload);
+    return orEmpty(held<std::vector<JsonMember>>(Payload::Members));
 }
 std::vector<JsonMember>& JsonValue::Members() {
-    return holding<std::vector<JsonMember>>(m_payload);
+    return holding<std::vector<JsonMember>>(Payload::Members);
 }
 const std::vector<double>& JsonValue::Numbers() const {
-    return heldOrEmpty<std::vector<double>>(m_payload);
+    return orEmpty(held<std::vector<double>>(Payload::Numbers));
 }
 std::vector<double>& JsonValue::Numbers() {
-    return holding<std::vector<double>>(m_payload);
+    return holding<std::vector<double>>(Payload::Numbers);
+}
+
+std::string_view JsonKeys::Intern(std::string_view key) {
+    auto found = m_keys.find(key);
+    if (found == m_keys.end()) {
+        found = m_keys.emplace(key).first;
+    }
+    return *found;
 }
 
 const JsonValue* JsonValue::Find(std::string_view key) const {
@@ -352,10 +441,23 @@ bool holdsSurrogate(const char* s, size_t length) {
 // container takes its own off the stack when it closes, into a vector of
 // exactly their number, and is then placed in its parent.
 template <class Stream>
-class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder<Stream>> {
+class TreeBuilder final
+    : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder<Stream>>,
+      public JsonOpenPath {
 public:
-    TreeBuilder(JsonValue& root, const JsonLimits& limits, Stream& stream)
-        : m_root(root), m_limits(limits), m_stream(stream) {}
+    TreeBuilder(JsonValue& root, JsonKeys& keys, const JsonLimits& limits, Stream& stream,
+                JsonObjectSink* sink)
+        : m_root(root), m_keys(keys), m_limits(limits), m_stream(stream), m_sink(sink) {}
+
+    size_t Depth() const override { return m_frames.size(); }
+    std::span<const JsonMember> MembersAt(size_t level) const override {
+        const Frame& f = m_frames.at(level);
+        if (f.type != JsonValue::Type::Object) {
+            return {};
+        }
+        return std::span<const JsonMember>(m_members).subspan(f.start, f.count);
+    }
+    size_t IndexAt(size_t level) const override { return m_frames.at(level).count; }
 
     bool Null() { return place(JsonValue{}); }
     bool Bool(bool b) {
@@ -408,7 +510,7 @@ public:
                         " members");
         }
         ++top.count;
-        m_members.emplace_back(std::string(s, length), JsonValue{});
+        m_members.emplace_back(m_keys.Intern(std::string_view(s, length)), JsonValue{});
         return true;
     }
     bool EndObject(rapidjson::SizeType) { return close(); }
@@ -428,7 +530,8 @@ public:
         for (const Frame& f : m_frames) {
             if (f.type == JsonValue::Type::Object) {
                 if (f.count > 0) {
-                    path += "." + m_members[f.start + f.count - 1].name;
+                    path += '.';
+                    path += m_members[f.start + f.count - 1].name;
                 }
             } else {
                 path += "[" + std::to_string(f.count) + "]";
@@ -620,6 +723,9 @@ private:
         v.type = f.type;
         if (f.type == JsonValue::Type::Object) {
             takeFrom(m_members, f.start, v.Members());
+            if (m_sink != nullptr) {
+                m_sink->ObjectClosed(v, *this);
+            }
         } else if (f.type == JsonValue::Type::Array) {
             takeFrom(m_items, f.start, v.Items());
         } else {
@@ -637,8 +743,10 @@ private:
     }
 
     JsonValue& m_root;
+    JsonKeys& m_keys;
     const JsonLimits& m_limits;
     Stream& m_stream;
+    JsonObjectSink* m_sink;
     std::vector<Frame> m_frames;
     std::vector<JsonMember> m_members;
     std::vector<JsonValue> m_items;
@@ -754,9 +862,10 @@ uint64_t loneSurrogateEscape(const Source& source, uint64_t end) {
 }
 
 template <class Stream, class Source>
-JsonParseResult parse(Stream& stream, const JsonLimits& limits, const Source& source) {
+JsonParseResult parse(Stream& stream, const JsonLimits& limits, const Source& source,
+                      JsonObjectSink* sink) {
     JsonParseResult result;
-    TreeBuilder<Stream> builder(result.root, limits, stream);
+    TreeBuilder<Stream> builder(result.root, *result.keys, limits, stream, sink);
     rapidjson::Reader reader;
     rapidjson::ParseResult ok = reader.Parse<kParseFlags>(stream, builder);
     result.bytes = stream.Tell();
@@ -778,7 +887,8 @@ JsonParseResult parse(Stream& stream, const JsonLimits& limits, const Source& so
 
 } // namespace
 
-JsonParseResult ParseJsonText(std::string_view text, const JsonLimits& limits) {
+JsonParseResult ParseJsonText(std::string_view text, const JsonLimits& limits,
+                              JsonObjectSink* sink) {
     if (text.size() > limits.maxFileSize) {
         JsonParseResult result;
         result.error =
@@ -786,10 +896,11 @@ JsonParseResult ParseJsonText(std::string_view text, const JsonLimits& limits) {
         return result;
     }
     TextStream stream(text.data(), text.size());
-    return parse(stream, limits, TextSource(text));
+    return parse(stream, limits, TextSource(text), sink);
 }
 
-JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits) {
+JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits,
+                              JsonObjectSink* sink) {
     JsonParseResult result;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
@@ -806,7 +917,7 @@ JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits)
         std::rewind(file.get());
     }
     FileStream stream(file.get());
-    result = parse(stream, limits, FileSource(path));
+    result = parse(stream, limits, FileSource(path), sink);
     if (stream.Failed()) {
         result = JsonParseResult{};
         result.error = std::string("cannot read the file: ") + std::strerror(EIO);

@@ -7,10 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace qr::dataset {
@@ -25,9 +27,10 @@ struct JsonLimits {
 struct JsonMember;
 
 // One value of the tree. A dataset file holds hundreds of thousands of
-// values, so a value is small: the scalars, and one payload for the kind
-// that has one (a string, elements, members or packed numbers), sized
-// exactly when its container closes.
+// values, so a value is small (32 bytes): the scalars, and one pointer to
+// the payload of the kind that has one (a string, elements, members or
+// packed numbers), sized exactly when its container closes. A scalar
+// carries no payload room at all.
 class JsonValue {
 public:
     enum class Type : uint8_t { Null, Bool, Integer, Double, String, Array, Object, Numbers };
@@ -38,6 +41,13 @@ public:
     bool numbersAreIntegers = true;
     int64_t integer = 0;
     double number = 0;
+
+    JsonValue() = default;
+    JsonValue(const JsonValue& other);
+    JsonValue(JsonValue&& other) noexcept;
+    JsonValue& operator=(const JsonValue& other);
+    JsonValue& operator=(JsonValue&& other) noexcept;
+    ~JsonValue();
 
     bool IsNumber() const { return type == Type::Integer || type == Type::Double; }
     bool IsArray() const { return type == Type::Array || type == Type::Numbers; }
@@ -63,27 +73,75 @@ public:
     std::string Describe() const;
 
 private:
-    std::variant<std::monostate, std::string, std::vector<JsonValue>, std::vector<JsonMember>,
-                 std::vector<double>>
-        m_payload;
+    enum class Payload : uint8_t { None, Text, Items, Members, Numbers };
+
+    template <class T>
+    const T* held(Payload kind) const;
+    template <class T>
+    T& holding(Payload kind);
+    void release();
+
+    Payload m_kind = Payload::None;
+    void* m_payload = nullptr;
+};
+
+// Member names, each kept once for the whole document: a dataset file
+// repeats a few dozen keys hundreds of thousands of times.
+class JsonKeys {
+public:
+    // The kept copy of `key`; its text is terminated, so data() is a C string.
+    std::string_view Intern(std::string_view key);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_set<std::string, Hash, std::equal_to<>> m_keys;
 };
 
 struct JsonMember {
-    JsonMember(std::string memberName, JsonValue memberValue)
-        : name(std::move(memberName)), value(std::move(memberValue)) {}
-    std::string name;
+    JsonMember(std::string_view memberName, JsonValue memberValue)
+        : name(memberName), value(std::move(memberValue)) {}
+    std::string_view name; // kept by the document's JsonKeys
     JsonValue value;
 };
 
 struct JsonParseResult {
     bool ok = false;
+    // The member names of `root`; declared first, so it outlives the tree.
+    std::shared_ptr<JsonKeys> keys = std::make_shared<JsonKeys>();
     JsonValue root;
     std::string error; // "line L, column C ($.path): problem" when not ok
     uint64_t bytes = 0;
 };
 
+// The containers open around a value being read, from the root in.
+class JsonOpenPath {
+public:
+    virtual ~JsonOpenPath() = default;
+    virtual size_t Depth() const = 0;
+    // The members read so far of the object open at `level`, the last
+    // one being the member being read; empty for an array.
+    virtual std::span<const JsonMember> MembersAt(size_t level) const = 0;
+    // The index of the element being read of the array open at `level`.
+    virtual size_t IndexAt(size_t level) const = 0;
+};
+
+// Told of each object as it closes, before it goes into its container; it
+// may take the object's content and leave any value in its place, so a
+// reader can turn parts of a large file into its own records while the
+// rest is still read.
+class JsonObjectSink {
+public:
+    virtual ~JsonObjectSink() = default;
+    virtual void ObjectClosed(JsonValue& object, const JsonOpenPath& within) = 0;
+};
+
 // Reads a file; errors name the problem but not the file (the caller adds it).
-JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits = {});
-JsonParseResult ParseJsonText(std::string_view text, const JsonLimits& limits = {});
+JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits = {},
+                              JsonObjectSink* sink = nullptr);
+JsonParseResult ParseJsonText(std::string_view text, const JsonLimits& limits = {},
+                              JsonObjectSink* sink = nullptr);
 
 } // namespace qr::dataset

@@ -248,6 +248,27 @@ TEST_F(DataManager, ChromatogramsByTraceAndScan) {
     EXPECT_EQ(source.GetCompoundChromatograms(100, 2, set, 0, 20, false), 0);
 }
 
+// A chart reads the loaded dataset's arrays rather than a copy of them, and
+// they stay while it holds them, even once the manager reads another file.
+TEST_F(DataManager, ChartsShareTheLoadedTracesAndKeepThemAlive) {
+    CQuanDataChromatograms source;
+    source.SetDataManager(&m);
+    CChromatograms set;
+    ASSERT_EQ(source.GetCompoundChromatograms(100, 2, set, 0, 10, false), 1);
+    const qr::dataset::Chromatogram& loaded = m.GetModel()->FindSample(100)->chromatograms[0];
+    const std::vector<double> times = loaded.times;
+    const std::vector<double> intensities = loaded.intensities;
+    const auto shared = set.GetAt(0)->SharedTimes();
+    EXPECT_EQ(shared.get(), &loaded.times);
+    EXPECT_EQ(set.GetAt(0)->SharedIntensities().get(), &loaded.intensities);
+
+    std::string error;
+    ASSERT_TRUE(m.Load(std::string(QR_DATASET_TEST_DATA "/small.json"), error)) << error;
+    EXPECT_NE(m.GetModel()->FindSample(100)->chromatograms[0].times.data(), shared->data());
+    EXPECT_EQ(*shared, times);
+    EXPECT_EQ(*set.GetAt(0)->SharedIntensities(), intensities);
+}
+
 TEST(UtcTime, EveryTimeTheParserTakesFormatsBackToItself) {
     for (const char* text : {"2025-12-01T09:30:00Z", "0901-01-01T00:00:00Z", "0001-02-28T23:59:59Z",
                              "9999-12-31T23:59:59Z", "1970-01-01T00:00:00Z"}) {

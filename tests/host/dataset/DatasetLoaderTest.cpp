@@ -141,10 +141,11 @@ void missingKeys(const JsonValue& file, const JsonValue& saved, const std::strin
     if (file.type == JsonValue::Type::Object) {
         for (const JsonMember& member : file.Members()) {
             const JsonValue* copy = saved.Find(member.name);
+            const std::string at = path + "." + std::string(member.name);
             if (copy == nullptr) {
-                missing.push_back(path + "." + member.name);
+                missing.push_back(at);
             } else {
-                missingKeys(member.value, *copy, path + "." + member.name, missing);
+                missingKeys(member.value, *copy, at, missing);
             }
         }
     } else if (file.type == JsonValue::Type::Array) {
@@ -201,4 +202,87 @@ TEST(DatasetLoader, CompoundAcceptanceLimitsHaveDefaults) {
     EXPECT_NE(bad.error.find("$.methods[0].compounds[1].lowestStandardTolerance"),
               std::string::npos)
         << bad.error;
+}
+
+namespace {
+
+// The minimal file's parts, to put together in any order.
+const char* const kHead = R"("format":"quanreport-dataset","version":1,
+      "dataset":{"created":"2025-01-01T00:00:00Z","modified":"2025-01-02T00:00:00Z"})";
+const char* const kMethods = R"("methods":[{"id":1,"created":"2025-01-01T00:00:00Z",
+      "modified":"2025-01-01T00:00:00Z","compounds":[{"id":5,"name":"A"}]}])";
+
+std::string fileOf(const std::string& groups, bool methodsFirst = true) {
+    std::string g = "\"groups\":[";
+    g.append(groups).append("]");
+    std::string file = "{";
+    file.append(kHead).append(",");
+    if (methodsFirst) {
+        file.append(kMethods).append(",").append(g);
+    } else {
+        file.append(g).append(",").append(kMethods);
+    }
+    return file.append("}");
+}
+
+const char* const kBadSample = R"({"id":2,"rawFile":"a","type":"x"})";
+const char* const kSample =
+    R"({"id":3,"rawFile":"b","peaks":[{"compound":5,"area":1,"height":2,"rt":3,"conc":4}],
+        "chromatograms":[{"compound":5,"times":[1,2],"intensities":[7,8]}]})";
+
+} // namespace
+
+// Samples are read into the model while the file is still parsed; a problem
+// found in one then must not hide a problem the file has before it in table
+// order, and a file whose parts come in another order reads the same.
+TEST(DatasetLoader, SamplesReadDuringTheParseKeepTheOrderOfProblems) {
+    const std::string bad = std::string("[") + kBadSample + "]";
+    const BadCase cases[] = {
+        {"group field before the samples",
+         fileOf(R"({"id":1,"method":1,"calibration":7,"samples":)" + bad + "}"),
+         "$.groups[0].calibration: calibration 7 is not in the file"},
+        {"group key repeated after the samples",
+         fileOf(R"({"id":1,"method":1,"samples":)" + bad + R"(,"id":4})"),
+         R"($.groups[0]: key "id" appears twice)"},
+        {"unknown group key after the samples",
+         fileOf(R"({"id":1,"method":1,"samples":)" + bad + R"(,"colour":4})"),
+         R"($.groups[0]: unknown key "colour")"},
+        {"earlier group's sample",
+         fileOf(std::string(R"({"id":1,"method":1,"samples":[)") + kSample + "," + kSample +
+                R"(]},{"id":2,"method":1,"samples":)" + bad + "}"),
+         "$.groups[0].samples[1].id: sample ID 3 is used twice"},
+        {"unknown top-level key after the groups",
+         fileOf(R"({"id":1,"method":1,"samples":)" + bad + "}").insert(1, R"("x":1,)"),
+         R"($: unknown key "x")"},
+        {"the sample's own problem", fileOf(R"({"id":1,"method":1,"samples":)" + bad + "}"),
+         R"($.groups[0].samples[0].type: expected an integer from 0 to 9, found "x")"},
+        {"methods after the groups", fileOf(R"({"id":1,"method":1,"samples":)" + bad + "}", false),
+         R"($.groups[0].samples[0].type: expected an integer from 0 to 9, found "x")"},
+        {"the group's method after its samples",
+         fileOf(R"({"id":1,"samples":)" + bad + R"(,"method":1})"),
+         R"($.groups[0].samples[0].type: expected an integer from 0 to 9, found "x")"},
+    };
+    for (const auto& c : cases) {
+        const LoadResult r = LoadDatasetFromText(c.text, "/tmp/t.json");
+        EXPECT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error, std::string("t.json: ") + c.expected) << c.name;
+    }
+
+    const std::string two =
+        std::string(kSample) + "," + std::string(kSample).replace(6, 1, "4").replace(19, 1, "c");
+    const LoadResult inOrder = LoadDatasetFromText(
+        fileOf(R"({"id":1,"name":"G","method":1,"samples":[)" + two + "]}"), "t.json");
+    ASSERT_TRUE(inOrder) << inOrder.error;
+    const auto& samples = inOrder.dataset->groups[0].samples;
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_EQ(samples[1].rawFile, "c");
+    EXPECT_EQ(samples[1].peaks[0].name, "A");
+    EXPECT_EQ(samples[1].chromatograms[0].intensities[1], 8);
+    for (const std::string& other :
+         {fileOf(R"({"id":1,"name":"G","method":1,"samples":[)" + two + "]}", false),
+          fileOf(R"({"samples":[)" + two + R"(],"id":1,"name":"G","method":1})")}) {
+        const LoadResult r = LoadDatasetFromText(other, "t.json");
+        ASSERT_TRUE(r) << r.error;
+        EXPECT_EQ(DatasetToJson(*r.dataset), DatasetToJson(*inOrder.dataset));
+    }
 }

@@ -152,7 +152,10 @@ bool PdfDocumentWriter::Finish(const Information& info, std::string& pdf, std::s
             (m_outlines.empty() ? std::string() : " /Outlines " + ref(outlineRoot)) + " >>";
     std::string kids;
     for (int i = 0; i < PageCount(); ++i) {
-        kids += (i ? " " : "") + ref(pageBase + 2 * i);
+        if (i > 0) {
+            kids += ' ';
+        }
+        kids += ref(pageBase + 2 * i);
     }
     at(2) = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(PageCount()) + " >>";
     at(3) = "<< /Title " + PdfTextString(info.title) + " /Creator " + PdfTextString(info.creator) +
@@ -181,7 +184,8 @@ bool PdfDocumentWriter::Finish(const Information& info, std::string& pdf, std::s
         const std::string program = p.program.get();
         const int base = fontBase + 5 * static_cast<int>(i);
         const FontFace& face = font.Face();
-        const std::string name = "/" + font.Tag() + "+" + postScriptName(face);
+        std::string name = "/";
+        name.append(font.Tag()).append("+").append(postScriptName(face));
         const auto em = [&](int units) { return std::to_string(units * 1000 / face.UnitsPerEm()); };
         at(base) = "<< /Type /Font /Subtype /Type0 /BaseFont " + name +
                    " /Encoding /Identity-H /DescendantFonts [" + ref(base + 1) + "] /ToUnicode " +

@@ -15,7 +15,8 @@ DEB_PACKAGES := build-essential cmake pkg-config libcairo2-dev libfreetype-dev \
 	libexpat1-dev zlib1g-dev libpugixml-dev libxlsxwriter-dev \
 	libqpdf-dev qpdf icc-profiles-free \
 	libgtk-3-dev xvfb xdotool \
-	libcups2-dev cups printer-driver-cups-pdf ghostscript
+	libcups2-dev cups printer-driver-cups-pdf ghostscript \
+	libharfbuzz-dev libdeflate-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

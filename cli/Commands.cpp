@@ -82,6 +82,8 @@ const char* const kPrintUsage =
     "  --batch         no messages about PDF files that cannot be written\n"
     "  --view-print    print the experiment view only\n"
     "  --pdfa          write PDF files as PDF/A-2b\n"
+    "  --pdf-engine E  what writes PDF files: cairo (default) or native\n"
+    "  --jobs N        worker threads encoding the native engine's pages (default: cores)\n"
     "\n"
     "Prints the path of every file written, one per line. Ranges are checked against the\n"
     "dataset as the print dialog checks them.\n";
@@ -327,6 +329,7 @@ CQuanReportInfo makeReportInfo(QuanReportApp& app, const PrintRequest& request) 
     }
     info.SetUseRememberedSeparate(!request.noSeparate);
     info.SetPdfA(request.pdfa);
+    info.SetPdfEncoding(request.pdfEncoding);
     return info;
 }
 
@@ -341,9 +344,23 @@ bool provenanceInputs(const PrintRequest& request, qr::print::ProvenanceInputs& 
             qr::crypto::Sha256FileHex(*request.format, inputs.formatSha256, error));
 }
 
+std::string checkPdfEngine(const std::string& value) {
+    return value == "cairo" || value == "native"
+               ? ""
+               : "--pdf-engine takes cairo or native, not \"" + value + "\"";
+}
+
+std::string checkJobs(const std::string& value) {
+    const bool digits = !value.empty() && value.size() <= 4 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    return digits && std::stoi(value) >= 1
+               ? ""
+               : "--jobs takes a number of worker threads from 1 to 9999, not \"" + value + "\"";
+}
+
 int parsePrint(const std::vector<std::string>& args) {
     PrintRequest request;
-    std::optional<std::string> output, groups, samples, compounds, prefix;
+    std::optional<std::string> output, groups, samples, compounds, prefix, engine, jobs;
     const std::vector<OptionSpec> specs = {
         {"-f", "--format", &request.format, nullptr, "file"},
         {nullptr, "--prefix", &prefix, nullptr, nullptr, CheckSectionPrefix},
@@ -360,11 +377,19 @@ int parsePrint(const std::vector<std::string>& args) {
         {nullptr, "--batch", nullptr, &request.batch},
         {nullptr, "--view-print", nullptr, &request.viewPrint},
         {nullptr, "--pdfa", nullptr, &request.pdfa},
+        {nullptr, "--pdf-engine", &engine, nullptr, nullptr, checkPdfEngine},
+        {nullptr, "--jobs", &jobs, nullptr, nullptr, checkJobs},
     };
     std::vector<std::string> positionals;
     if (const auto exit =
             StartCommand("print", kPrintUsage, args, specs, Operands::OneDataset, positionals)) {
         return *exit;
+    }
+    if (engine == "native") {
+        request.pdfEncoding.engine = qr::gdi::PdfEngine::Native;
+    }
+    if (jobs) {
+        request.pdfEncoding.jobs = std::stoi(*jobs);
     }
     if (output && !request.pdf) {
         return UsageError("print", "-o names the folder of PDF files and needs --pdf");

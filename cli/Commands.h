@@ -4,6 +4,8 @@
 // the job did not print or a file cannot be used, 2 for a usage error.
 #pragma once
 
+#include "platform/gdi/PrinterTypes.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@ struct PrintRequest {
     bool batch = false;
     bool viewPrint = false;
     bool pdfa = false; // PDF files as PDF/A-2b
+    qr::gdi::PdfEncoding pdfEncoding;
 };
 
 // Prints the report; stdout gets one line per file written.

@@ -218,6 +218,9 @@ std::vector<std::string> printArguments(const qr::print::ProvenanceRecord& r,
     if (r.pdfa) {
         args.emplace_back("--pdfa");
     }
+    if (!r.pdfEngine.empty()) {
+        args.insert(args.end(), {"--pdf-engine", r.pdfEngine});
+    }
     return args;
 }
 

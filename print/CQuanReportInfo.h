@@ -5,6 +5,7 @@
 
 #include "platform/core/CArray.h"
 #include "platform/core/CString.h"
+#include "platform/gdi/PrinterTypes.h"
 #include "print/ProvenanceRecord.h"
 
 #include <memory>
@@ -77,6 +78,9 @@ public:
     // PDF documents of the job are written as PDF/A-2b.
     void SetPdfA(bool pdfa) { m_bPdfA = pdfa; }
     bool GetPdfA() const { return m_bPdfA; }
+    // How the job's PDF files are written (engine, workers).
+    void SetPdfEncoding(const qr::gdi::PdfEncoding& encoding) { m_pdfEncoding = encoding; }
+    const qr::gdi::PdfEncoding& GetPdfEncoding() const { return m_pdfEncoding; }
 
     void SetCalculateUsingTLOD(bool tlod) { m_bCalculateUsingTLOD = tlod; }
     bool GetCalculateUsingTLOD() const { return m_bCalculateUsingTLOD; }
@@ -86,6 +90,7 @@ private:
     CFormatInfo* m_pFormatInfo = nullptr;
     qr::print::ProvenanceInputs m_inputs;
     bool m_bPdfA = false;
+    qr::gdi::PdfEncoding m_pdfEncoding;
     CString m_strGroups;
     CString m_strSamples;
     CString m_strCompounds;

@@ -355,6 +355,9 @@ void CWorkspacePrint::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
                                        info->m_pPD->GetDeviceName().str(), s_sbSoftCopy,
                                        m_bViewprint};
     m_documentInfo = qr::print::DocumentInfoOfPass(m_passRequest, *m_pDriver, pass);
+    if (qr::gdi::DeviceContext* device = qr::gdi::Device(dc->m_hDC)) {
+        device->SetPdfEncoding(m_passRequest.GetPdfEncoding());
+    }
     if (pages != -1) {
         info->m_pPD->m_pd.nFromPage = 1;
         info->m_pPD->m_pd.nToPage = static_cast<WORD>(pages);

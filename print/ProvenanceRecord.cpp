@@ -130,6 +130,9 @@ std::string ProvenanceRecord::ToJson() const {
     put(w, "color", color);
     put(w, "marginMm10", static_cast<long long>(marginMm10));
     put(w, "pdfa", pdfa);
+    if (!pdfEngine.empty()) {
+        put(w, "pdfEngine", pdfEngine);
+    }
     w.EndObject();
     w.Key("time");
     w.StartObject();
@@ -201,7 +204,11 @@ bool ProvenanceRecord::FromJson(const std::string& text, ProvenanceRecord& recor
         p.Get("color", r.color) && p.Get("marginMm10", r.marginMm10) && p.Get("pdfa", r.pdfa) &&
         t.Get("zone", r.timeZone) && t.Get("zoneShown", r.zoneShown) && t.Get("locale", r.locale) &&
         t.Get("clockPinned", r.clockPinned) && t.Get("clock", clock);
-    if (!read) {
+    if (!read || (printer->HasMember("pdfEngine") && !p.Get("pdfEngine", r.pdfEngine))) {
+        return false;
+    }
+    if (!r.pdfEngine.empty() && r.pdfEngine != "native") {
+        error = "record.printer.pdfEngine is \"" + r.pdfEngine + "\", not \"native\"";
         return false;
     }
     r.clock = static_cast<std::time_t>(clock);

@@ -41,6 +41,9 @@ struct ProvenanceRecord {
     bool color = true;
     int marginMm10 = 0;
     bool pdfa = false;
+    // The PDF engine when it is not cairo ("native"); a record of cairo's
+    // files has no such member, so their records are as they were.
+    std::string pdfEngine;
     // TZ as set ("" when unset: the system's zone), the zone the times show
     // ("UTC +0000") and the locale (LC_TIME).
     std::string timeZone;

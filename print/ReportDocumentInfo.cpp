@@ -65,6 +65,9 @@ ProvenanceRecord RecordOfPass(const CQuanReportInfo& request, const CReportDrive
     record.viewPrint = pass.viewPrint;
     addPrinter(record, pass.printer);
     record.pdfa = record.pdfa || request.GetPdfA();
+    if (request.GetPdfEncoding().engine == qr::gdi::PdfEngine::Native) {
+        record.pdfEngine = "native";
+    }
     const char* zone = std::getenv("TZ");
     record.timeZone = zone ? zone : "";
     const CReportPageHeader* header = driver.GetPageHeader();

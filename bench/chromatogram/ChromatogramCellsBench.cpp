@@ -221,8 +221,9 @@ void drawCell(CDC& dc, Fonts& fonts, CQuanChromatogramCtrl& ctrl, long j, size_t
     addSince(begin, dataSeconds);
 }
 
-HDC makePrinter(const std::string& path) {
+HDC makePrinter(const std::string& path, qr::gdi::PdfEngine engine) {
     qr::gdi::PrinterJobSettings settings;
+    settings.pdfEncoding.engine = engine;
     settings.deviceName = "Bench";
     settings.page.dpi = kDpi;
     settings.page.paperSize = DMPAPER_LETTER;
@@ -241,6 +242,7 @@ int main(int argc, char** argv) {
     long cells = 400;
     size_t points = 2000;
     bool dataOnly = false;
+    qr::gdi::PdfEngine engine = qr::gdi::PdfEngine::Cairo;
     std::string out;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -248,6 +250,8 @@ int main(int argc, char** argv) {
             cells = std::atol(argv[++i]);
         } else if (arg == "--data-only") {
             dataOnly = true;
+        } else if (arg == "--native") {
+            engine = qr::gdi::PdfEngine::Native;
         } else if (arg == "--points" && i + 1 < argc) {
             points = static_cast<size_t>(std::atol(argv[++i]));
         } else {
@@ -257,12 +261,13 @@ int main(int argc, char** argv) {
     if (out.empty() || cells < 1 || points < 2) {
         std::fprintf(
             stderr,
-            "usage: bench_chromatogram_cells [--cells C] [--points P] [--data-only] OUT.pdf\n");
+            "usage: bench_chromatogram_cells [--cells C] [--points P] [--data-only] [--native] "
+            "OUT.pdf\n");
         return 2;
     }
     const auto begin = std::chrono::steady_clock::now();
     CDC printer;
-    printer.Attach(makePrinter(out));
+    printer.Attach(makePrinter(out, engine));
     Fonts fonts;
     CQuanChromatogramCtrl ctrl;
     const int pages = static_cast<int>((cells + 5) / 6);

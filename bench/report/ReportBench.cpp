@@ -11,6 +11,7 @@
 //
 //   bench_report [--samples S] [--compounds C] [--points P] [--traces T]
 //                [--audit N] [--format FILE] [--runs N] [--folder DIR]
+//                [--pdf-engine cairo|native] [--jobs N]
 //
 // --folder keeps the dataset, format and PDF (default: a folder in $TMPDIR,
 // removed at the end). The child reports its load and print times apart.
@@ -41,7 +42,8 @@ double secondsSince(Clock::time_point start) {
 }
 
 // Child mode: print once, write "load_seconds print_seconds" to stdout.
-int printOnce(const std::string& dataset, const std::string& format, const std::string& folder) {
+int printOnce(const std::string& dataset, const std::string& format, const std::string& folder,
+              const qr::gdi::PdfEncoding& encoding) {
     std::string error;
     if (!qr::cli::EnsureFirstUseSetup(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -59,6 +61,7 @@ int printOnce(const std::string& dataset, const std::string& format, const std::
     CQuanReportInfo info;
     info.SetDataManager(&app.Document()->DataManager());
     info.SetFormatInfo(&app.FormatInfo());
+    info.SetPdfEncoding(encoding);
     const Clock::time_point printStart = Clock::now();
     CWorkspacePrint::DoPrinting(info, true, false, true);
     std::printf("%.6f %.6f\n", load, secondsSince(printStart));
@@ -142,8 +145,12 @@ int usage(const char* message) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 4 && args[0] == "--child") {
-        return printOnce(args[1], args[2], args[3]);
+    if (args.size() == 6 && args[0] == "--child") {
+        qr::gdi::PdfEncoding encoding;
+        encoding.engine =
+            args[4] == "native" ? qr::gdi::PdfEngine::Native : qr::gdi::PdfEngine::Cairo;
+        encoding.jobs = std::atoi(args[5].c_str());
+        return printOnce(args[1], args[2], args[3], encoding);
     }
     qr::demo::GeneratorOptions options;
     options.groups = 1;
@@ -157,6 +164,8 @@ int main(int argc, char** argv) {
     int audit = 0;
     std::string folder;
     std::string givenFormat;
+    std::string engine = "cairo";
+    std::string jobs = "0";
     for (size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
         if (args[i] == "--samples" && hasValue) {
@@ -175,9 +184,13 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(args[++i].c_str()));
         } else if (args[i] == "--folder" && hasValue) {
             folder = args[++i];
+        } else if (args[i] == "--pdf-engine" && hasValue) {
+            engine = args[++i];
+        } else if (args[i] == "--jobs" && hasValue) {
+            jobs = args[++i];
         } else {
             return usage("options: --samples S --compounds C --points P --traces T --audit N "
-                         "--format FILE --runs N --folder DIR");
+                         "--format FILE --runs N --folder DIR --pdf-engine cairo|native --jobs N");
         }
     }
     if (audit > 0) {
@@ -207,7 +220,8 @@ int main(int argc, char** argv) {
     }
 
     std::vector<Figures> all;
-    const std::vector<std::string> child = {argv[0], "--child", dataset, format, folder + "/pdf"};
+    const std::vector<std::string> child = {argv[0],         "--child", dataset, format,
+                                            folder + "/pdf", engine,    jobs};
     for (int r = 0; r <= runs; ++r) { // run 0 warms the file cache
         Figures figures;
         if (!runChild(child, figures)) {
@@ -236,9 +250,9 @@ int main(int argc, char** argv) {
         std::printf("audit entries %d (beyond the run's own), pages %d, runs %d (medians)\n", audit,
                     pages, runs);
     } else {
-        std::printf("rows %d (samples %d x compounds %d), pages %d, runs %d (medians)\n",
+        std::printf("rows %d (samples %d x compounds %d), pages %d, runs %d (medians), %s PDF\n",
                     options.samples * options.compounds, options.samples, options.compounds, pages,
-                    runs);
+                    runs, engine.c_str());
     }
     std::printf("process wall %.3f s, dataset load %.3f s, print %.3f s, %.1f pages/s\n",
                 median(&Figures::wall), median(&Figures::load), print, pages / print);

@@ -10,6 +10,8 @@
 # RUNS (default 5) timed runs follow one warm-up; figures are medians.
 # AUDIT=N measures the Audit section of a dataset with N audit entries
 # against the floor with N rows instead of the Sample Summary.
+# ENGINES (default "cairo") lists the PDF engines the report is printed
+# with, each against the same floor ("cairo native" for both).
 set -euo pipefail
 
 BUILD=$(cd "${1:?usage: run-with-floor.sh BUILD_DIR [PEERS_DIR]}" && pwd)
@@ -18,6 +20,7 @@ RUNS=${RUNS:-5}
 SAMPLES=${SAMPLES:-400}
 COMPOUNDS=${COMPOUNDS:-50}
 AUDIT=${AUDIT:-0}
+ENGINES=${ENGINES:-cairo}
 ROWS=$((SAMPLES * COMPOUNDS))
 [ "$AUDIT" -gt 0 ] && ROWS=$AUDIT
 OUT="$BUILD/bench/report"
@@ -45,15 +48,18 @@ for text in toy glyphs; do
          "wall ${FLOOR_WALL[$text]} s, peak ${FLOOR_RSS[$text]} MiB"
 done
 
-if [ "$AUDIT" -gt 0 ]; then
-    REPORT=$("$OUT/bench_report" --audit "$AUDIT" --runs "$RUNS")
-else
-    REPORT=$("$OUT/bench_report" --samples "$SAMPLES" --compounds "$COMPOUNDS" --runs "$RUNS")
-fi
-echo "$REPORT"
-wall=$(sed -n 's/^process wall \([0-9.]*\) s.*/\1/p' <<<"$REPORT")
-print=$(sed -n 's/.*, print \([0-9.]*\) s.*/\1/p' <<<"$REPORT")
 floor=$(printf '%s\n' "${FLOOR_WALL[toy]}" "${FLOOR_WALL[glyphs]}" | sort -g | head -1)
-awk -v w="$wall" -v p="$print" -v f="$floor" 'BEGIN {
-    printf "against the faster floor (%.3f s): process %.2fx, print alone %.2fx (target 1.5x)\n",
-           f, w / f, p / f }'
+for engine in $ENGINES; do
+    if [ "$AUDIT" -gt 0 ]; then
+        REPORT=$("$OUT/bench_report" --audit "$AUDIT" --runs "$RUNS" --pdf-engine "$engine")
+    else
+        REPORT=$("$OUT/bench_report" --samples "$SAMPLES" --compounds "$COMPOUNDS" --runs "$RUNS" \
+            --pdf-engine "$engine")
+    fi
+    echo "$REPORT"
+    wall=$(sed -n 's/^process wall \([0-9.]*\) s.*/\1/p' <<<"$REPORT")
+    print=$(sed -n 's/.*, print \([0-9.]*\) s.*/\1/p' <<<"$REPORT")
+    awk -v w="$wall" -v p="$print" -v f="$floor" -v e="$engine" 'BEGIN {
+        printf "%s PDF against the faster floor (%.3f s): process %.2fx, print alone %.2fx\n",
+               e, f, w / f, p / f }'
+done

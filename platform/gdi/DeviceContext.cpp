@@ -124,6 +124,8 @@ void DeviceContext::MarkOutline(int, const std::string&) {
 }
 void DeviceContext::LabelPage(const std::string&) {
 }
+void DeviceContext::SetPdfEncoding(const PdfEncoding&) {
+}
 
 HGDIOBJ DeviceContext::Select(HGDIOBJ object) {
     if (!IsLiveObject(object)) {

@@ -83,6 +83,8 @@ public:
     virtual void MarkOutline(int level, const std::string& title);
     // The label viewers show for the current page.
     virtual void LabelPage(const std::string& label);
+    // How the next document's PDF is written; given before it starts.
+    virtual void SetPdfEncoding(const PdfEncoding& encoding);
 
     // --- state
     HGDIOBJ Select(HGDIOBJ object);

@@ -53,6 +53,8 @@ struct PrinterJobSettings {
     PageFormat page;
     // PDF documents are written as PDF/A-2b.
     bool pdfa = false;
+    // The PDF engine and its workers, unless the job sets its own.
+    PdfEncoding pdfEncoding;
     // Chooses the output path when the document starts (a PDF file, or the
     // stem of the PNG files). DOCINFO's lpszOutput, when set, is passed in
     // `path` and is used as it stands unless this changes it. Returning

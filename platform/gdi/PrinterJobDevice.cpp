@@ -5,6 +5,7 @@
 #include "platform/pdf/PdfFinisher.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cairo-pdf.h>
 #include <cerrno>
@@ -62,7 +63,8 @@ bool MendPdfDates(std::string& pdf) {
 }
 
 PrinterJobDevice::PrinterJobDevice(PrinterJobSettings settings)
-    : m_settings(std::move(settings)), m_format(m_settings.page) {
+    : m_settings(std::move(settings)), m_format(m_settings.page),
+      m_encoding(m_settings.pdfEncoding) {
     InitState();
 }
 
@@ -113,6 +115,8 @@ void PrinterJobDevice::discard() {
         cairo_surface_destroy(m_pdf);
         m_pdf = nullptr;
     }
+    m_page.reset();
+    m_native.reset();
     if (m_image) {
         cairo_surface_destroy(m_image);
         m_image = nullptr;
@@ -170,7 +174,13 @@ int PrinterJobDevice::StartDocument(const DOCINFO* info) {
     if (m_settings.submit ? !resolve(doc) : !openOutput(doc)) {
         return SP_ERROR;
     }
-    if (m_settings.kind == OutputKind::Pdf) {
+    if (m_settings.kind == OutputKind::Pdf && m_encoding.engine == PdfEngine::Native) {
+        m_native = std::make_unique<PdfDocumentWriter>(m_encoding.jobs);
+        m_info = qr::pdf::DocumentInfo{};
+        m_info.title = m_documentName;
+        m_info.creator = "quanreport";
+        m_pageLabels.clear();
+    } else if (m_settings.kind == OutputKind::Pdf) {
         const DeviceCaps c = Caps();
         m_pdf = cairo_pdf_surface_create_for_stream(AppendToString, &m_pdfBytes,
                                                     c.physicalWidth * 72.0 / c.dpiX,
@@ -192,6 +202,10 @@ int PrinterJobDevice::StartDocument(const DOCINFO* info) {
 }
 
 void PrinterJobDevice::MarkOutline(int level, const std::string& title) {
+    if (m_native && m_inPage && level >= 0) {
+        m_native->AddOutline(level, title, m_pages);
+        return;
+    }
     if (!m_pdf || !m_inPage || level < 0) {
         return;
     }
@@ -209,7 +223,7 @@ void PrinterJobDevice::MarkOutline(int level, const std::string& title) {
 // the numbering style of a first range that counts from 1, so viewers would
 // show no label on the first section's pages.
 void PrinterJobDevice::LabelPage(const std::string& label) {
-    if (m_pdf && m_inPage) {
+    if ((m_pdf || m_native) && m_inPage) {
         m_pageLabels.resize(static_cast<size_t>(m_pages) + 1);
         m_pageLabels[static_cast<size_t>(m_pages)] = label;
     }
@@ -222,7 +236,11 @@ int PrinterJobDevice::StartPage() {
         return SP_ERROR;
     }
     const DeviceCaps c = Caps();
-    if (m_settings.kind == OutputKind::Pdf) {
+    if (m_native) {
+        pageGeometry(m_pageMatrix, m_pageWidth, m_pageHeight);
+        m_page = std::make_unique<PdfPageWriter>(m_pageMatrix, std::max(1.0, c.dpiX / 96.0));
+        InvalidateClip();
+    } else if (m_settings.kind == OutputKind::Pdf) {
         // A queue feeds every sheet in the job's orientation, so a page of
         // the other one is turned onto such a sheet: a landscape page a
         // quarter turn anticlockwise (its top along the sheet's left edge,
@@ -265,6 +283,11 @@ int PrinterJobDevice::EndPage() {
     }
     ++m_pages;
     m_inPage = false;
+    if (m_native) {
+        m_native->AddPage(m_pageWidth, m_pageHeight, m_page->Finish());
+        m_page.reset();
+        return 1;
+    }
     if (m_settings.kind == OutputKind::Pdf) {
         cairo_show_page(Context());
         EndSurface();
@@ -308,18 +331,26 @@ int PrinterJobDevice::EndDocument() {
         m_inDocument = false;
         return 1;
     }
-    cairo_surface_finish(m_pdf);
-    const cairo_status_t status = cairo_surface_status(m_pdf);
-    cairo_surface_destroy(m_pdf);
-    m_pdf = nullptr;
     std::string error;
-    if (status != CAIRO_STATUS_SUCCESS) {
-        discard();
-        fail(ERROR_NOT_ENOUGH_MEMORY,
-             "cannot finish " + m_path + ": " + cairo_status_to_string(status));
-        return SP_ERROR;
+    if (m_native) {
+        if (!finishNative(error)) {
+            discard();
+            fail(ERROR_NOT_ENOUGH_MEMORY, "cannot finish " + m_path + ": " + error);
+            return SP_ERROR;
+        }
+    } else {
+        cairo_surface_finish(m_pdf);
+        const cairo_status_t status = cairo_surface_status(m_pdf);
+        cairo_surface_destroy(m_pdf);
+        m_pdf = nullptr;
+        if (status != CAIRO_STATUS_SUCCESS) {
+            discard();
+            fail(ERROR_NOT_ENOUGH_MEMORY,
+                 "cannot finish " + m_path + ": " + cairo_status_to_string(status));
+            return SP_ERROR;
+        }
+        MendPdfDates(m_pdfBytes);
     }
-    MendPdfDates(m_pdfBytes);
     qr::pdf::DocumentInfo info = m_info;
     info.pdfa = info.pdfa || m_settings.pdfa;
     if (!m_pageLabels.empty()) {
@@ -342,6 +373,149 @@ int PrinterJobDevice::EndDocument() {
     m_outputs = {m_path};
     m_inDocument = false;
     return 1;
+}
+
+bool PrinterJobDevice::finishNative(std::string& error) {
+    PdfDocumentWriter::Information info;
+    info.title = m_documentName;
+    info.creator = "quanreport";
+    // The finishing step names the program again from the job's own
+    // information; the writer is the program's own.
+    info.producer = m_info.creator.empty() ? "quanreport" : m_info.creator;
+    info.date = "D:" + qr::core::FormatTime(qr::core::Now(), "%Y%m%d%H%M%SZ", true);
+    const bool ok = m_native->Finish(info, m_pdfBytes, error);
+    m_native.reset();
+    return ok;
+}
+
+void PrinterJobDevice::pageGeometry(double (&matrix)[6], double& width, double& height) const {
+    const DeviceCaps c = Caps();
+    const double s = 72.0 / c.dpiX;
+    const bool turned = m_settings.submit && m_format.orientation != m_job.orientation;
+    width = c.physicalWidth * s;
+    height = c.physicalHeight * s;
+    if (turned) {
+        std::swap(width, height);
+    }
+    // Device units, downwards, to PDF points, upwards; then the same turn
+    // and offset the cairo surface gets.
+    using Affine = std::array<double, 6>;
+    const auto times = [](const Affine& m, const Affine& n) {
+        return Affine{m[0] * n[0] + m[2] * n[1],        m[1] * n[0] + m[3] * n[1],
+                      m[0] * n[2] + m[2] * n[3],        m[1] * n[2] + m[3] * n[3],
+                      m[0] * n[4] + m[2] * n[5] + m[4], m[1] * n[4] + m[3] * n[5] + m[5]};
+    };
+    Affine m{s, 0, 0, -s, 0, height};
+    if (turned && m_format.orientation == DMORIENT_LANDSCAPE) {
+        m = times(times(m, Affine{1, 0, 0, 1, 0, double(c.physicalWidth)}),
+                  Affine{0, -1, 1, 0, 0, 0});
+    } else if (turned) {
+        m = times(times(m, Affine{1, 0, 0, 1, double(c.physicalHeight), 0}),
+                  Affine{0, 1, -1, 0, 0, 0});
+    }
+    m = times(m, Affine{1, 0, 0, 1, double(c.offsetX), double(c.offsetY)});
+    std::copy(m.begin(), m.end(), matrix);
+}
+
+void PrinterJobDevice::DrawPolyline(const POINT* points, size_t count, const Pen& pen) {
+    m_page ? m_page->Polyline(points, count, pen) : CairoDevice::DrawPolyline(points, count, pen);
+}
+
+void PrinterJobDevice::DrawPolygon(const POINT* points, size_t count, const Pen& pen,
+                                   const Brush& brush) {
+    m_page ? m_page->Polygon(points, count, pen, brush)
+           : CairoDevice::DrawPolygon(points, count, pen, brush);
+}
+
+void PrinterJobDevice::DrawEllipse(const RECT& box, const Pen& pen, const Brush& brush) {
+    m_page ? m_page->Ellipse(box, pen, brush) : CairoDevice::DrawEllipse(box, pen, brush);
+}
+
+void PrinterJobDevice::FillDeviceRect(const RECT& rect, COLORREF color) {
+    m_page ? m_page->FillRect(rect, color) : CairoDevice::FillDeviceRect(rect, color);
+}
+
+bool PrinterJobDevice::glyphKept(double x, double y, int em) const {
+    const double(&m)[6] = m_pageMatrix;
+    const double width = m_pageWidth;
+    const double height = m_pageHeight;
+    // The page's surface space: points, downwards, as cairo's.
+    const auto toSurface = [&](double px, double py, double& sx, double& sy) {
+        sx = m[0] * px + m[2] * py + m[4];
+        sy = height - (m[1] * px + m[3] * py + m[5]);
+    };
+    double x0 = 0, y0 = 0, x1 = width, y1 = height;
+    if (m_nativeClipped) {
+        double ax, ay, bx, by;
+        toSurface(m_nativeClip.left, m_nativeClip.top, ax, ay);
+        toSurface(m_nativeClip.right, m_nativeClip.bottom, bx, by);
+        // The clip's extents in whole units, rounded outwards, on the page.
+        x0 = std::max(0.0, std::floor(std::min(ax, bx)));
+        y0 = std::max(0.0, std::floor(std::min(ay, by)));
+        x1 = std::min(std::ceil(width), std::ceil(std::max(ax, bx)));
+        y1 = std::min(std::ceil(height), std::ceil(std::max(ay, by)));
+        if (x1 <= x0 || y1 <= y0) {
+            return false;
+        }
+    } else {
+        x1 = std::ceil(width);
+        y1 = std::ceil(height);
+    }
+    // cairo keeps glyphs within ten font sizes of those extents.
+    const double margin = 10 * em * std::hypot(m[0], m[1]);
+    double sx, sy;
+    toSurface(x, y, sx, sy);
+    return sx >= x0 - margin && sx <= x1 + margin && sy >= y0 - margin && sy <= y1 + margin;
+}
+
+void PrinterJobDevice::DrawGlyphs(const SizedFont& font, int x, int baseline, std::string_view text,
+                                  COLORREF color) {
+    if (!m_page) {
+        CairoDevice::DrawGlyphs(font, x, baseline, text, color);
+        return;
+    }
+    DecodeText(text, m_codePoints);
+    if (m_nativeClipped) {
+        // cairo draws nothing of a run whose box misses the clip.
+        double width = 0;
+        for (const std::uint32_t codePoint : m_codePoints) {
+            width += font.Glyph(codePoint).exactAdvance;
+        }
+        const RECT& c = m_nativeClip;
+        if (x + width <= c.left || x >= c.right || baseline + font.Descent() <= c.top ||
+            baseline - font.Ascent() >= c.bottom) {
+            return;
+        }
+    }
+    const int index = m_native->FontOf(font.Face());
+    PdfFontSubset& subset = m_native->Font(index);
+    const double toUnits = static_cast<double>(font.Face().UnitsPerEm()) / font.Em();
+    m_glyphIds.clear();
+    double pen = x;
+    double first = x;
+    for (const std::uint32_t codePoint : m_codePoints) {
+        const GlyphInfo& g = font.Glyph(codePoint);
+        // A run is straight, so the glyphs kept are one stretch of it.
+        if (glyphKept(pen, baseline, font.Em())) {
+            if (m_glyphIds.empty()) {
+                first = pen;
+            }
+            subset.Use(g.index, codePoint, static_cast<int>(std::lround(g.exactAdvance * toUnits)));
+            m_glyphIds.push_back(static_cast<std::uint16_t>(g.index));
+        }
+        pen += g.exactAdvance;
+    }
+    m_page->Glyphs(index, font.Em(), first, baseline, m_glyphIds, color);
+}
+
+void PrinterJobDevice::ApplyClip(const RECT* clip) {
+    if (!m_page) {
+        CairoDevice::ApplyClip(clip);
+        return;
+    }
+    m_nativeClipped = clip != nullptr;
+    m_nativeClip = clip ? *clip : RECT{};
+    m_page->Clip(clip);
 }
 
 int PrinterJobDevice::submitDocument() {

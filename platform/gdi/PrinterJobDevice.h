@@ -2,15 +2,19 @@
 // one PNG file per page, or handed to a print queue as one PDF stream. Each
 // page takes the paper and orientation that ResetDC set last; output goes
 // through qr::os::AtomicFile, so a failed or aborted document leaves no file
-// behind. A PDF gets its bookmarks from cairo and is finished by
+// behind. A PDF is written by cairo or by the native writer (the job's
+// PdfEncoding), which also writes the bookmarks, and is finished by
 // qr::pdf::FinishPdf (information, XMP, provenance, page labels, identifier,
 // PDF/A) before it is written or handed over.
 #pragma once
 
 #include "platform/gdi/CairoDevice.h"
 #include "platform/gdi/Devices.h"
+#include "platform/gdi/PdfDocumentWriter.h"
+#include "platform/gdi/PdfPageWriter.h"
 #include "platform/os/AtomicFile.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,11 +36,32 @@ public:
     void SetDocumentInfo(const qr::pdf::DocumentInfo& info) override { m_info = info; }
     void MarkOutline(int level, const std::string& title) override;
     void LabelPage(const std::string& label) override;
+    void SetPdfEncoding(const PdfEncoding& encoding) override { m_encoding = encoding; }
 
     const std::vector<std::string>& OutputFiles() const { return m_outputs; }
     const PageFormat& Format() const { return m_format; }
 
+protected:
+    // With the native engine the primitives go to the page's stream writer.
+    void DrawPolyline(const POINT* points, size_t count, const Pen& pen) override;
+    void DrawPolygon(const POINT* points, size_t count, const Pen& pen,
+                     const Brush& brush) override;
+    void DrawEllipse(const RECT& box, const Pen& pen, const Brush& brush) override;
+    void FillDeviceRect(const RECT& rect, COLORREF color) override;
+    void DrawGlyphs(const SizedFont& font, int x, int baseline, std::string_view text,
+                    COLORREF color) override;
+    void ApplyClip(const RECT* clip) override;
+
 private:
+    // The page's device-to-PDF matrix and size in points (the queue's turn
+    // included), as cairo's surface gets them.
+    void pageGeometry(double (&matrix)[6], double& width, double& height) const;
+    // Whether a glyph whose origin is at (x, y) device units on a face of
+    // em units is drawn: as cairo does, glyphs far outside the clip are
+    // dropped, so text extraction reads the same characters.
+    bool glyphKept(double x, double y, int em) const;
+    // The native writer's whole file, before the finishing step.
+    bool finishNative(std::string& error);
     bool fail(DWORD code, const std::string& message);
     // Asks resolveOutput, if set, about the document (m_path in and out).
     bool resolve(const DOCINFO& doc);
@@ -61,6 +86,17 @@ private:
     // PDF: cairo writes into memory; the finished bytes are mended and then
     // written to the file opened at StartDoc.
     cairo_surface_t* m_pdf = nullptr;
+    // The native engine: the document, and the stream of the page drawn.
+    PdfEncoding m_encoding;
+    std::unique_ptr<PdfDocumentWriter> m_native;
+    std::unique_ptr<PdfPageWriter> m_page;
+    std::vector<std::uint32_t> m_codePoints;
+    std::vector<std::uint16_t> m_glyphIds;
+    double m_pageMatrix[6] = {};
+    double m_pageWidth = 0; // points
+    double m_pageHeight = 0;
+    bool m_nativeClipped = false;
+    RECT m_nativeClip{};
     std::string m_pdfBytes;
     qr::pdf::DocumentInfo m_info;
     // The outline item last added at each level, the parents of the next.

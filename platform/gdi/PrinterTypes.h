@@ -109,3 +109,16 @@ using LPDOCINFO = DOCINFO*;
 
 // StartDoc's failure value.
 constexpr int SP_ERROR = -1;
+
+namespace qr::gdi {
+
+// What writes a PDF printer's files: cairo, or the native writer that
+// encodes pages on worker threads (docs/pdf-writer.md).
+enum class PdfEngine { Cairo, Native };
+
+struct PdfEncoding {
+    PdfEngine engine = PdfEngine::Cairo;
+    int jobs = 0; // worker threads of the native writer; 0: one per core
+};
+
+} // namespace qr::gdi

@@ -23,8 +23,9 @@ inline LOGFONT MakeLogFont(int height, const char* face, LONG weight = FW_NORMAL
 }
 
 // A PDF printer job device (A4 portrait at dpi) writing to path.
-inline HDC MakePdfJob(const std::string& path, int dpi = 600) {
+inline HDC MakePdfJob(const std::string& path, int dpi = 600, qr::gdi::PdfEncoding encoding = {}) {
     qr::gdi::PrinterJobSettings settings;
+    settings.pdfEncoding = encoding;
     settings.deviceName = "Test PDF";
     settings.page.dpi = dpi;
     settings.resolveOutput = [path](const DOCINFO&, std::string& out, DWORD&, std::string&) {

@@ -1,0 +1,274 @@
+#include "platform/gdi/PdfDocumentWriter.h"
+
+#include "platform/gdi/PdfNumbers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <libdeflate.h>
+
+namespace qr::gdi {
+namespace {
+
+// libdeflate's default: zlib's ratio at a fraction of its time.
+constexpr int kDeflateLevel = 6;
+
+std::string ref(int object) {
+    return std::to_string(object) + " 0 R";
+}
+
+std::string streamObject(const std::string& dict, const std::string& bytes) {
+    return "<< " + dict + " /Length " + std::to_string(bytes.size()) + " >>\nstream\n" + bytes +
+           "\nendstream";
+}
+
+// The PostScript name of a face: "LiberationSans-BoldItalic".
+std::string postScriptName(const FontFace& face) {
+    std::string name;
+    for (const char c : face.Family()) {
+        if (c > ' ' && c < 127 && c != '/' && c != '(' && c != ')' && c != '<' && c != '>' &&
+            c != '[' && c != ']' && c != '{' && c != '}' && c != '%' && c != '#') {
+            name += c;
+        }
+    }
+    if (face.Bold() || face.Italic()) {
+        name += std::string("-") + (face.Bold() ? "Bold" : "") + (face.Italic() ? "Italic" : "");
+    }
+    return name;
+}
+
+void appendUtf16Be(std::string& out, unsigned unit) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", unit & 0xFFFF);
+    out += hex;
+}
+
+} // namespace
+
+std::string DeflateBytes(const std::string& bytes) {
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(kDeflateLevel);
+    std::string out(libdeflate_zlib_compress_bound(compressor, bytes.size()), '\0');
+    const size_t size =
+        libdeflate_zlib_compress(compressor, bytes.data(), bytes.size(), out.data(), out.size());
+    libdeflate_free_compressor(compressor);
+    out.resize(size);
+    return out;
+}
+
+std::string PdfTextString(const std::string& text) {
+    std::vector<std::uint32_t> codePoints;
+    DecodeText(text, codePoints);
+    const bool plain = std::all_of(codePoints.begin(), codePoints.end(),
+                                   [](std::uint32_t c) { return c >= 0x20 && c < 0x7F; });
+    if (plain) {
+        std::string out = "(";
+        for (const std::uint32_t c : codePoints) {
+            if (c == '(' || c == ')' || c == '\\') {
+                out += '\\';
+            }
+            out += static_cast<char>(c);
+        }
+        return out + ")";
+    }
+    std::string out = "<FEFF";
+    for (const std::uint32_t c : codePoints) {
+        if (c >= 0x10000) {
+            appendUtf16Be(out, 0xD800 + ((c - 0x10000) >> 10));
+            appendUtf16Be(out, 0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            appendUtf16Be(out, c);
+        }
+    }
+    return out + ">";
+}
+
+PdfDocumentWriter::PdfDocumentWriter(int workers)
+    : m_pool(std::make_unique<PdfEncodePool>(workers)) {
+}
+
+int PdfDocumentWriter::FontOf(const FontFace& face) {
+    const auto [it, added] = m_fontIndex.try_emplace(&face, static_cast<int>(m_fonts.size()));
+    if (added) {
+        m_fonts.push_back(std::make_unique<PdfFontSubset>(face));
+    }
+    return it->second;
+}
+
+void PdfDocumentWriter::AddPage(double width, double height, std::string content) {
+    auto stream = m_pool->Submit([content = std::move(content)] { return DeflateBytes(content); });
+    m_pages.push_back(Page{width, height, std::move(stream)});
+}
+
+void PdfDocumentWriter::AddOutline(int level, const std::string& title, int page) {
+    level = std::clamp(level, 0, static_cast<int>(m_outlineLast.size()));
+    const int parent = level == 0 ? -1 : m_outlineLast[static_cast<size_t>(level) - 1];
+    const int id = static_cast<int>(m_outlines.size());
+    m_outlines.push_back(Outline{title, page, parent, {}, level == 0});
+    if (parent >= 0) {
+        m_outlines[static_cast<size_t>(parent)].children.push_back(id);
+    }
+    m_outlineLast.resize(static_cast<size_t>(level));
+    m_outlineLast.push_back(id);
+}
+
+bool PdfDocumentWriter::Finish(const Information& info, std::string& pdf, std::string& error) {
+    // Fonts are subset on the workers too, while the pages finish.
+    struct FontProgram {
+        std::future<std::string> program;
+        PdfFontSubset::Box box;
+        std::string error;
+    };
+    std::vector<FontProgram> programs(m_fonts.size());
+    for (size_t i = 0; i < m_fonts.size(); ++i) {
+        FontProgram& p = programs[i];
+        const PdfFontSubset& font = *m_fonts[i];
+        p.program = m_pool->Submit([&font, &p] {
+            std::string program;
+            return font.Subset(program, p.box, p.error) ? DeflateBytes(program) : std::string();
+        });
+    }
+
+    // Every task is waited for before anything can fail: they write into
+    // programs.
+    for (FontProgram& p : programs) {
+        p.program.wait();
+    }
+    for (const FontProgram& p : programs) {
+        if (!p.error.empty()) {
+            error = p.error;
+            return false;
+        }
+    }
+
+    // Objects: 1 catalog, 2 page tree, 3 information, 4 shared resources,
+    // then two a page (page, content), five a font, the outline last.
+    const int pageBase = 5;
+    const int fontBase = pageBase + 2 * PageCount();
+    const int outlineRoot = fontBase + 5 * static_cast<int>(m_fonts.size());
+    const int objectCount = outlineRoot + (m_outlines.empty() ? 0 : 1 + int(m_outlines.size()));
+    std::vector<std::string> objects(static_cast<size_t>(objectCount));
+    const auto at = [&](int number) -> std::string& { return objects[size_t(number)]; };
+
+    at(1) = "<< /Type /Catalog /Pages 2 0 R" +
+            (m_outlines.empty() ? std::string() : " /Outlines " + ref(outlineRoot)) + " >>";
+    std::string kids;
+    for (int i = 0; i < PageCount(); ++i) {
+        if (i > 0) {
+            kids += ' ';
+        }
+        kids += ref(pageBase + 2 * i);
+    }
+    at(2) = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(PageCount()) + " >>";
+    at(3) = "<< /Title " + PdfTextString(info.title) + " /Creator " + PdfTextString(info.creator) +
+            " /Producer " + PdfTextString(info.producer) + " /CreationDate (" + info.date +
+            ") /ModDate (" + info.date + ") >>";
+    std::string fonts;
+    for (size_t i = 0; i < m_fonts.size(); ++i) {
+        fonts += " /F" + std::to_string(i) + " " + ref(fontBase + 5 * int(i));
+    }
+    at(4) = "<< /Font <<" + fonts + " >> >>";
+
+    for (int i = 0; i < PageCount(); ++i) {
+        Page& page = m_pages[static_cast<size_t>(i)];
+        std::string box;
+        AppendNumber(box, page.width);
+        box += ' ';
+        AppendNumber(box, page.height);
+        at(pageBase + 2 * i) = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + box +
+                               "] /Resources 4 0 R /Contents " + ref(pageBase + 2 * i + 1) + " >>";
+        at(pageBase + 2 * i + 1) = streamObject("/Filter /FlateDecode", page.stream.get());
+    }
+
+    for (size_t i = 0; i < m_fonts.size(); ++i) {
+        const PdfFontSubset& font = *m_fonts[i];
+        FontProgram& p = programs[i];
+        const std::string program = p.program.get();
+        const int base = fontBase + 5 * static_cast<int>(i);
+        const FontFace& face = font.Face();
+        std::string name = "/";
+        name.append(font.Tag()).append("+").append(postScriptName(face));
+        const auto em = [&](int units) { return std::to_string(units * 1000 / face.UnitsPerEm()); };
+        at(base) = "<< /Type /Font /Subtype /Type0 /BaseFont " + name +
+                   " /Encoding /Identity-H /DescendantFonts [" + ref(base + 1) + "] /ToUnicode " +
+                   ref(base + 4) + " >>";
+        at(base + 1) = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
+                       " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
+                       ">> /FontDescriptor " +
+                       ref(base + 2) + " /W " + font.Widths() + " /CIDToGIDMap /Identity >>";
+        at(base + 2) = "<< /Type /FontDescriptor /FontName " + name + " /Flags " +
+                       (face.FixedPitch() ? "5" : "4") + " /FontBBox [" + std::to_string(p.box.x0) +
+                       " " + std::to_string(p.box.y0) + " " + std::to_string(p.box.x1) + " " +
+                       std::to_string(p.box.y1) + "] /ItalicAngle " +
+                       (face.Italic() ? "-12" : "0") + " /Ascent " + em(face.Ascender()) +
+                       " /Descent -" + em(face.Descender()) + " /CapHeight " + em(face.Ascender()) +
+                       " /StemV 80 /FontFile2 " + ref(base + 3) + " >>";
+        at(base + 3) = streamObject("/Filter /FlateDecode", program);
+        at(base + 4) = streamObject("/Filter /FlateDecode", DeflateBytes(font.ToUnicode()));
+    }
+
+    if (!m_outlines.empty()) {
+        // Count: the bookmarks shown below an item, negative when closed.
+        std::vector<int> shown(m_outlines.size(), 0);
+        for (size_t k = m_outlines.size(); k-- > 0;) {
+            for (const int child : m_outlines[k].children) {
+                const Outline& c = m_outlines[size_t(child)];
+                shown[k] += 1 + (c.open ? shown[size_t(child)] : 0);
+            }
+        }
+        std::vector<int> top;
+        int topShown = 0;
+        for (size_t k = 0; k < m_outlines.size(); ++k) {
+            if (m_outlines[k].parent < 0) {
+                top.push_back(int(k));
+                topShown += 1 + (m_outlines[k].open ? shown[k] : 0);
+            }
+        }
+        const auto item = [&](int k) { return ref(outlineRoot + 1 + k); };
+        at(outlineRoot) = "<< /Type /Outlines /First " + item(top.front()) + " /Last " +
+                          item(top.back()) + " /Count " + std::to_string(topShown) + " >>";
+        for (size_t k = 0; k < m_outlines.size(); ++k) {
+            const Outline& o = m_outlines[k];
+            const std::vector<int>& siblings =
+                o.parent < 0 ? top : m_outlines[size_t(o.parent)].children;
+            const auto self = std::find(siblings.begin(), siblings.end(), int(k));
+            std::string dict = "<< /Title " + PdfTextString(o.title) + " /Parent " +
+                               (o.parent < 0 ? ref(outlineRoot) : item(o.parent));
+            if (self != siblings.begin()) {
+                dict += " /Prev " + item(*(self - 1));
+            }
+            if (self + 1 != siblings.end()) {
+                dict += " /Next " + item(*(self + 1));
+            }
+            if (!o.children.empty()) {
+                dict += " /First " + item(o.children.front()) + " /Last " +
+                        item(o.children.back()) + " /Count " +
+                        std::to_string(o.open ? shown[k] : -shown[k]);
+            }
+            const int page = std::clamp(o.page, 0, std::max(0, PageCount() - 1));
+            std::string destTop;
+            AppendNumber(destTop, m_pages.empty() ? 0.0 : m_pages[size_t(page)].height);
+            dict += " /Dest [" + ref(pageBase + 2 * page) + " /XYZ 0 " + destTop + " 0] >>";
+            at(outlineRoot + 1 + int(k)) = dict;
+        }
+    }
+
+    pdf = "%PDF-1.7\n%\xB5\xED\xAE\xFB\n";
+    std::vector<size_t> offsets(objects.size(), 0);
+    for (int n = 1; n < objectCount; ++n) {
+        offsets[size_t(n)] = pdf.size();
+        pdf += std::to_string(n) + " 0 obj\n" + at(n) + "\nendobj\n";
+        at(n).clear();
+        at(n).shrink_to_fit();
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objectCount) + "\n0000000000 65535 f \n";
+    for (int n = 1; n < objectCount; ++n) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets[size_t(n)]);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objectCount) +
+           " /Root 1 0 R /Info 3 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return true;
+}
+
+} // namespace qr::gdi

@@ -1,0 +1,72 @@
+// The native PDF writer's document: pages whose content streams are
+// compressed on worker threads as they arrive, the subset fonts they use,
+// the outline, the information dictionary, and the objects, cross-reference
+// table and trailer put together in page order. The same pages give the
+// same bytes whatever the number of workers.
+#pragma once
+
+#include "platform/gdi/PdfEncodePool.h"
+#include "platform/gdi/PdfFontSubset.h"
+
+#include <future>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace qr::gdi {
+
+class PdfDocumentWriter {
+public:
+    // workers <= 0: one per core.
+    explicit PdfDocumentWriter(int workers);
+
+    // The document's number of a face (its resource /F<n>), added when new.
+    int FontOf(const FontFace& face);
+    PdfFontSubset& Font(int font) { return *m_fonts[static_cast<size_t>(font)]; }
+
+    // A page of width x height points; its stream is compressed meanwhile.
+    void AddPage(double width, double height, std::string content);
+    int PageCount() const { return static_cast<int>(m_pages.size()); }
+    // A bookmark of page (0 the first) at level (0 the top), under the last
+    // bookmark of the level above; top-level bookmarks show their children.
+    void AddOutline(int level, const std::string& title, int page);
+
+    struct Information {
+        std::string title;
+        std::string creator;
+        std::string producer;
+        std::string date; // PDF form, "D:20251222140000Z"
+    };
+    // The whole file; false with error when a font cannot be embedded.
+    bool Finish(const Information& info, std::string& pdf, std::string& error);
+
+private:
+    struct Page {
+        double width;
+        double height;
+        std::future<std::string> stream;
+    };
+    struct Outline {
+        std::string title;
+        int page;
+        int parent; // -1: the root
+        std::vector<int> children;
+        bool open;
+    };
+
+    std::unique_ptr<PdfEncodePool> m_pool;
+    std::vector<std::unique_ptr<PdfFontSubset>> m_fonts;
+    std::unordered_map<const FontFace*, int> m_fontIndex;
+    std::vector<Page> m_pages;
+    std::vector<Outline> m_outlines;
+    std::vector<int> m_outlineLast; // the last bookmark at each level
+};
+
+// Bytes compressed for FlateDecode (a zlib stream), with libdeflate.
+std::string DeflateBytes(const std::string& bytes);
+// Text as a PDF text string: a literal when it is plain ASCII, otherwise
+// UTF-16BE with its byte order mark, read as DecodeText reads text.
+std::string PdfTextString(const std::string& text);
+
+} // namespace qr::gdi

@@ -1,0 +1,47 @@
+// One font of a PDF the native writer makes: the glyphs its pages use, the
+// font program cut down to them with HarfBuzz's subsetter (glyph ids kept,
+// so page streams name the font's own glyphs), the widths and the ToUnicode
+// map that lets text extraction read the glyphs back as the text drawn.
+#pragma once
+
+#include "platform/gdi/FontEngine.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace qr::gdi {
+
+class PdfFontSubset {
+public:
+    explicit PdfFontSubset(const FontFace& face) : m_face(face) {}
+
+    const FontFace& Face() const { return m_face; }
+    // Marks a glyph as used, drawn for codePoint; the first code point a
+    // glyph is drawn for is the one text extraction gives.
+    void Use(std::uint32_t glyph, std::uint32_t codePoint, int advanceUnits);
+
+    // The font's bounding box in thousandths of an em: x0, y0, x1, y1.
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    // The subset font program (TrueType) and the font's box; false with
+    // error naming the file.
+    bool Subset(std::string& program, Box& box, std::string& error) const;
+    // The six-letter tag of the subset's name, derived from its glyphs.
+    std::string Tag() const;
+    // The CIDFont's W array, widths in whole thousandths of an em.
+    std::string Widths() const;
+    // The ToUnicode CMap stream.
+    std::string ToUnicode() const;
+
+private:
+    struct GlyphUse {
+        std::uint32_t codePoint;
+        int advance;
+    };
+    const FontFace& m_face;
+    std::map<std::uint32_t, GlyphUse> m_glyphs;
+};
+
+} // namespace qr::gdi

@@ -1,0 +1,242 @@
+// The native PDF writer: pages that read and render as cairo's do, files
+// that the PDF tools accept with every font embedded, the same bytes
+// whatever the number of workers, and its pieces (numbers, font maps).
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/PdfDocumentWriter.h"
+#include "platform/gdi/PdfFontSubset.h"
+#include "platform/gdi/PdfNumbers.h"
+#include "platform/gdi/PdfPageWriter.h"
+#include "tests/platform/gdi/GdiTestSupport.h"
+#include "tests/support/PageComparison.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qr::gdi::PdfEncoding;
+using qr::gdi::PdfEngine;
+using qr::test::MakeLogFont;
+
+PdfEncoding native(int jobs = 0) {
+    return PdfEncoding{PdfEngine::Native, jobs};
+}
+
+// A page of everything the devices draw: text in four faces (Windows-1252
+// and UTF-8 bytes, a run cut by a clip), solid, wide and dashed lines, a
+// filled and framed polygon, ellipses, rectangles and solid fills.
+void drawSampler(CDC& dc, int page) {
+    const int pt = dc.GetDeviceCaps(LOGPIXELSY) / 72;
+    CFont sans, bold, mono, serif;
+    LOGFONT lf = MakeLogFont(-10 * pt, "Arial");
+    sans.CreateFontIndirect(&lf);
+    lf = MakeLogFont(-14 * pt, "Arial", FW_BOLD);
+    bold.CreateFontIndirect(&lf);
+    lf = MakeLogFont(-9 * pt, "Courier New");
+    mono.CreateFontIndirect(&lf);
+    lf = MakeLogFont(-11 * pt, "Times New Roman", FW_NORMAL, 1);
+    serif.CreateFontIndirect(&lf);
+    const int x = 60 * pt;
+    CFont* old = dc.SelectObject(&bold);
+    CString title;
+    title.Format("Sample Summary, page %d", page);
+    dc.TextOut(x, 50 * pt, title);
+    dc.SelectObject(&sans);
+    dc.SetTextColor(RGB(0, 0, 160));
+    dc.TextOut(x, 80 * pt,
+               CString("Amount \xB5g/mL: 12.5 \xB1 0.3 at 25 \xB0"
+                       "C (Windows-1252)"));
+    dc.TextOut(x, 95 * pt,
+               CString("Konzentration \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x80\x93 "
+                       "\xCE\xBC (UTF-8)"));
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.SelectObject(&mono);
+    dc.TextOut(x, 115 * pt, CString("Mono 0123456789 ()[]\\"));
+    dc.SelectObject(&serif);
+    dc.TextOut(x, 135 * pt, CString("Serif italic, spaced  out"));
+    {
+        const int saved = dc.SaveDC();
+        dc.IntersectClipRect(x, 150 * pt, x + 80 * pt, 170 * pt);
+        dc.SelectObject(&sans);
+        dc.TextOut(x, 152 * pt, CString("A long clipped cell text that runs on and on"));
+        dc.RestoreDC(saved);
+    }
+    dc.SelectObject(old);
+
+    const struct {
+        int style, width;
+        COLORREF color;
+    } pens[] = {{PS_SOLID, 0, RGB(0, 0, 0)},
+                {PS_SOLID, 6, RGB(200, 0, 0)},
+                {PS_DASH, 0, RGB(0, 120, 0)},
+                {PS_DOT, 0, RGB(0, 0, 0)},
+                {PS_DASHDOT, 3, RGB(90, 90, 90)}};
+    int y = 190 * pt;
+    for (const auto& p : pens) {
+        CPen pen;
+        pen.CreatePen(p.style, p.width, p.color);
+        CPen* before = dc.SelectObject(&pen);
+        dc.MoveTo(x, y);
+        dc.LineTo(x + 300 * pt, y + 10 * pt);
+        dc.SelectObject(before);
+        y += 15 * pt;
+    }
+    CBrush grey, teal;
+    grey.CreateSolidBrush(RGB(200, 200, 200));
+    teal.CreateSolidBrush(RGB(0, 128, 128));
+    CBrush* oldBrush = dc.SelectObject(&grey);
+    const POINT peak[] = {{x, 400 * pt}, {x + 40 * pt, 300 * pt}, {x + 80 * pt, 400 * pt}};
+    dc.Polygon(peak, 3);
+    dc.Rectangle(x + 100 * pt, 300 * pt, x + 200 * pt, 400 * pt);
+    dc.SelectObject(&teal);
+    dc.Ellipse(x + 220 * pt, 300 * pt, x + 300 * pt, 360 * pt);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Ellipse(x + 310 * pt, 300 * pt, x + 330 * pt, 320 * pt);
+    dc.SelectObject(oldBrush);
+    dc.FillSolidRect(x, 420 * pt, 200 * pt, 3 * pt, RGB(255, 200, 0));
+    std::vector<POINT> trace;
+    for (int i = 0; i <= 200; ++i) {
+        trace.push_back(POINT{x + i * pt, 520 * pt - (i * i % 97) * pt / 2});
+    }
+    dc.Polyline(trace.data(), static_cast<int>(trace.size()));
+}
+
+// Prints two sampler pages with bookmarks on the device; false on failure.
+bool printSampler(HDC printer) {
+    CDC dc;
+    dc.Attach(printer);
+    dc.m_bPrinting = TRUE;
+    qr::gdi::DeviceContext* device = qr::gdi::Device(printer);
+    bool ok = dc.StartDoc("Sampler") > 0;
+    for (int page = 1; ok && page <= 2; ++page) {
+        ok = dc.StartPage() > 0;
+        device->MarkOutline(0, page == 1 ? "Section A" : "Section B \xC2\xB5g");
+        device->MarkOutline(1, "Group 1 - Standards (1)");
+        drawSampler(dc, page);
+        ok = ok && dc.EndPage() > 0;
+    }
+    ok = ok && dc.EndDoc() > 0;
+    dc.Detach();
+    ::DeleteDC(printer);
+    return ok;
+}
+
+TEST(NativePdf, PagesReadAndRenderAsCairosDo) {
+    qr::test::TempDir dir;
+    const std::string cairo = dir.file("cairo.pdf");
+    const std::string mine = dir.file("native.pdf");
+    ASSERT_TRUE(printSampler(qr::test::MakePdfJob(cairo))) << qr::gdi::LastDeviceErrorMessage();
+    ASSERT_TRUE(printSampler(qr::test::MakePdfJob(mine, 600, native())))
+        << qr::gdi::LastDeviceErrorMessage();
+
+    EXPECT_EQ(qr::test::PdfText(mine), qr::test::PdfText(cairo));
+    EXPECT_EQ(qr::test::PdfText(mine, true), qr::test::PdfText(cairo, true));
+    const qr::test::PageDifference diff = qr::test::ComparePages(cairo, mine, 150);
+    EXPECT_EQ(diff.problem, "");
+    EXPECT_EQ(diff.pages, 2);
+    EXPECT_LE(diff.worstShare, 0.005) << "page " << diff.worstPage;
+
+    int status = -1;
+    const std::string check = qr::test::RunCommand("qpdf --check '" + mine + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << check;
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+    // Every face drawn is embedded as a subset (a tag before its name).
+    const std::string fonts = qr::test::RunCommand("pdffonts '" + mine + "'");
+    const std::vector<std::string> lines = qr::test::SplitText(fonts, "\n");
+    int listed = 0;
+    for (size_t i = 2; i < lines.size(); ++i) {
+        if (lines[i].empty()) {
+            continue;
+        }
+        ++listed;
+        EXPECT_EQ(lines[i][6], '+') << lines[i];
+        EXPECT_NE(lines[i].find("CID TrueType"), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find(" yes yes yes "), std::string::npos) << lines[i];
+    }
+    EXPECT_EQ(listed, 4) << fonts;
+    const std::string outline =
+        qr::test::RunCommand("qpdf --json --json-key=outlines '" + mine + "'");
+    EXPECT_NE(outline.find("\"title\": \"Section B \xC2\xB5g\""), std::string::npos) << outline;
+}
+
+TEST(NativePdf, WorkersDoNotChangeTheBytes) {
+    qr::test::TempDir dir;
+    std::string first;
+    for (const int jobs : {1, 8, 3}) {
+        SCOPED_TRACE(jobs);
+        const std::string pdf = dir.file("jobs" + std::to_string(jobs) + ".pdf");
+        ASSERT_TRUE(printSampler(qr::test::MakePdfJob(pdf, 600, native(jobs))));
+        const std::string bytes = qr::test::ReadFile(pdf);
+        if (first.empty()) {
+            first = bytes;
+        }
+        EXPECT_EQ(bytes, first);
+    }
+    EXPECT_FALSE(first.empty());
+}
+
+TEST(NativePdf, NumbersAreWrittenInTheirShortestForm) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{1, "1"},
+                 {-2.25, "-2.25"},
+                 {0.1, "0.1"},
+                 {72.0 / 600 * 5, "0.6"},
+                 {1e-9, "0"},
+                 {-0.0, "0"},
+                 {1234567.125, "1234567.125"},
+                 {1e21, "1000000000000000000000"}};
+    for (const auto& c : cases) {
+        std::string out;
+        qr::gdi::AppendNumber(out, c.value);
+        EXPECT_EQ(out, c.text) << c.value;
+    }
+}
+
+TEST(NativePdf, FontMapsNameEveryGlyphOnce) {
+    std::string error;
+    const qr::gdi::FontFace* face = qr::gdi::ResolveFontFace(MakeLogFont(-12, "Arial"), error);
+    ASSERT_NE(face, nullptr) << error;
+    qr::gdi::PdfFontSubset subset(*face);
+    subset.Use(36, 'A', 1366);
+    subset.Use(37, 'B', 1366);
+    subset.Use(36, 0xC0, 1366); // a second code point for a glyph is not the one read back
+    subset.Use(3, ' ', 569);
+    subset.Use(900, 0x1D400, 1000); // beyond the BMP: a surrogate pair
+    // Runs of consecutive glyphs share one list; 2048 units an em, cut to
+    // whole thousandths (569 units: 277.8).
+    EXPECT_EQ(subset.Widths(), "[3 [277] 36 [666 666] 900 [488]]");
+    const std::string map = subset.ToUnicode();
+    EXPECT_NE(map.find("4 beginbfchar\n<0003> <0020>\n<0024> <0041>\n<0025> <0042>\n"
+                       "<0384> <D835DC00>\nendbfchar"),
+              std::string::npos)
+        << map;
+    std::string program;
+    qr::gdi::PdfFontSubset::Box box;
+    ASSERT_TRUE(subset.Subset(program, box, error)) << error;
+    EXPECT_GT(program.size(), 1000u);
+    EXPECT_LT(box.x0, 0);
+    EXPECT_GT(box.y1, 800);
+    // The tag follows the glyphs: another set gives another name.
+    EXPECT_EQ(subset.Tag().find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos);
+    EXPECT_EQ(subset.Tag().size(), 6u);
+    EXPECT_NE(subset.Tag(), qr::gdi::PdfFontSubset(*face).Tag());
+}
+
+TEST(NativePdf, StateLeftInsideAClipIsWrittenAgainAfterIt) {
+    const double identity[6] = {1, 0, 0, 1, 0, 0};
+    qr::gdi::PdfPageWriter page(identity, 1);
+    const RECT clip{10, 20, 30, 40};
+    page.FillRect(RECT{0, 0, 5, 5}, RGB(255, 0, 0));
+    page.Clip(&clip);
+    page.FillRect(RECT{0, 0, 5, 5}, RGB(255, 0, 0)); // the colour holds inside the clip
+    page.Clip(&clip);
+    page.Clip(nullptr);
+    page.FillRect(RECT{0, 0, 5, 5}, RGB(255, 0, 0));
+    EXPECT_EQ(page.Finish(), "1 0 0 1 0 0 cm\n1 0 0 rg\n0 0 5 5 re f\n"
+                             "q\n10 20 20 20 re W n\n0 0 5 5 re f\n"
+                             "Q\nq\n10 20 20 20 re W n\nQ\n1 0 0 rg\n0 0 5 5 re f\n");
+}
+
+} // namespace

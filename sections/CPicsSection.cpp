@@ -2,8 +2,8 @@
 
 #include "format/CReportFormat.h"
 #include "host/dataset/CQuanDataManager.h"
-#include "host/quan/CQuanSpectrumCtrl.h"
-#include "host/quan/CQuanSpectrumGraph.h"
+#include "host/quan/QuanMzChartCtrl.h"
+#include "host/quan/QuanMzChartGraph.h"
 #include "platform/app/CPrintInfo.h"
 #include "sections/ChartCellLayout.h"
 #include "sections/ChartStyleWords.h"

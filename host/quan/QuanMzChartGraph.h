@@ -15,7 +15,7 @@
 #pragma once
 
 #include "host/dataset/DatasetRecords.h"
-#include "host/graph/MassSpectrumGraph.h"
+#include "host/graph/MzChartGraph.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "host/graph/MassSpectrumData.h"
+#include "host/graph/MzChartData.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "host/quan/CQuanSpectrumGraph.h"
+#include "host/quan/QuanMzChartGraph.h"
 
 CQuanSpectrumGraph::CQuanSpectrumGraph() = default;
 

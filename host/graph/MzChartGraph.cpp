@@ -1,4 +1,4 @@
-#include "host/graph/MassSpectrumGraph.h"
+#include "host/graph/MzChartGraph.h"
 
 #include "host/graph/PeakLabelPlacement.h"
 #include "platform/gdi/DeviceGuards.h"

@@ -1,6 +1,6 @@
 #include "host/dataset/CQuanDataManager.h"
-#include "host/quan/CQuanSpectrumCtrl.h"
-#include "host/quan/CQuanSpectrumGraph.h"
+#include "host/quan/QuanMzChartCtrl.h"
+#include "host/quan/QuanMzChartGraph.h"
 #include "tests/host/graph/ChartTestSupport.h"
 #include "tests/host/graph/RenderedChart.h"
 #include "tests/support/TestSupport.h"

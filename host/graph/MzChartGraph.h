@@ -10,7 +10,7 @@
 #pragma once
 
 #include "host/graph/CPeakGraph.h"
-#include "host/graph/MassSpectrumData.h"
+#include "host/graph/MzChartData.h"
 #include "platform/core/BaseTypes.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
-#include "host/quan/CQuanSpectrumCtrl.h"
+#include "host/quan/QuanMzChartCtrl.h"
 
 #include "host/graph/GraphScale.h"
-#include "host/graph/MassSpectrumGraph.h"
+#include "host/graph/MzChartGraph.h"
 #include "platform/gdi/DeviceGuards.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
+#include "host/graph/MzChartGraph.h"
+
 #include "host/graph/CGraphCtrl.h"
-#include "host/graph/MassSpectrumData.h"
-#include "host/graph/MassSpectrumGraph.h"
+#include "host/graph/MzChartData.h"
 #include "host/graph/PeakLabelPlacement.h"
 #include "tests/host/graph/ChartTestSupport.h"
 #include "tests/host/graph/RenderedChart.h"

@@ -1,5 +1,6 @@
 #include "host/import/mzml/TransitionCsvReader.h"
 
+#include "host/import/mzml/CsvRecord.h"
 #include "host/import/mzml/TransitionFile.h"
 
 #include <algorithm>
@@ -10,32 +11,6 @@
 
 namespace qr::mzml {
 namespace {
-
-// Splits one record at delimiter; false when a quote is left open.
-bool splitRecord(std::string_view line, char delimiter, std::vector<std::string>& fields) {
-    fields.assign(1, std::string());
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                fields.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                fields.back() += c;
-            }
-        } else if (c == '"' && fields.back().empty()) {
-            quoted = true;
-        } else if (c == delimiter) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return !quoted;
-}
 
 std::optional<double> number(const std::string& text) {
     double value = 0;
@@ -73,10 +48,7 @@ public:
         if (!nextLine(line)) {
             return failed("the file is empty");
         }
-        m_delimiter =
-            line.find('\t') != std::string_view::npos && line.find(',') == std::string_view::npos
-                ? '\t'
-                : ',';
+        m_delimiter = CsvDelimiter(line);
         if (!header(line)) {
             return m_result;
         }
@@ -116,7 +88,7 @@ private:
 
     bool header(std::string_view line) {
         std::vector<std::string> names;
-        if (!splitRecord(line, m_delimiter, names)) {
+        if (!SplitCsvRecord(line, m_delimiter, names)) {
             failed("the header leaves a quote open");
             return false;
         }
@@ -151,7 +123,7 @@ private:
 
     bool record(std::string_view line) {
         std::vector<std::string> fields;
-        if (!splitRecord(line, m_delimiter, fields)) {
+        if (!SplitCsvRecord(line, m_delimiter, fields)) {
             failed("a quote is left open");
             return false;
         }

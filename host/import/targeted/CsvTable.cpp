@@ -1,5 +1,6 @@
 #include "host/import/targeted/CsvTable.h"
 
+#include "host/import/mzml/CsvRecord.h"
 #include "host/import/mzml/TransitionFile.h"
 
 #include <algorithm>
@@ -9,26 +10,6 @@
 namespace qr::targeted {
 
 namespace {
-
-// Splits one line at delimiter; false when a quote is left open.
-bool splitLine(std::string_view line, char delimiter, std::vector<std::string>& fields) {
-    fields.assign(1, std::string());
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-            fields.back() += '"';
-            ++i;
-        } else if (c == '"' && (quoted || fields.back().empty())) {
-            quoted = !quoted;
-        } else if (!quoted && c == delimiter) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return !quoted;
-}
 
 std::string_view trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -73,14 +54,10 @@ bool CsvTable::ReadText(std::string_view text, const std::string& name, std::str
             return false;
         }
         if (m_header.empty()) {
-            // Tab-separated when the header has tabs and no comma.
-            delimiter = content.find('\t') != std::string_view::npos &&
-                                content.find(',') == std::string_view::npos
-                            ? '\t'
-                            : ',';
+            delimiter = mzml::CsvDelimiter(content);
         }
         CsvRow row{line, {}};
-        if (!splitLine(content, delimiter, row.fields)) {
+        if (!mzml::SplitCsvRecord(content, delimiter, row.fields)) {
             error = At(line, "a quote is left open");
             return false;
         }

@@ -11,7 +11,7 @@
 //
 // --file names the file (default: a file in $TMPDIR or /tmp); with --keep an
 // existing file is reused and the file is left in place.
-#include "bench/support/Base64Text.h"
+#include "host/import/mzml/Base64.h"
 #include "host/import/mzml/MzmlReader.h"
 
 #include <chrono>
@@ -33,7 +33,7 @@ struct Shape {
 };
 
 void writeArray(std::FILE* out, const char* params, const std::vector<double>& values) {
-    const std::string text = qr::bench::Base64Of(values);
+    const std::string text = qr::mzml::EncodeBase64(values.data(), values.size() * sizeof(double));
     std::fprintf(out,
                  "<binaryDataArray encodedLength=\"%zu\">\n"
                  "<cvParam cvRef=\"MS\" accession=\"MS:1000523\" name=\"64-bit float\"/>\n"

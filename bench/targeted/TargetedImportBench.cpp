@@ -8,7 +8,7 @@
 //
 //   bench_targeted_import [--runs N] [--compounds C] [--points P] [--repeat R]
 //                         [--folder DIR]
-#include "bench/support/Base64Text.h"
+#include "host/import/mzml/Base64.h"
 #include "host/import/targeted/TargetedDataset.h"
 
 #include <chrono>
@@ -33,7 +33,8 @@ void writeArray(std::FILE* out, const char* param, const std::vector<double>& va
     std::fprintf(out,
                  "<binaryDataArray><cvParam cvRef=\"MS\" accession=\"MS:1000523\"/>%s"
                  "<binary>%s</binary></binaryDataArray>\n",
-                 param, qr::bench::Base64Of(values).c_str());
+                 param,
+                 qr::mzml::EncodeBase64(values.data(), values.size() * sizeof(double)).c_str());
 }
 
 double precursorOf(int compound) {

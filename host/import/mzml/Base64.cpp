@@ -5,16 +5,16 @@
 namespace qr::mzml {
 namespace {
 
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::uint8_t kBlank = 0xfe;
 constexpr std::uint8_t kInvalid = 0xff;
 
 constexpr std::array<std::uint8_t, 256> makeTable() {
     std::array<std::uint8_t, 256> table{};
     table.fill(kInvalid);
-    constexpr std::string_view alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (std::size_t i = 0; i < alphabet.size(); ++i) {
-        table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 0; i < kAlphabet.size(); ++i) {
+        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::uint8_t>(i);
     }
     for (const char c : {' ', '\t', '\r', '\n'}) {
         table[static_cast<unsigned char>(c)] = kBlank;
@@ -77,6 +77,22 @@ bool DecodeBase64(std::string_view text, std::vector<std::uint8_t>& out, std::st
     }
     out.resize(static_cast<std::size_t>(p - out.data()));
     return true;
+}
+
+std::string EncodeBase64(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::string text;
+    text.reserve((size + 2) / 3 * 4);
+    for (std::size_t i = 0; i < size; i += 3) {
+        const std::uint32_t n = static_cast<std::uint32_t>(bytes[i]) << 16 |
+                                (i + 1 < size ? static_cast<std::uint32_t>(bytes[i + 1]) << 8 : 0) |
+                                (i + 2 < size ? bytes[i + 2] : 0);
+        text += kAlphabet[n >> 18 & 63];
+        text += kAlphabet[n >> 12 & 63];
+        text += i + 1 < size ? kAlphabet[n >> 6 & 63] : '=';
+        text += i + 2 < size ? kAlphabet[n & 63] : '=';
+    }
+    return text;
 }
 
 } // namespace qr::mzml

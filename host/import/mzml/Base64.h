@@ -2,6 +2,7 @@
 // writers wrap long runs, so blanks and line ends are skipped).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,5 +14,9 @@ namespace qr::mzml {
 // outside the alphabet, padding before the end or a length that ends
 // mid-byte; error names the offset in text.
 bool DecodeBase64(std::string_view text, std::vector<std::uint8_t>& out, std::string& error);
+
+// The base64 text of size bytes, unwrapped, as the tests and benchmarks
+// write their mzML fixtures.
+std::string EncodeBase64(const void* data, std::size_t size);
 
 } // namespace qr::mzml

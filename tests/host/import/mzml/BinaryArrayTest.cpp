@@ -42,6 +42,23 @@ TEST(Base64, DecodesPaddedUnpaddedAndWrappedTextAndRefusesTheRest) {
     }
 }
 
+TEST(Base64, EncodesWithPaddingAndDecodesBackByteForByte) {
+    EXPECT_EQ(EncodeBase64("Man", 3), "TWFu");
+    EXPECT_EQ(EncodeBase64("Ma", 2), "TWE=");
+    EXPECT_EQ(EncodeBase64("M", 1), "TQ==");
+    EXPECT_EQ(EncodeBase64("", 0), "");
+    std::vector<std::uint8_t> all(256);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i] = static_cast<std::uint8_t>(255 - i);
+    }
+    for (const std::size_t size : {254, 255, 256}) {
+        std::vector<std::uint8_t> out;
+        std::string error;
+        ASSERT_TRUE(DecodeBase64(EncodeBase64(all.data(), size), out, error)) << error;
+        EXPECT_EQ(out, std::vector<std::uint8_t>(all.begin(), all.begin() + size));
+    }
+}
+
 TEST(Numpress, LinearPredictionAddsEachDifferenceToTheExtrapolation) {
     // Fixed point 10 (big-endian 40 24 00..), first values 110 and 210
     // (11.0 and 21.0), then half-byte codes: "8" (difference 0: 31.0),

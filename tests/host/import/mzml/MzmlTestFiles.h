@@ -1,6 +1,7 @@
 // The shared mzML data set and small mzML documents the tests build.
 #pragma once
 
+#include "host/import/mzml/Base64.h"
 #include "host/import/mzml/MzmlReader.h"
 
 #include <cstdint>
@@ -47,18 +48,7 @@ inline std::string MzmlAround(const std::string& chromatograms, int count) {
 }
 
 inline std::string Base64Of(const std::vector<std::uint8_t>& bytes) {
-    static const char* const kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::uint32_t n = bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
-                                (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-        text += kAlphabet[n >> 18 & 63];
-        text += kAlphabet[n >> 12 & 63];
-        text += i + 1 < bytes.size() ? kAlphabet[n >> 6 & 63] : '=';
-        text += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
-    }
-    return text;
+    return qr::mzml::EncodeBase64(bytes.data(), bytes.size());
 }
 
 template <typename T>

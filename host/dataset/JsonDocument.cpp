@@ -785,15 +785,28 @@ private:
             }
             return p + n.length;
         }
-        for (const std::string_view literal : {"true", "false", "null"}) {
-            if (static_cast<size_t>(end - p) >= literal.size() &&
-                std::memcmp(p, literal.data(), literal.size()) == 0) {
-                value.type = literal == "null" ? JsonValue::Type::Null : JsonValue::Type::Bool;
-                value.boolean = literal == "true";
-                return p + literal.size();
-            }
+        if (const char* after = literal(p, end, "true")) {
+            value.type = JsonValue::Type::Bool;
+            value.boolean = true;
+            return after;
+        }
+        if (const char* after = literal(p, end, "false")) {
+            value.type = JsonValue::Type::Bool;
+            return after;
+        }
+        if (const char* after = literal(p, end, "null")) {
+            return after;
         }
         return nullptr;
+    }
+
+    // The end of `word` when the text at p starts with it, or null.
+    template <size_t N>
+    static const char* literal(const char* p, const char* end, const char (&word)[N]) {
+        constexpr size_t length = N - 1;
+        return static_cast<size_t>(end - p) >= length && std::memcmp(p, word, length) == 0
+                   ? p + length
+                   : nullptr;
     }
 
     // The string at p decoded into `text` when it is printable ASCII with

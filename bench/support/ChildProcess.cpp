@@ -9,6 +9,10 @@ extern char** environ;
 namespace qr::bench {
 
 bool RunSelf(const std::vector<std::string>& args, std::string& out) {
+    return RunProgram("/proc/self/exe", args, out);
+}
+
+bool RunProgram(const std::string& path, const std::vector<std::string>& args, std::string& out) {
     int fds[2];
     if (pipe(fds) != 0) {
         return false;
@@ -23,7 +27,7 @@ bool RunSelf(const std::vector<std::string>& args, std::string& out) {
     }
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (rc != 0) {

@@ -11,4 +11,8 @@ namespace qr::bench {
 // wrote to standard output; false when it could not start or did not exit 0.
 bool RunSelf(const std::vector<std::string>& args, std::string& out);
 
+// The same for another program, given by its path (an older build of the
+// same benchmark, run alternately with this one).
+bool RunProgram(const std::string& path, const std::vector<std::string>& args, std::string& out);
+
 } // namespace qr::bench

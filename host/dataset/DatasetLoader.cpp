@@ -312,14 +312,21 @@ void eachObject(const NestedValue& array, F&& read) {
     }
 }
 
+// Room for a record of each element of the array, so that a sample's
+// records are not moved as their vector grows.
+template <class R>
+void reserveFor(const NestedValue& array, std::vector<R>& records) {
+    if (array) {
+        records.reserve(records.size() + itemsOf(*array.value, array.path).size());
+    }
+}
+
 // Reads the array's records with `read`, refusing a second record with the
 // same ID; `what` names the records in the message.
 template <class R, class F>
 void eachRecord(const NestedValue& array, std::vector<R>& records, std::unordered_set<int>& ids,
                 const char* what, F&& read) {
-    if (array) {
-        records.reserve(records.size() + itemsOf(*array.value, array.path).size());
-    }
+    reserveFor(array, records);
     eachObject(array, [&](JsonValue& item, const Path& p) {
         R record = read(item, p);
         if (!ids.insert(record.id).second) {
@@ -573,7 +580,9 @@ Sample readSample(JsonValue& v, const Path& p, const Method& method) {
     const bool named = readSampleInfo(r.Value("info"), p.Key("info"), s);
     r.Through(s, "description");
     fillSampleInfo(s, named);
-    eachObject(r.Through(s, "peaks"), [&](JsonValue& item, const Path& pp) {
+    const NestedValue peaks = r.Through(s, "peaks");
+    reserveFor(peaks, s.peaks);
+    eachObject(peaks, [&](JsonValue& item, const Path& pp) {
         Peak peak = readPeak(item, pp, method);
         if (s.FindPeak(peak.compound, peak.trace)) {
             fail(pp, "a second peak of compound " + std::to_string(peak.compound) + " trace " +
@@ -581,7 +590,9 @@ Sample readSample(JsonValue& v, const Path& p, const Method& method) {
         }
         s.peaks.push_back(std::move(peak));
     });
-    eachObject(r.Through(s, "chromatograms"), [&](JsonValue& item, const Path& cp) {
+    const NestedValue chromatograms = r.Through(s, "chromatograms");
+    reserveFor(chromatograms, s.chromatograms);
+    eachObject(chromatograms, [&](JsonValue& item, const Path& cp) {
         s.chromatograms.push_back(readChromatogram(item, cp, method));
     });
     return s;

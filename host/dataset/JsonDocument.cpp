@@ -1,6 +1,8 @@
 #include "host/dataset/JsonDocument.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cinttypes>
@@ -139,12 +141,26 @@ std::vector<double>& JsonValue::Numbers() {
     return holding<std::vector<double>>(Payload::Numbers);
 }
 
+size_t JsonKeys::slotOf(std::string_view key) {
+    if (key.empty()) {
+        return 0;
+    }
+    const auto first = static_cast<unsigned char>(key.front());
+    const auto last = static_cast<unsigned char>(key.back());
+    return (key.size() * 31 + first * 7 + last) % kRecentSlots;
+}
+
 std::string_view JsonKeys::Intern(std::string_view key) {
+    std::string_view& recent = m_recent[slotOf(key)];
+    if (recent.data() != nullptr && recent == key) {
+        return recent;
+    }
     auto found = m_keys.find(key);
     if (found == m_keys.end()) {
         found = m_keys.emplace(key).first;
     }
-    return *found;
+    recent = *found;
+    return recent;
 }
 
 const JsonValue* JsonValue::Find(std::string_view key) const {
@@ -205,6 +221,40 @@ inline bool isBlank(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
+// The first byte from p that is not a blank. Indentation is often half of
+// a file, so spaces are passed eight at a time.
+inline const char* skipBlankRun(const char* p, const char* end) {
+    constexpr uint64_t kSpaces = 0x2020202020202020;
+    for (;;) {
+        if (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            const uint64_t other = word ^ kSpaces;
+            if (other == 0) {
+                p += 8;
+                continue;
+            }
+            p += (std::endian::native == std::endian::little ? std::countr_zero(other)
+                                                             : std::countl_zero(other)) /
+                 8;
+        }
+        if (p == end || !isBlank(*p)) {
+            return p;
+        }
+        ++p;
+    }
+}
+
+// Characters a string holds as they are: printable ASCII but the quote and
+// the backslash.
+constexpr auto kPlainText = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c) {
+        plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+    }
+    return plain;
+}();
+
 // Input streams for the reader that also let the tree builder read a run of
 // numbers straight from the buffer (see TreeBuilder::StartArray): the
 // reader's own number parsing, exact but character by character, is most of
@@ -227,11 +277,7 @@ public:
     const char* Cursor() const { return m_cur; }
     const char* End() const { return m_end; }
     void Skip(size_t n) { m_cur += n; }
-    void SkipBlanks() {
-        while (m_cur < m_end && isBlank(*m_cur)) {
-            ++m_cur;
-        }
-    }
+    void SkipBlanks() { m_cur = skipBlankRun(m_cur, m_end); }
 
 private:
     const char* m_begin;
@@ -281,9 +327,7 @@ public:
     void Skip(size_t n) { m_cur += n; }
     void SkipBlanks() {
         do {
-            while (m_cur < m_end && isBlank(*m_cur)) {
-                ++m_cur;
-            }
+            m_cur += skipBlankRun(m_cur, m_end) - m_cur;
         } while (m_cur == m_end && refill());
     }
     bool Failed() const { return m_failed; }
@@ -499,7 +543,13 @@ public:
         v.Text().assign(s, length);
         return place(std::move(v));
     }
-    bool StartObject() { return open(JsonValue::Type::Object); }
+    bool StartObject() {
+        if (!open(JsonValue::Type::Object)) {
+            return false;
+        }
+        readFirstMembers(m_frames.back());
+        return true;
+    }
     bool Key(const char* s, rapidjson::SizeType length, bool) {
         if (holdsSurrogate(s, length)) {
             return refuseSurrogate();
@@ -600,6 +650,217 @@ private:
         }
     }
 
+    // Members read straight from the stream, as readMoreNumbers reads
+    // numbers: the reader's character-by-character strings are most of the
+    // cost of a file of small objects. Only what the reader would surely
+    // take as it is gets read here (see plainMember); anything else stops
+    // the run where the reader, in the state it expects, goes on and
+    // reports a problem as it always did.
+    //
+    // The reader tells of an object or array before it takes its opening or
+    // closing bracket (`untaken` is then 1), so a run leaves the stream that
+    // much before where the reader is to go on.
+    //
+    // At an object's opening brace, where the reader wants a key or the
+    // closing brace: each member read is followed by the brace, or by a
+    // comma and the next key's quote, where the reader goes on.
+    void readFirstMembers(Frame& object) {
+        const size_t untaken = 1;
+        for (;;) {
+            m_stream.Ensure(kMemberLookahead);
+            const char* const p = m_stream.Cursor() + untaken;
+            const char* const end = m_stream.End();
+            std::string_view key;
+            JsonValue value;
+            const char* const r = memberEnd(p, end, key, value);
+            if (r == nullptr) {
+                return;
+            }
+            const char* next = r;
+            if (*r == ',') {
+                next = skipBlanks(r + 1, end);
+                if (next == end || *next != '"') {
+                    return;
+                }
+            }
+            addMember(object, key, std::move(value));
+            m_stream.Skip(static_cast<size_t>(next - p));
+            if (*r == '}') {
+                return;
+            }
+        }
+    }
+
+    // After a member's value, where the reader wants a comma or the closing
+    // brace: reads `, member` pairs and leaves the stream on the comma or
+    // brace after the last.
+    void readMoreMembers(Frame& object, size_t untaken) {
+        for (;;) {
+            m_stream.Ensure(kMemberLookahead);
+            const char* const p = m_stream.Cursor() + untaken;
+            const char* const end = m_stream.End();
+            const char* const q = skipBlanks(p, end);
+            if (q == end || *q != ',') {
+                return;
+            }
+            std::string_view key;
+            JsonValue value;
+            const char* const r = memberEnd(q + 1, end, key, value);
+            if (r == nullptr) {
+                return;
+            }
+            addMember(object, key, std::move(value));
+            m_stream.Skip(static_cast<size_t>(r - p));
+            if (*r == '}') {
+                return;
+            }
+        }
+    }
+
+    void addMember(Frame& object, std::string_view key, JsonValue&& value) {
+        ++object.count;
+        m_members.emplace_back(m_keys.Intern(key), std::move(value));
+    }
+
+    // Reads a plain member at p (after blanks) and the blanks after it; gives
+    // where the comma or closing brace that follows it is, or null.
+    const char* memberEnd(const char* p, const char* end, std::string_view& key,
+                          JsonValue& value) const {
+        if (m_frames.back().count >= m_limits.maxElements) {
+            return nullptr;
+        }
+        const char* q = plainMember(skipBlanks(p, end), end, key, value);
+        if (q == nullptr) {
+            return nullptr;
+        }
+        q = skipBlanks(q, end);
+        return q != end && (*q == ',' || *q == '}') ? q : nullptr;
+    }
+
+    // `"key": value` at p, the key printable ASCII without escapes, the
+    // value a plain string, an exactly read number or a literal; gives the
+    // end of the value's text, or null for anything else.
+    const char* plainMember(const char* p, const char* end, std::string_view& key,
+                            JsonValue& value) const {
+        if (p == end || *p != '"') {
+            return nullptr;
+        }
+        const char* q = p + 1;
+        while (q < end && kPlainText[static_cast<unsigned char>(*q)]) {
+            ++q;
+        }
+        if (q == end || *q != '"') {
+            return nullptr;
+        }
+        key = std::string_view(p + 1, static_cast<size_t>(q - p - 1));
+        q = skipBlanks(q + 1, end);
+        if (q == end || *q != ':') {
+            return nullptr;
+        }
+        return plainScalar(skipBlanks(q + 1, end), end, value);
+    }
+
+    static const char* skipBlanks(const char* p, const char* end) { return skipBlankRun(p, end); }
+
+    const char* plainScalar(const char* p, const char* end, JsonValue& value) const {
+        if (p == end) {
+            return nullptr;
+        }
+        if (*p == '"') {
+            value.type = JsonValue::Type::String;
+            return plainText(p, end, value.Text());
+        }
+        if (*p == '-' || isDigit(*p)) {
+            const ScannedNumber n = scanNumber(p, end);
+            if (n.length == 0 || !n.exact) {
+                return nullptr;
+            }
+            // As RawNumber reads them.
+            if (n.integer) {
+                value.type = JsonValue::Type::Integer;
+                value.integer = static_cast<int64_t>(n.value);
+            } else {
+                value.type = JsonValue::Type::Double;
+                value.number = n.value;
+            }
+            return p + n.length;
+        }
+        if (const char* after = literal(p, end, "true")) {
+            value.type = JsonValue::Type::Bool;
+            value.boolean = true;
+            return after;
+        }
+        if (const char* after = literal(p, end, "false")) {
+            value.type = JsonValue::Type::Bool;
+            return after;
+        }
+        if (const char* after = literal(p, end, "null")) {
+            return after;
+        }
+        return nullptr;
+    }
+
+    // The end of `word` when the text at p starts with it, or null.
+    template <size_t N>
+    static const char* literal(const char* p, const char* end, const char (&word)[N]) {
+        constexpr size_t length = N - 1;
+        return static_cast<size_t>(end - p) >= length && std::memcmp(p, word, length) == 0
+                   ? p + length
+                   : nullptr;
+    }
+
+    // The string at p decoded into `text` when it is printable ASCII with
+    // only single-character escapes (a \u escape or any other byte is left
+    // to the reader, which validates UTF-8 and pairs surrogates) and within
+    // the length limit; gives the end of its text, or null.
+    const char* plainText(const char* p, const char* end, std::string& text) const {
+        // The length first, then the text in place: notes of kilobytes
+        // with an escape a line are not copied piece by piece.
+        size_t length = 0;
+        const char* q = p + 1;
+        for (; q < end && *q != '"'; ++q, ++length) {
+            if (!kPlainText[static_cast<unsigned char>(*q)]) {
+                if (*q != '\\' || q + 1 == end || unescape(q[1]) == '\0') {
+                    return nullptr;
+                }
+                ++q;
+            }
+        }
+        if (q == end || length > m_limits.maxStringLength) {
+            return nullptr;
+        }
+        text.resize(length);
+        char* out = text.data();
+        for (const char* r = p + 1; r < q; ++r) {
+            *out++ = *r == '\\' ? unescape(*++r) : *r;
+        }
+        return q + 1;
+    }
+
+    static char unescape(char c) {
+        switch (c) {
+        case '"':
+        case '\\':
+        case '/':
+            return c;
+        case 'b':
+            return '\b';
+        case 'f':
+            return '\f';
+        case 'n':
+            return '\n';
+        case 'r':
+            return '\r';
+        case 't':
+            return '\t';
+        default:
+            return '\0';
+        }
+    }
+
+    // Long strings (a sample's acquisition record runs to kilobytes) are
+    // read here too, so the window is generous.
+    static constexpr size_t kMemberLookahead = 16 << 10;
     static constexpr size_t kLongestFastNumber = 64;
     static constexpr size_t kLookahead = 256;
 
@@ -670,7 +931,8 @@ private:
         array.start = start;
     }
 
-    bool place(JsonValue&& v) {
+    // `untaken`: the reader has yet to take the closing bracket of `v`.
+    bool place(JsonValue&& v, size_t untaken = 0) {
         if (m_frames.empty()) {
             if (m_haveRoot) {
                 return false;
@@ -682,6 +944,7 @@ private:
         Frame& top = m_frames.back();
         if (top.type == JsonValue::Type::Object) {
             m_members.back().value = std::move(v);
+            readMoreMembers(top, untaken);
             return true;
         }
         if (top.type == JsonValue::Type::Numbers) {
@@ -732,7 +995,7 @@ private:
             takeFrom(m_numbers, f.start, v.Numbers());
             v.numbersAreIntegers = f.integers;
         }
-        return place(std::move(v));
+        return place(std::move(v), 1);
     }
 
     bool fail(std::string message) {

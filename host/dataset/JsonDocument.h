@@ -5,6 +5,7 @@
 // cap or the JSON grammar gives a message with its line, column and path.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -86,9 +87,16 @@ private:
 };
 
 // Member names, each kept once for the whole document: a dataset file
-// repeats a few dozen keys hundreds of thousands of times.
+// repeats a few dozen keys hundreds of thousands of times, so the last key
+// seen of each length and first and last character is tried before the
+// set is searched.
 class JsonKeys {
 public:
+    JsonKeys() = default;
+    // The recent keys point into this object's own set.
+    JsonKeys(const JsonKeys&) = delete;
+    JsonKeys& operator=(const JsonKeys&) = delete;
+
     // The kept copy of `key`; its text is terminated, so data() is a C string.
     std::string_view Intern(std::string_view key);
 
@@ -97,7 +105,11 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
+    static constexpr size_t kRecentSlots = 256;
+    static size_t slotOf(std::string_view key);
+
     std::unordered_set<std::string, Hash, std::equal_to<>> m_keys;
+    std::array<std::string_view, kRecentSlots> m_recent{};
 };
 
 struct JsonMember {

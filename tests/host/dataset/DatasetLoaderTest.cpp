@@ -46,6 +46,8 @@ TEST(DatasetLoader, RefusesBadFilesWithPathAndProblem) {
          R"($.groups[0].samples[0]: missing required key "rawFile")"},
         {"unknown key", withGroup(okGroup + R"({"id":2,"rawFile":"a","tpye":1}]})"),
          R"($.groups[0].samples[0]: unknown key "tpye")"},
+        {"repeated key", withGroup(okGroup + R"({"id":2,"rawFile":"a","type":1,"type":2}]})"),
+         R"($.groups[0].samples[0]: key "type" appears twice)"},
         {"dangling method", withGroup(R"({"id":1,"method":9,"samples":[]})"),
          "$.groups[0].method: method 9 is not in the file"},
         {"dangling compound",

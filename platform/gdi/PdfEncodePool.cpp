@@ -4,13 +4,11 @@
 
 namespace qr::gdi {
 
-PdfEncodePool::PdfEncodePool(int workers) {
-    const int count =
-        workers > 0 ? workers : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    m_threads.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        m_threads.emplace_back([this] { run(); });
-    }
+PdfEncodePool::PdfEncodePool(int workers)
+    : m_maxWorkers(workers > 0
+                       ? workers
+                       : std::max(1, static_cast<int>(std::thread::hardware_concurrency()))) {
+    m_threads.reserve(static_cast<size_t>(m_maxWorkers));
 }
 
 PdfEncodePool::~PdfEncodePool() {
@@ -24,12 +22,16 @@ PdfEncodePool::~PdfEncodePool() {
     }
 }
 
-std::future<std::string> PdfEncodePool::Submit(std::function<std::string()> task) {
-    std::packaged_task<std::string()> packaged(std::move(task));
-    std::future<std::string> result = packaged.get_future();
+std::future<std::string> PdfEncodePool::Submit(std::function<std::string()> work) {
+    Task task{std::move(work), {}};
+    std::future<std::string> result = task.result.get_future();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_tasks.push_back(std::move(packaged));
+        m_tasks.push_back(std::move(task));
+        if (m_tasks.size() > static_cast<size_t>(m_idle) &&
+            m_threads.size() < static_cast<size_t>(m_maxWorkers)) {
+            m_threads.emplace_back([this] { run(); });
+        }
     }
     m_wake.notify_one();
     return result;
@@ -37,10 +39,12 @@ std::future<std::string> PdfEncodePool::Submit(std::function<std::string()> task
 
 void PdfEncodePool::run() {
     for (;;) {
-        std::packaged_task<std::string()> task;
+        Task task;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
+            ++m_idle;
             m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+            --m_idle;
             // Tasks still queued run before the pool stops: their futures
             // are waited on.
             if (m_tasks.empty()) {
@@ -49,7 +53,11 @@ void PdfEncodePool::run() {
             task = std::move(m_tasks.front());
             m_tasks.pop_front();
         }
-        task();
+        try {
+            task.result.set_value(task.work());
+        } catch (...) {
+            task.result.set_exception(std::current_exception());
+        }
     }
 }
 

@@ -224,6 +224,32 @@ TEST(NativePdf, FontMapsNameEveryGlyphOnce) {
     EXPECT_NE(subset.Tag(), qr::gdi::PdfFontSubset(*face).Tag());
 }
 
+TEST(NativePdf, FontMapsListManyGlyphsInOrderInBlocksOfAHundred) {
+    std::string error;
+    const qr::gdi::FontFace* face = qr::gdi::ResolveFontFace(MakeLogFont(-12, "Arial"), error);
+    ASSERT_NE(face, nullptr) << error;
+    qr::gdi::PdfFontSubset subset(*face);
+    // 250 glyphs, used from the highest id down.
+    for (std::uint32_t glyph = 300; glyph > 50; --glyph) {
+        subset.Use(glyph, 0x100 + glyph, 2048);
+    }
+    EXPECT_EQ(subset.GlyphCount(), 250u);
+    const std::string map = subset.ToUnicode();
+    std::vector<int> blocks;
+    for (size_t at = map.find(" beginbfchar"); at != std::string::npos;
+         at = map.find(" beginbfchar", at + 1)) {
+        blocks.push_back(std::stoi(map.substr(map.rfind('\n', at) + 1)));
+    }
+    EXPECT_EQ(blocks, (std::vector<int>{100, 100, 50})) << map;
+    EXPECT_LT(map.find("<0033> <0133>"), map.find("<0034> <0134>"));
+    EXPECT_LT(map.find("<0096> <0196>"), map.find("<0097> <0197>")) << "across a block's end";
+    EXPECT_NE(map.find("<012C> <022C>\nendbfchar"), std::string::npos);
+    // One run of consecutive glyphs: one list of 250 widths of a whole em.
+    const std::string widths = subset.Widths();
+    EXPECT_EQ(widths.rfind("[51 [1000 ", 0), 0u) << widths;
+    EXPECT_EQ(widths.find('[', 5), std::string::npos) << widths;
+}
+
 TEST(NativePdf, StateLeftInsideAClipIsWrittenAgainAfterIt) {
     const double identity[6] = {1, 0, 0, 1, 0, 0};
     qr::gdi::PdfPageWriter page(identity, 1);

@@ -39,7 +39,7 @@ cmake --build "$BUILD" --target bench_report >/dev/null
 gcc -O2 -Wall -Wextra -o "$OUT/qreport" "$PEERS/cairo/qreport.c" \
     $(pkg-config --cflags --libs cairo) -lm
 
-median() { sort -g | awk '{a[NR]=$1} END{ if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2 }'; }
+median() { sort -g | awk '{a[NR]=$1} END{ printf "%.3f\n", NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2 }'; }
 
 # Generates a dataset and format into folder $1 (the remaining arguments are
 # bench_report's), printing once with the first engine.
@@ -105,7 +105,7 @@ for engine in $ENGINES; do
     echo "$engine PDF: wall $(awk '{print $1}' "$t" | median) s," \
          "load $(awk '{print $3}' "$t" | median) s, print $(awk '{print $4}' "$t" | median) s," \
          "peak $(awk '{printf "%.1f\n", $2/1024}' "$t" | median) MiB;" \
-         "against the faster floor: median $(median < "$WORK/ratio.$engine")x over $RUNS rounds"
+         "against the faster floor: median $(median < "$WORK/ratio.$engine" | cut -c1-4)x over $RUNS rounds"
 done
 
 if [ "$AUDIT" -eq 0 ] && [ "$PEAK_SAMPLES" -gt 0 ]; then

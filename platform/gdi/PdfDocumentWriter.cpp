@@ -103,6 +103,11 @@ void PdfDocumentWriter::AddPage(double width, double height, std::string content
     auto stream = m_pool->Submit([content = std::move(content)] { return DeflateBytes(content); });
     m_pages.push_back(Page{width, height, std::move(stream)});
     collectReady();
+    // Pages are drawn faster than few workers compress them: a bounded
+    // number wait, so memory does not grow with the pages waiting.
+    while (PageCount() - m_collected > 2 * m_pool->Workers()) {
+        collect(m_collected++);
+    }
 }
 
 void PdfDocumentWriter::append(std::string_view bytes) {

@@ -27,6 +27,7 @@ public:
     PdfFontSubset& Font(int font) { return *m_fonts[static_cast<size_t>(font)]; }
 
     // A page of width x height points; its stream is compressed meanwhile.
+    // Waits while twice as many pages as there are workers wait for one.
     void AddPage(double width, double height, std::string content);
     int PageCount() const { return static_cast<int>(m_pages.size()); }
     // A bookmark of page (0 the first) at level (0 the top), under the last

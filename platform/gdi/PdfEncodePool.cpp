@@ -28,7 +28,9 @@ std::future<std::string> PdfEncodePool::Submit(std::function<std::string()> work
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_tasks.push_back(std::move(task));
-        if (m_tasks.size() > static_cast<size_t>(m_idle) &&
+        // A worker more only when more tasks wait than there are workers:
+        // each holds a compressor (650 KiB) and memory of its own.
+        if (m_tasks.size() > std::max(m_threads.size(), static_cast<size_t>(m_idle)) &&
             m_threads.size() < static_cast<size_t>(m_maxWorkers)) {
             m_threads.emplace_back([this] { run(); });
         }

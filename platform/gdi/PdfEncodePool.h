@@ -16,9 +16,10 @@ namespace qr::gdi {
 
 class PdfEncodePool {
 public:
-    // workers <= 0: one per core. Workers start as tasks wait for one, up
-    // to that number: when the pages are drawn slower than they are
-    // compressed, a few do all the work, and the rest never hold memory.
+    // workers <= 0: one per core. Workers start as tasks wait, up to that
+    // number, a new one when more tasks wait than there are workers: when
+    // the pages are drawn slower than they are compressed, a few do all
+    // the work, and the rest never hold memory.
     explicit PdfEncodePool(int workers);
     ~PdfEncodePool();
     PdfEncodePool(const PdfEncodePool&) = delete;

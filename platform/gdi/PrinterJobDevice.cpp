@@ -526,12 +526,18 @@ void PrinterJobDevice::DrawGlyphs(const SizedFont& font, int x, int baseline, st
     // cairo keeps glyphs within ten font sizes of the clip's extents.
     const double margin = 10 * font.Em() * m_unitPoints;
     m_glyphIds.clear();
+    // A run is straight and the kept area a box, so the glyphs kept are one
+    // stretch of the run: when its first and last are kept, all are.
+    double last = x;
+    for (size_t i = 0; i + 1 < m_glyphInfos.size(); ++i) {
+        last += m_glyphInfos[i]->exactAdvance;
+    }
+    const bool all = glyphKept(x, baseline, margin) && glyphKept(last, baseline, margin);
     double pen = x;
     double first = x;
     for (size_t i = 0; i < m_codePoints.size(); ++i) {
         const GlyphInfo& g = *m_glyphInfos[i];
-        // A run is straight, so the glyphs kept are one stretch of it.
-        if (glyphKept(pen, baseline, margin)) {
+        if (all || glyphKept(pen, baseline, margin)) {
             if (m_glyphIds.empty()) {
                 first = pen;
             }

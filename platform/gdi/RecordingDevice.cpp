@@ -75,8 +75,15 @@ namespace {
 
 // Commands are stored compactly: every field and point coordinate as a
 // variable-length number (seven bits a byte, signed ones zigzagged), points
-// as steps from the point before, so a page of table text and grid lines
-// takes a third of the bytes fixed-width fields would.
+// as steps from the point before, and a command whose fields are all zero
+// (a table cell's "no clip") as its operation byte alone, flagged, so a
+// page of table text and grid lines takes a third of the bytes fixed-width
+// fields would.
+constexpr std::uint8_t kZeroFields = 0x80;
+#define X(name, tail, fields) +1
+static_assert(0 QR_RECORDED_COMMANDS(X) <= kZeroFields, "the flag is an operation byte's top bit");
+#undef X
+
 class Writer {
 public:
     explicit Writer(RecordedPageData& data) : m_data(data) {}
@@ -109,14 +116,25 @@ public:
 private:
     template <typename Cmd>
     void head(const Cmd& cmd) {
-        m_data.bytes.push_back(static_cast<std::uint8_t>(Cmd::kOp));
-        fields(cmd);
+        const bool zero = allZero(cmd);
+        m_data.bytes.push_back(static_cast<std::uint8_t>(Cmd::kOp) | (zero ? kZeroFields : 0));
+        if (!zero) {
+            fields(cmd);
+        }
         ++m_data.commands;
     }
 #define F(type, field) number(cmd.field);
 #define X(name, tail, fieldList)                                                                   \
     void fields(const name##Cmd& cmd) {                                                            \
         fieldList                                                                                  \
+    }
+    QR_RECORDED_COMMANDS(X)
+#undef X
+#undef F
+#define F(type, field) &&cmd.field == 0
+#define X(name, tail, fieldList)                                                                   \
+    static bool allZero(const name##Cmd& cmd) {                                                    \
+        return true fieldList;                                                                     \
     }
     QR_RECORDED_COMMANDS(X)
 #undef X
@@ -139,11 +157,19 @@ class Reader {
 public:
     explicit Reader(const RecordedPageData& data) : m_data(data) {}
     bool AtEnd() const { return m_at >= m_data.bytes.size(); }
-    Op NextOp() { return static_cast<Op>(m_data.bytes[m_at++]); }
+    Op NextOp() {
+        const std::uint8_t op = m_data.bytes[m_at++];
+        m_zeroFields = (op & kZeroFields) != 0;
+        return static_cast<Op>(op & ~kZeroFields);
+    }
 
 #define F(type, field) number(cmd.field);
 #define X(name, tail, fieldList)                                                                   \
     void Get(name##Cmd& cmd) {                                                                     \
+        if (m_zeroFields) {                                                                        \
+            cmd = name##Cmd{};                                                                     \
+            return;                                                                                \
+        }                                                                                          \
         fieldList                                                                                  \
     }
     QR_RECORDED_COMMANDS(X)
@@ -194,6 +220,7 @@ private:
 
     const RecordedPageData& m_data;
     size_t m_at = 0;
+    bool m_zeroFields = false; // the command read holds no fields
     std::vector<POINT> m_points;
 };
 

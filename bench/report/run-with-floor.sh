@@ -39,7 +39,11 @@ cmake --build "$BUILD" --target bench_report >/dev/null
 gcc -O2 -Wall -Wextra -o "$OUT/qreport" "$PEERS/cairo/qreport.c" \
     $(pkg-config --cflags --libs cairo) -lm
 
-median() { sort -g | awk '{a[NR]=$1} END{ printf "%.3f\n", NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2 }'; }
+# The median of the numbers read, with $1 (default 3) decimals.
+median() {
+    sort -g | awk -v d="${1:-3}" '{a[NR]=$1} END{
+        printf "%." d "f\n", NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2 }'
+}
 
 # Generates a dataset and format into folder $1 (the remaining arguments are
 # bench_report's), printing once with the first engine.
@@ -97,15 +101,15 @@ for engine in $ENGINES; do
     }'
 done
 for text in toy glyphs; do
-    echo "floor ($text): wall $(awk '{print $1}' "$WORK/round.$text" | median) s," \
-         "peak $(awk '{printf "%.1f\n", $2/1024}' "$WORK/round.$text" | median) MiB"
+    echo "floor ($text): wall $(awk '{print $1}' "$WORK/round.$text" | median 2) s," \
+         "peak $(awk '{print $2/1024}' "$WORK/round.$text" | median 1) MiB"
 done
 for engine in $ENGINES; do
     t="$WORK/round.$engine"
-    echo "$engine PDF: wall $(awk '{print $1}' "$t" | median) s," \
+    echo "$engine PDF: wall $(awk '{print $1}' "$t" | median 2) s," \
          "load $(awk '{print $3}' "$t" | median) s, print $(awk '{print $4}' "$t" | median) s," \
-         "peak $(awk '{printf "%.1f\n", $2/1024}' "$t" | median) MiB;" \
-         "against the faster floor: median $(median < "$WORK/ratio.$engine" | cut -c1-4)x over $RUNS rounds"
+         "peak $(awk '{print $2/1024}' "$t" | median 1) MiB;" \
+         "against the faster floor: median $(median 2 < "$WORK/ratio.$engine")x over $RUNS rounds"
 done
 
 if [ "$AUDIT" -eq 0 ] && [ "$PEAK_SAMPLES" -gt 0 ]; then
@@ -115,7 +119,7 @@ if [ "$AUDIT" -eq 0 ] && [ "$PEAK_SAMPLES" -gt 0 ]; then
             report "$WORK/peak" "$engine" "$WORK/peak.$engine"
         done
         echo "$engine PDF, $((PEAK_SAMPLES * COMPOUNDS)) rows: peak" \
-             "$(awk '{printf "%.1f\n", $2/1024}' "$WORK/peak.$engine" | median) MiB," \
-             "wall $(awk '{print $1}' "$WORK/peak.$engine" | median) s"
+             "$(awk '{print $2/1024}' "$WORK/peak.$engine" | median 1) MiB," \
+             "wall $(awk '{print $1}' "$WORK/peak.$engine" | median 2) s"
     done
 fi

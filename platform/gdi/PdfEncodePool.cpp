@@ -1,6 +1,7 @@
 #include "platform/gdi/PdfEncodePool.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace qr::gdi {
 
@@ -25,6 +26,7 @@ PdfEncodePool::~PdfEncodePool() {
 std::future<std::string> PdfEncodePool::Submit(std::function<std::string()> work) {
     Task task{std::move(work), {}};
     std::future<std::string> result = task.result.get_future();
+    bool here = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_tasks.push_back(std::move(task));
@@ -32,11 +34,37 @@ std::future<std::string> PdfEncodePool::Submit(std::function<std::string()> work
         // each holds a compressor (650 KiB) and memory of its own.
         if (m_tasks.size() > std::max(m_threads.size(), static_cast<size_t>(m_idle)) &&
             m_threads.size() < static_cast<size_t>(m_maxWorkers)) {
-            m_threads.emplace_back([this] { run(); });
+            try {
+                m_threads.emplace_back([this] { run(); });
+            } catch (const std::system_error&) {
+                // No thread to be had: the workers there are go on alone.
+            }
+        }
+        // With none at all the task runs here, so its future is kept.
+        here = m_threads.empty();
+        if (here) {
+            task = std::move(m_tasks.back());
+            m_tasks.pop_back();
         }
     }
-    m_wake.notify_one();
+    if (here) {
+        perform(task);
+    } else {
+        m_wake.notify_one();
+    }
     return result;
+}
+
+void PdfEncodePool::perform(Task& task) {
+    try {
+        std::string bytes = task.work();
+        // The work (a page's stream) is gone before anyone sees the result.
+        task.work = nullptr;
+        task.result.set_value(std::move(bytes));
+    } catch (...) {
+        task.work = nullptr;
+        task.result.set_exception(std::current_exception());
+    }
 }
 
 void PdfEncodePool::run() {
@@ -55,11 +83,7 @@ void PdfEncodePool::run() {
             task = std::move(m_tasks.front());
             m_tasks.pop_front();
         }
-        try {
-            task.result.set_value(task.work());
-        } catch (...) {
-            task.result.set_exception(std::current_exception());
-        }
+        perform(task);
     }
 }
 

@@ -40,6 +40,8 @@ private:
         std::function<std::string()> work;
         std::promise<std::string> result;
     };
+    static void perform(Task& task);
+
     std::deque<Task> m_tasks;
     bool m_stopping = false;
     int m_maxWorkers = 1;

@@ -3,6 +3,7 @@
 // whatever the number of workers, and its pieces (numbers, font maps).
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/PdfDocumentWriter.h"
+#include "platform/gdi/PdfEncodePool.h"
 #include "platform/gdi/PdfFontSubset.h"
 #include "platform/gdi/PdfNumbers.h"
 #include "platform/gdi/PdfPageWriter.h"
@@ -10,7 +11,9 @@
 #include "tests/support/PageComparison.h"
 #include "tests/support/TestSupport.h"
 
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -248,6 +251,24 @@ TEST(NativePdf, FontMapsListManyGlyphsInOrderInBlocksOfAHundred) {
     const std::string widths = subset.Widths();
     EXPECT_EQ(widths.rfind("[51 [1000 ", 0), 0u) << widths;
     EXPECT_EQ(widths.find('[', 5), std::string::npos) << widths;
+}
+
+TEST(NativePdf, PoolResultsComeInOrderAndTheirWorkIsGoneOnceTheyAreReady) {
+    for (const int workers : {1, 3}) {
+        qr::gdi::PdfEncodePool pool(workers);
+        std::vector<std::future<std::string>> results;
+        std::vector<std::weak_ptr<std::string>> pages;
+        for (int i = 0; i < 200; ++i) {
+            auto page = std::make_shared<std::string>(1000 + i, 'x');
+            pages.push_back(page);
+            results.push_back(pool.Submit([page] { return std::to_string(page->size()); }));
+        }
+        for (int i = 0; i < 200; ++i) {
+            results[size_t(i)].wait();
+            EXPECT_TRUE(pages[size_t(i)].expired()) << "task " << i << " still holds its page";
+            EXPECT_EQ(results[size_t(i)].get(), std::to_string(1000 + i));
+        }
+    }
 }
 
 TEST(NativePdf, StateLeftInsideAClipIsWrittenAgainAfterIt) {

@@ -56,10 +56,6 @@ void appendUtf16(std::string& out, std::uint32_t codePoint) {
 
 } // namespace
 
-void PdfFontSubset::Use(std::uint32_t glyph, std::uint32_t codePoint, int advanceUnits) {
-    m_glyphs.try_emplace(glyph, GlyphUse{codePoint, advanceUnits});
-}
-
 bool PdfFontSubset::Subset(std::string& program, Box& box, std::string& error) const {
     const HbBlob blob(hb_blob_create_from_file_or_fail(m_face.File().c_str()));
     if (!blob) {
@@ -74,9 +70,7 @@ bool PdfFontSubset::Subset(std::string& program, Box& box, std::string& error) c
         return false;
     }
     hb_set_t* glyphs = hb_subset_input_glyph_set(input.get());
-    for (const auto& [glyph, use] : m_glyphs) {
-        hb_set_add(glyphs, glyph);
-    }
+    forEachUsed([&](std::uint32_t glyph, const GlyphUse&) { hb_set_add(glyphs, glyph); });
     // Page streams name glyphs by their ids in the whole font.
     hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS);
     const HbFace subset(hb_subset_or_fail(face.get(), input.get()));
@@ -94,11 +88,11 @@ bool PdfFontSubset::Subset(std::string& program, Box& box, std::string& error) c
 std::string PdfFontSubset::Tag() const {
     // FNV-1a over the glyph ids: the same glyphs give the same name.
     std::uint32_t hash = 2166136261u;
-    for (const auto& entry : m_glyphs) {
+    forEachUsed([&](std::uint32_t glyph, const GlyphUse&) {
         for (int shift = 0; shift < 32; shift += 8) {
-            hash = (hash ^ ((entry.first >> shift) & 0xFF)) * 16777619u;
+            hash = (hash ^ ((glyph >> shift) & 0xFF)) * 16777619u;
         }
-    }
+    });
     std::string tag(6, 'A');
     for (char& c : tag) {
         c = static_cast<char>('A' + hash % 26);
@@ -111,7 +105,7 @@ std::string PdfFontSubset::Widths() const {
     std::string out = "[";
     std::uint32_t next = 0;
     bool open = false;
-    for (const auto& [glyph, use] : m_glyphs) {
+    forEachUsed([&](std::uint32_t glyph, const GlyphUse& use) {
         if (!open || glyph != next) {
             out += open ? "] " : "";
             AppendNumber(out, glyph);
@@ -124,7 +118,7 @@ std::string PdfFontSubset::Widths() const {
         // glyphs, and text extraction spaces the words, as in cairo's files.
         AppendNumber(out, static_cast<long long>(use.advance * 1000.0 / m_face.UnitsPerEm()));
         next = glyph + 1;
-    }
+    });
     out += open ? "]]" : "]";
     return out;
 }
@@ -135,19 +129,22 @@ std::string PdfFontSubset::ToUnicode() const {
                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     // A bfchar block holds at most 100 entries.
-    auto it = m_glyphs.begin();
-    while (it != m_glyphs.end()) {
-        std::string block;
-        int count = 0;
-        for (; it != m_glyphs.end() && count < 100; ++it, ++count) {
-            block += '<';
-            appendHex4(block, it->first);
-            block += "> <";
-            appendUtf16(block, it->second.codePoint);
-            block += ">\n";
+    std::string block;
+    size_t count = 0;
+    size_t written = 0;
+    forEachUsed([&](std::uint32_t glyph, const GlyphUse& use) {
+        block += '<';
+        appendHex4(block, glyph);
+        block += "> <";
+        appendUtf16(block, use.codePoint);
+        block += ">\n";
+        ++written;
+        if (++count == 100 || written == m_used) {
+            out += std::to_string(count) + " beginbfchar\n" + block + "endbfchar\n";
+            block.clear();
+            count = 0;
         }
-        out += std::to_string(count) + " beginbfchar\n" + block + "endbfchar\n";
-    }
+    });
     out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     return out;
 }

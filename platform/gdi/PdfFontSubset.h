@@ -7,8 +7,8 @@
 #include "platform/gdi/FontEngine.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <vector>
 
 namespace qr::gdi {
 
@@ -17,9 +17,20 @@ public:
     explicit PdfFontSubset(const FontFace& face) : m_face(face) {}
 
     const FontFace& Face() const { return m_face; }
+    size_t GlyphCount() const { return m_used; }
     // Marks a glyph as used, drawn for codePoint; the first code point a
-    // glyph is drawn for is the one text extraction gives.
-    void Use(std::uint32_t glyph, std::uint32_t codePoint, int advanceUnits);
+    // glyph is drawn for is the one text extraction gives. Called for every
+    // glyph drawn, so a table indexed by glyph id rather than a search.
+    void Use(std::uint32_t glyph, std::uint32_t codePoint, int advanceUnits) {
+        if (glyph >= m_glyphs.size()) {
+            m_glyphs.resize(glyph + 1);
+        }
+        GlyphUse& use = m_glyphs[glyph];
+        if (!use.used) {
+            use = GlyphUse{codePoint, advanceUnits, true};
+            ++m_used;
+        }
+    }
 
     // The font's bounding box in thousandths of an em: x0, y0, x1, y1.
     struct Box {
@@ -37,11 +48,23 @@ public:
 
 private:
     struct GlyphUse {
-        std::uint32_t codePoint;
-        int advance;
+        std::uint32_t codePoint = 0;
+        int advance = 0;
+        bool used = false;
     };
+    // Calls visit(glyph, use) for each used glyph in glyph id order.
+    template <typename Visit>
+    void forEachUsed(Visit visit) const {
+        for (std::uint32_t glyph = 0; glyph < m_glyphs.size(); ++glyph) {
+            if (m_glyphs[glyph].used) {
+                visit(glyph, m_glyphs[glyph]);
+            }
+        }
+    }
+
     const FontFace& m_face;
-    std::map<std::uint32_t, GlyphUse> m_glyphs;
+    std::vector<GlyphUse> m_glyphs; // by glyph id
+    size_t m_used = 0;
 };
 
 } // namespace qr::gdi

@@ -15,6 +15,13 @@ inline void AppendNumber(std::string& out, double value) {
         return;
     }
     char text[48];
+    // Whole numbers (most device positions) as integers: the same text,
+    // without the floating-point conversion.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        const auto result = std::to_chars(text, text + sizeof text, static_cast<long long>(value));
+        out.append(text, result.ptr);
+        return;
+    }
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
     out.append(text, result.ptr);
 }

@@ -192,11 +192,14 @@ void PdfPageWriter::Glyphs(int font, int em, double x, int baseline,
     point(x, baseline, "Tm");
     m_out += '<';
     static const char kHex[] = "0123456789ABCDEF";
+    const size_t at = m_out.size();
+    m_out.resize(at + 4 * glyphs.size());
+    char* hex = m_out.data() + at;
     for (const std::uint16_t g : glyphs) {
-        m_out += kHex[g >> 12];
-        m_out += kHex[(g >> 8) & 15];
-        m_out += kHex[(g >> 4) & 15];
-        m_out += kHex[g & 15];
+        *hex++ = kHex[g >> 12];
+        *hex++ = kHex[(g >> 8) & 15];
+        *hex++ = kHex[(g >> 4) & 15];
+        *hex++ = kHex[g & 15];
     }
     m_out += ">Tj\n";
 }

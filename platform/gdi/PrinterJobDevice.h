@@ -56,11 +56,14 @@ private:
     // The page's device-to-PDF matrix and size in points (the queue's turn
     // included), as cairo's surface gets them.
     void pageGeometry(double (&matrix)[6], double& width, double& height) const;
-    // Whether a glyph whose origin is at (x, y) device units on a face of
-    // em units is drawn: as cairo does, glyphs far outside the clip are
-    // dropped, so text extraction reads the same characters.
-    bool glyphKept(double x, double y, int em) const;
-    // The native writer's whole file, before the finishing step.
+    // Whether a glyph whose origin is at (x, y) device units is drawn, margin
+    // the page points it may lie beyond the clip's extents: as cairo does,
+    // glyphs far outside the clip are dropped, so text extraction reads the
+    // same characters.
+    bool glyphKept(double x, double y, double margin) const;
+    // The extents glyphKept tests against, for the page and clip in force.
+    void keepGlyphsNear();
+    // The native writer's whole file (m_pdfPieces), before the finishing step.
     bool finishNative(std::string& error);
     bool fail(DWORD code, const std::string& message);
     // Asks resolveOutput, if set, about the document (m_path in and out).
@@ -97,7 +100,15 @@ private:
     double m_pageHeight = 0;
     bool m_nativeClipped = false;
     RECT m_nativeClip{};
+    // The clip's extents on the page in points, downwards (empty: nothing
+    // is drawn), and the points of one device unit.
+    double m_keepX0 = 0, m_keepY0 = 0, m_keepX1 = 0, m_keepY1 = 0;
+    bool m_keepNone = false;
+    double m_unitPoints = 0;
+    std::vector<const GlyphInfo*> m_glyphInfos;
     std::string m_pdfBytes;
+    // The native writer's file, in the pieces it was made in.
+    std::vector<std::string> m_pdfPieces;
     qr::pdf::DocumentInfo m_info;
     // The outline item last added at each level, the parents of the next.
     std::vector<int> m_outlineIds;

@@ -3,6 +3,7 @@
 // whatever the number of workers, and its pieces (numbers, font maps).
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/PdfDocumentWriter.h"
+#include "platform/gdi/PdfEncodePool.h"
 #include "platform/gdi/PdfFontSubset.h"
 #include "platform/gdi/PdfNumbers.h"
 #include "platform/gdi/PdfPageWriter.h"
@@ -10,7 +11,9 @@
 #include "tests/support/PageComparison.h"
 #include "tests/support/TestSupport.h"
 
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -222,6 +225,50 @@ TEST(NativePdf, FontMapsNameEveryGlyphOnce) {
     EXPECT_EQ(subset.Tag().find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos);
     EXPECT_EQ(subset.Tag().size(), 6u);
     EXPECT_NE(subset.Tag(), qr::gdi::PdfFontSubset(*face).Tag());
+}
+
+TEST(NativePdf, FontMapsListManyGlyphsInOrderInBlocksOfAHundred) {
+    std::string error;
+    const qr::gdi::FontFace* face = qr::gdi::ResolveFontFace(MakeLogFont(-12, "Arial"), error);
+    ASSERT_NE(face, nullptr) << error;
+    qr::gdi::PdfFontSubset subset(*face);
+    // 250 glyphs, used from the highest id down.
+    for (std::uint32_t glyph = 300; glyph > 50; --glyph) {
+        subset.Use(glyph, 0x100 + glyph, 2048);
+    }
+    EXPECT_EQ(subset.GlyphCount(), 250u);
+    const std::string map = subset.ToUnicode();
+    std::vector<int> blocks;
+    for (size_t at = map.find(" beginbfchar"); at != std::string::npos;
+         at = map.find(" beginbfchar", at + 1)) {
+        blocks.push_back(std::stoi(map.substr(map.rfind('\n', at) + 1)));
+    }
+    EXPECT_EQ(blocks, (std::vector<int>{100, 100, 50})) << map;
+    EXPECT_LT(map.find("<0033> <0133>"), map.find("<0034> <0134>"));
+    EXPECT_LT(map.find("<0096> <0196>"), map.find("<0097> <0197>")) << "across a block's end";
+    EXPECT_NE(map.find("<012C> <022C>\nendbfchar"), std::string::npos);
+    // One run of consecutive glyphs: one list of 250 widths of a whole em.
+    const std::string widths = subset.Widths();
+    EXPECT_EQ(widths.rfind("[51 [1000 ", 0), 0u) << widths;
+    EXPECT_EQ(widths.find('[', 5), std::string::npos) << widths;
+}
+
+TEST(NativePdf, PoolResultsComeInOrderAndTheirWorkIsGoneOnceTheyAreReady) {
+    for (const int workers : {1, 3}) {
+        qr::gdi::PdfEncodePool pool(workers);
+        std::vector<std::future<std::string>> results;
+        std::vector<std::weak_ptr<std::string>> pages;
+        for (int i = 0; i < 200; ++i) {
+            auto page = std::make_shared<std::string>(1000 + i, 'x');
+            pages.push_back(page);
+            results.push_back(pool.Submit([page] { return std::to_string(page->size()); }));
+        }
+        for (int i = 0; i < 200; ++i) {
+            results[size_t(i)].wait();
+            EXPECT_TRUE(pages[size_t(i)].expired()) << "task " << i << " still holds its page";
+            EXPECT_EQ(results[size_t(i)].get(), std::to_string(1000 + i));
+        }
+    }
 }
 
 TEST(NativePdf, StateLeftInsideAClipIsWrittenAgainAfterIt) {

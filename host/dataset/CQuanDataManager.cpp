@@ -241,8 +241,8 @@ int CQuanDataManager::GetCalibrationCompound(int calibrationID, const CString& n
 
 bool CQuanDataManager::GetSampleCompoundResponse(int sampleID, int compoundID, int groupID,
                                                  double& response) const {
-    CPeakData own;
-    if (!GetSampleCompoundPeak(sampleID, compoundID, groupID, PeakOwn, own)) {
+    const auto* own = FindSampleCompoundPeak(sampleID, compoundID, groupID, PeakOwn);
+    if (own == nullptr) {
         return false;
     }
     const auto* method = groupMethod(groupID);
@@ -250,7 +250,7 @@ bool CQuanDataManager::GetSampleCompoundResponse(int sampleID, int compoundID, i
     if (compound == nullptr) {
         return false;
     }
-    response = own.GetResponse();
+    response = own->Response();
     if (compound->istd.empty()) {
         return true;
     }
@@ -264,15 +264,16 @@ bool CQuanDataManager::GetSampleCompoundResponse(int sampleID, int compoundID, i
 
 bool CQuanDataManager::GetSampleCompoundISResponse(int sampleID, int compoundID, int groupID,
                                                    double& response) const {
-    CPeakData own, istd;
-    if (!GetSampleCompoundPeak(sampleID, compoundID, groupID, PeakOwn, own) ||
-        !GetSampleCompoundPeak(sampleID, compoundID, groupID, PeakInternalStandard, istd)) {
+    const auto* own = FindSampleCompoundPeak(sampleID, compoundID, groupID, PeakOwn);
+    const auto* istd =
+        own ? FindSampleCompoundPeak(sampleID, compoundID, groupID, PeakInternalStandard) : nullptr;
+    if (istd == nullptr) {
         return false;
     }
     // The ratio must be of like with like: a height-quantified analyte's
     // curve is built on internal-standard heights, whatever the standard's
     // own peak is quantified by.
-    response = own.GetRAH() == 1 ? istd.GetHeight() : istd.GetArea();
+    response = own->rah == 1 ? istd->height : istd->area;
     return true;
 }
 
@@ -298,27 +299,33 @@ int CQuanDataManager::AppendQCCaliPoints(int groupID, int compoundID,
 
 int CQuanDataManager::GetSampleCompoundPeak(int sampleID, int compoundID, int groupID, int which,
                                             CPeakData& out, int trace) const {
+    const auto* peak = FindSampleCompoundPeak(sampleID, compoundID, groupID, which, trace);
+    if (peak == nullptr) {
+        return 0;
+    }
+    out.Assign(*peak, sampleID);
+    return 1;
+}
+
+const qr::dataset::Peak* CQuanDataManager::FindSampleCompoundPeak(int sampleID, int compoundID,
+                                                                  int groupID, int which,
+                                                                  int trace) const {
     const auto* s = m_dataset ? m_dataset->FindSample(sampleID) : nullptr;
     if (s == nullptr || m_dataset->GroupOfSample(sampleID)->id != groupID) {
-        return 0;
+        return nullptr;
     }
     int wanted = compoundID;
     if (which == PeakInternalStandard) {
         const auto* method = groupMethod(groupID);
         const auto* c = method ? method->FindCompound(compoundID) : nullptr;
         if (c == nullptr || c->istd.empty()) {
-            return 0;
+            return nullptr;
         }
         wanted = c->istd.front();
     } else if (which != PeakOwn) {
-        return 0;
+        return nullptr;
     }
-    const auto* peak = s->FindPeak(wanted, trace);
-    if (peak == nullptr) {
-        return 0;
-    }
-    out.Assign(*peak, sampleID);
-    return 1;
+    return s->FindPeak(wanted, trace);
 }
 
 bool CQuanDataManager::GetReferenceSpectrum(int methodID, int compoundID,

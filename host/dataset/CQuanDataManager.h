@@ -65,6 +65,11 @@ public:
     int AppendQCCaliPoints(int groupID, int compoundID, CCalibrationData& data) const;
     int GetSampleCompoundPeak(int sampleID, int compoundID, int groupID, int which, CPeakData& out,
                               int trace = 0) const;
+    // The model's peak that GetSampleCompoundPeak copies out (a peak holds
+    // its PICS spectrum), for callers that read a few fields of many; null
+    // where that returns 0.
+    const qr::dataset::Peak* FindSampleCompoundPeak(int sampleID, int compoundID, int groupID,
+                                                    int which, int trace = 0) const;
     // The response a calibration reads for the peak: area or height, divided
     // by the internal standard's when the compound has one. False without it.
     bool GetSampleCompoundResponse(int sampleID, int compoundID, int groupID,

@@ -70,18 +70,14 @@ std::optional<PeakIntegration> IntegratePeak(const std::vector<double>& times,
 std::optional<double> SignalToNoise(double height, const std::vector<double>& times,
                                     const std::vector<double>& intensities, double noiseStart,
                                     double noiseEnd) {
-    std::vector<double> noise;
     const size_t n = std::min(times.size(), intensities.size());
-    for (size_t i = 0; i < n; ++i) {
-        if (times[i] >= noiseStart && times[i] <= noiseEnd) {
-            noise.push_back(intensities[i]);
-        }
-    }
-    const auto stats = ComputeReplicateStatistics(noise);
-    if (!stats.sd || *stats.sd == 0) {
+    const Spread noise = SpreadOf(
+        n, [&](size_t i) { return intensities[i]; },
+        [&](size_t i) { return times[i] >= noiseStart && times[i] <= noiseEnd; });
+    if (!noise.sd || *noise.sd == 0) {
         return std::nullopt;
     }
-    return height / *stats.sd;
+    return height / *noise.sd;
 }
 
 } // namespace qr::numerics

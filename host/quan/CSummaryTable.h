@@ -114,7 +114,7 @@ private:
     void applyColumns();
     std::vector<int> rowIDs() const;
     bool inSelection(int sample, int compound) const;
-    Values readValues(int sample, int compound);
+    Values readValues(int sample, int compound, bool signalToNoise);
     // The group's calibration of the compound; none when the compound has
     // no calibration (an internal standard, a dataset that only reports).
     const std::optional<CurveFacts>& curveFacts(int group, int compound);
@@ -124,7 +124,7 @@ private:
     // this expected concentration; none for other samples.
     std::optional<double> deviationLimit(int compound, int type, double expected,
                                          const std::optional<CurveFacts>& range) const;
-    void fillRow(int row, int sample, int compound);
+    void fillRow(int row, const Values& v);
 
     CQuanDataManager* m_pManager = nullptr;
     const CSamplesAndCompounds* m_pSelection = nullptr;

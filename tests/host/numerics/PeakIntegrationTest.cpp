@@ -1,7 +1,11 @@
 #include "host/numerics/PeakIntegration.h"
 
+#include "host/numerics/Statistics.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 namespace qr::numerics {
 namespace {
@@ -65,5 +69,64 @@ TEST(PeakIntegration, SignalToNoiseUsesTheNoiseSD) {
     EXPECT_FALSE(SignalToNoise(10, t, y, 4.5, 4.9));
 }
 
+// The sample SD of the finite values in two passes, summed in order: the
+// formula of docs/quantitation.md written out.
+std::optional<double> twoPassSD(const std::vector<double>& values) {
+    double sum = 0;
+    int n = 0;
+    for (double v : values) {
+        if (std::isfinite(v)) {
+            sum += v;
+            ++n;
+        }
+    }
+    if (n < 2) {
+        return std::nullopt;
+    }
+    const double mean = sum / n;
+    double squares = 0;
+    for (double v : values) {
+        if (std::isfinite(v)) {
+            squares += (v - mean) * (v - mean);
+        }
+    }
+    return std::sqrt(squares / (n - 1));
+}
+
+TEST(PeakIntegration, SignalToNoiseReadsTheStretchInPlaceToTheSameBits) {
+    // The noise SD is taken where the stretch lies, not from a copy; it must
+    // be the two-pass SD to the last bit, or printed S/N values would move.
+    // Large offsets and uneven noise make the summing order show.
+    std::vector<double> t, y;
+    for (int i = 0; i < 400; ++i) {
+        t.push_back(0.013 * i);
+        y.push_back(1e7 + 1e-3 * ((i * 7919) % 101) + (i % 3 == 0 ? 0.1 : -0.07));
+    }
+    y[17] = NAN;      // dropped points of a trace are left out,
+    y[23] = INFINITY; // as the statistics leave them out
+    t[40] = NAN;      // a time that lies in no stretch
+    struct Case {
+        double start, end;
+        size_t points; // of the intensities, when fewer than the times
+    };
+    const Case cases[] = {{0, 1.0, 400},   {0.5, 4.9, 400},  {-1, 9, 400},
+                          {1.3, 1.3, 400}, {2.0, 2.02, 400}, {0, 9, 60}};
+    for (const Case& c : cases) {
+        const std::vector<double> intensities(y.begin(), y.begin() + c.points);
+        std::vector<double> noise;
+        for (size_t i = 0; i < intensities.size(); ++i) {
+            if (t[i] >= c.start && t[i] <= c.end) {
+                noise.push_back(intensities[i]);
+            }
+        }
+        const std::optional<double> sd = twoPassSD(noise);
+        EXPECT_EQ(ComputeReplicateStatistics(noise).sd, sd) << c.start << " to " << c.end;
+        const auto ratio = SignalToNoise(500, t, intensities, c.start, c.end);
+        ASSERT_EQ(ratio.has_value(), sd.has_value() && *sd != 0) << c.start << " to " << c.end;
+        if (ratio) {
+            EXPECT_EQ(*ratio, 500 / *sd) << c.start << " to " << c.end;
+        }
+    }
+}
 } // namespace
 } // namespace qr::numerics

@@ -352,6 +352,45 @@ TEST(SummaryTableFlags, UnderTheDetectionLimitOnlyWithTLOD) {
     }
 }
 
+// The noise is read only for what shows it, and TLOD shows it even when the
+// S/N column is left out: the limit and flag are those of the full table.
+TEST(SummaryTableFlags, TheDetectionLimitNeedsNoSignalToNoiseColumn) {
+    CQuanDataManager manager;
+    manager.Attach(lowSignalDataset());
+    const auto read = [&](bool tlod, bool withColumn) {
+        CSummaryTable table;
+        table.SetDatasetManager(&manager);
+        if (!withColumn) {
+            CColumns defaults, columns;
+            CSummaryTable::GetDefaultColumns(defaults, true);
+            for (int i = 0; i < defaults.GetTotal(); ++i) {
+                CColumn column;
+                if (defaults.Get(i, column) && column.GetIdentifier() != Id::eColSignalToNoise) {
+                    columns.Add(column);
+                }
+            }
+            table.SetColumns(columns, -1, true, true);
+        }
+        table.SetCalculateUsingTLOD(tlod);
+        table.SetDisplayByCompound(true);
+        table.SetGroupID(1, false);
+        table.SetCompoundID(7, false);
+        table.InitialiseTable();
+        EXPECT_EQ(table.GetNumberOfRows(), 1);
+        EXPECT_EQ(table.FindColumn(Id::eColSignalToNoise) != 0, withColumn);
+        return std::make_pair(table.GetCellText(1, table.FindColumn(Id::eColConcentration)),
+                              table.GetCellText(1, table.FindColumn(Id::eColFlags)));
+    };
+    for (const bool tlod : {false, true}) {
+        const auto full = read(tlod, true);
+        const auto narrow = read(tlod, false);
+        EXPECT_EQ(narrow.first, full.first) << "TLOD " << tlod;
+        EXPECT_EQ(narrow.second, full.second) << "TLOD " << tlod;
+        EXPECT_EQ(narrow.second, tlod ? "<TLOD" : "") << "TLOD " << tlod;
+        EXPECT_EQ(narrow.first.Left(1) == "<", tlod) << "TLOD " << tlod;
+    }
+}
+
 // Atrazine quantified by height against an internal standard whose own peak
 // is quantified by area: the standards at 1, 2 and 4 ng/mL have analyte
 // heights 10, 20 and 40 over an internal-standard height of 50 (area 1000),

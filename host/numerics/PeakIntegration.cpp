@@ -7,6 +7,20 @@
 
 namespace qr::numerics {
 
+namespace {
+
+// Whether the first n times rise (or stay) from each to the next; false
+// with a NaN among them, which bisection could not place.
+bool risingTimes(const std::vector<double>& times, size_t n) {
+    bool rising = n == 0 || times[0] == times[0];
+    for (size_t i = 1; i < n; ++i) {
+        rising &= times[i - 1] <= times[i];
+    }
+    return rising;
+}
+
+} // namespace
+
 double InterpolateIntensity(const std::vector<double>& times,
                             const std::vector<double>& intensities, double time) {
     const size_t n = std::min(times.size(), intensities.size());
@@ -71,9 +85,22 @@ std::optional<double> SignalToNoise(double height, const std::vector<double>& ti
                                     const std::vector<double>& intensities, double noiseStart,
                                     double noiseEnd) {
     const size_t n = std::min(times.size(), intensities.size());
+    const auto first = times.begin();
+    // Rising times (a trace's) hold the stretch in one run of points, found
+    // by bisection; times in any other order are read one by one. Both read
+    // the same points in the same order, so the SD has the same bits.
+    const bool rising = risingTimes(times, n);
+    const auto from = static_cast<size_t>(
+        rising ? std::lower_bound(first, first + static_cast<long>(n), noiseStart) - first : 0);
+    const auto to = static_cast<size_t>(
+        rising ? std::upper_bound(first, first + static_cast<long>(n), noiseEnd) - first
+               : static_cast<long>(n));
+    const bool empty = !(noiseStart <= noiseEnd) || to <= from;
     const Spread noise = SpreadOf(
-        n, [&](size_t i) { return intensities[i]; },
-        [&](size_t i) { return times[i] >= noiseStart && times[i] <= noiseEnd; });
+        empty ? 0 : to - from, [&](size_t i) { return intensities[from + i]; },
+        [&](size_t i) {
+            return rising || (times[from + i] >= noiseStart && times[from + i] <= noiseEnd);
+        });
     if (!noise.sd || *noise.sd == 0) {
         return std::nullopt;
     }

@@ -61,12 +61,9 @@ const char* sampleTypeText(int type) {
 
 // Height over the noise of the stretch before the integration range, or
 // after it when the stretch before is too short.
-std::optional<double> signalToNoiseOf(const qr::dataset::Sample* sample, int compound,
+std::optional<double> signalToNoiseOf(const qr::dataset::Sample& sample, int compound,
                                       double height) {
-    if (!sample) {
-        return {};
-    }
-    for (const qr::dataset::Chromatogram& trace : sample->chromatograms) {
+    for (const qr::dataset::Chromatogram& trace : sample.chromatograms) {
         if (trace.compound != compound || trace.trace != 0 || trace.times.size() < 2) {
             continue;
         }
@@ -109,8 +106,7 @@ CSummaryTable::~CSummaryTable() = default;
 
 void CSummaryTable::SetDatasetManager(CQuanDataManager* manager) {
     m_pManager = manager;
-    m_curveFacts.clear();
-    m_curveDataset.reset();
+    m_readOnce = ReadOnce();
 }
 
 void CSummaryTable::GetDefaultColumns(CColumns& columns, bool byCompound) {
@@ -240,6 +236,7 @@ void CSummaryTable::Refresh(bool) {
     if (!m_pManager) {
         return;
     }
+    keepToCurrentDataset();
     // The noise is read from the traces only for what shows it: the S/N
     // column, or the detection limit of TLOD.
     const bool signalToNoise = m_bUseTLOD || FindColumn(eColSignalToNoise) != 0;
@@ -266,8 +263,10 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound, bool s
     const int type = found ? found->type : 0;
     const int group = m_nGroupID != 0 ? m_nGroupID : (found ? model->GroupOfSample(sample)->id : 0);
     const int method = GetMethodID();
-    CMethodData compoundData;
-    if (m_pManager->GetMethodCompound(method, compound, compoundData)) {
+    static const CMethodData kNoCompound;
+    const CMethodData* record = compoundRecord(method, compound);
+    const CMethodData& compoundData = record ? *record : kNoCompound;
+    if (record) {
         v.compoundName = compoundData.GetName();
         v.compoundType = compoundData.GetCompoundType();
         v.units = compoundData.GetRepUnits();
@@ -317,7 +316,7 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound, bool s
         v.ionRatio = qualifier->Response() / peak->Response() * 100.0;
     }
     if (signalToNoise) {
-        v.signalToNoise = signalToNoiseOf(found, compound, peak->height);
+        v.signalToNoise = signalToNoiseOf(*found, compound, peak->height);
     }
     const std::optional<CurveFacts>& range = curveFacts(group, compound);
     if (range && !range->fitted) {
@@ -395,12 +394,24 @@ std::optional<double> CSummaryTable::deviationLimit(int compound, int type, doub
     return lowest ? limits->lowestStandardTolerance : limits->standardTolerance;
 }
 
-const std::optional<CSummaryTable::CurveFacts>& CSummaryTable::curveFacts(int group, int compound) {
-    if (m_curveDataset.expired() || m_curveDataset.lock().get() != m_pManager->GetModel()) {
-        m_curveFacts.clear();
-        m_curveDataset = m_pManager->GetModelReference();
+void CSummaryTable::keepToCurrentDataset() {
+    if (m_readOnce.dataset.expired() || m_readOnce.dataset.lock().get() != m_pManager->GetModel()) {
+        m_readOnce = ReadOnce();
+        m_readOnce.dataset = m_pManager->GetModelReference();
     }
-    const auto [place, added] = m_curveFacts.try_emplace({group, compound});
+}
+
+const CMethodData* CSummaryTable::compoundRecord(int method, int compound) {
+    const auto [place, added] = m_readOnce.compounds.try_emplace({method, compound});
+    std::optional<CMethodData>& record = place->second;
+    if (added && !m_pManager->GetMethodCompound(method, compound, record.emplace())) {
+        record.reset();
+    }
+    return record ? &*record : nullptr;
+}
+
+const std::optional<CSummaryTable::CurveFacts>& CSummaryTable::curveFacts(int group, int compound) {
+    const auto [place, added] = m_readOnce.curveFacts.try_emplace({group, compound});
     std::optional<CurveFacts>& range = place->second;
     if (!added) {
         return range;

@@ -6,6 +6,7 @@
 // calibration (range flags). docs/tables.md lists the columns and flags.
 #pragma once
 
+#include "host/dataset/CMethodData.h"
 #include "host/table/CTable.h"
 #include "platform/core/CArray.h"
 
@@ -15,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-class CMethodData;
 class CQuanDataManager;
 class CSamplesAndCompounds;
 namespace qr::dataset {
@@ -142,9 +142,19 @@ private:
     int m_nCompoundID = 0;
     bool m_bExplicitRows = false;
     std::vector<int> m_rowIDs;
-    // By group and compound. A by-sample table needs a calibration per row
-    // and every sample's table the same ones; making the record refits the
-    // curve, so each is read once.
-    std::map<std::pair<int, int>, std::optional<CurveFacts>> m_curveFacts;
-    std::weak_ptr<const qr::dataset::Dataset> m_curveDataset; // what they were read from
+    // What the rows read once per dataset, since every sample's table reads
+    // it again.
+    struct ReadOnce {
+        // By group and compound: making the record refits the curve.
+        std::map<std::pair<int, int>, std::optional<CurveFacts>> curveFacts;
+        // By method and compound, absent when the method lacks it: the
+        // record is a copy of the compound with its fields.
+        std::map<std::pair<int, int>, std::optional<CMethodData>> compounds;
+        std::weak_ptr<const qr::dataset::Dataset> dataset; // what they were read from
+    };
+    // Forgets what was read from another dataset than the manager's.
+    void keepToCurrentDataset();
+    const CMethodData* compoundRecord(int method, int compound);
+
+    ReadOnce m_readOnce;
 };

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace qr::numerics {
@@ -97,36 +99,52 @@ TEST(PeakIntegration, SignalToNoiseReadsTheStretchInPlaceToTheSameBits) {
     // The noise SD is taken where the stretch lies, not from a copy; it must
     // be the two-pass SD to the last bit, or printed S/N values would move.
     // Large offsets and uneven noise make the summing order show.
-    std::vector<double> t, y;
+    std::vector<double> rising, y;
     for (int i = 0; i < 400; ++i) {
-        t.push_back(0.013 * i);
+        rising.push_back(0.013 * i);
         y.push_back(1e7 + 1e-3 * ((i * 7919) % 101) + (i % 3 == 0 ? 0.1 : -0.07));
     }
     y[17] = NAN;      // dropped points of a trace are left out,
     y[23] = INFINITY; // as the statistics leave them out
-    t[40] = NAN;      // a time that lies in no stretch
+    std::vector<double> unordered = rising;
+    unordered[40] = NAN; // a time that lies in no stretch
+    std::swap(unordered[90], unordered[91]);
     struct Case {
         double start, end;
         size_t points; // of the intensities, when fewer than the times
     };
-    const Case cases[] = {{0, 1.0, 400},   {0.5, 4.9, 400},  {-1, 9, 400},
-                          {1.3, 1.3, 400}, {2.0, 2.02, 400}, {0, 9, 60}};
-    for (const Case& c : cases) {
-        const std::vector<double> intensities(y.begin(), y.begin() + c.points);
-        std::vector<double> noise;
-        for (size_t i = 0; i < intensities.size(); ++i) {
-            if (t[i] >= c.start && t[i] <= c.end) {
-                noise.push_back(intensities[i]);
+    const Case cases[] = {{0, 1.0, 400},
+                          {0.5, 4.9, 400},
+                          {-1, 9, 400},
+                          {1.3, 1.3, 400},
+                          {2.0, 2.02, 400},
+                          {0, 9, 60},
+                          {3, 1, 400},
+                          {NAN, 2, 400},
+                          // Ends on sample times: both points are in the stretch.
+                          {rising[20], rising[100], 400}};
+    for (const std::vector<double>* times : {&rising, &unordered}) {
+        for (const Case& c : cases) {
+            const std::vector<double>& t = *times;
+            const std::vector<double> intensities(y.begin(), y.begin() + c.points);
+            std::vector<double> noise;
+            for (size_t i = 0; i < intensities.size(); ++i) {
+                if (t[i] >= c.start && t[i] <= c.end) {
+                    noise.push_back(intensities[i]);
+                }
             }
-        }
-        const std::optional<double> sd = twoPassSD(noise);
-        EXPECT_EQ(ComputeReplicateStatistics(noise).sd, sd) << c.start << " to " << c.end;
-        const auto ratio = SignalToNoise(500, t, intensities, c.start, c.end);
-        ASSERT_EQ(ratio.has_value(), sd.has_value() && *sd != 0) << c.start << " to " << c.end;
-        if (ratio) {
-            EXPECT_EQ(*ratio, 500 / *sd) << c.start << " to " << c.end;
+            const std::optional<double> sd = twoPassSD(noise);
+            const std::string place = std::to_string(c.start) + " to " + std::to_string(c.end) +
+                                      (times == &rising ? ", rising" : ", unordered");
+            EXPECT_EQ(ComputeReplicateStatistics(noise).sd, sd) << place;
+            const auto ratio = SignalToNoise(500, t, intensities, c.start, c.end);
+            ASSERT_EQ(ratio.has_value(), sd.has_value() && *sd != 0) << place;
+            if (ratio) {
+                EXPECT_EQ(*ratio, 500 / *sd) << place;
+            }
         }
     }
 }
+
 } // namespace
 } // namespace qr::numerics

@@ -10,13 +10,22 @@ namespace qr::numerics {
 namespace {
 
 // Whether the first n times rise (or stay) from each to the next; false
-// with a NaN among them, which bisection could not place.
+// with a NaN among them, which bisection could not place. Four running
+// answers let the compares of a long trace overlap.
 bool risingTimes(const std::vector<double>& times, size_t n) {
-    bool rising = n == 0 || times[0] == times[0];
-    for (size_t i = 1; i < n; ++i) {
-        rising &= times[i - 1] <= times[i];
+    const double* t = times.data();
+    bool r0 = n == 0 || t[0] == t[0], r1 = true, r2 = true, r3 = true;
+    size_t i = 1;
+    for (; i + 3 < n; i += 4) {
+        r0 &= t[i - 1] <= t[i];
+        r1 &= t[i] <= t[i + 1];
+        r2 &= t[i + 1] <= t[i + 2];
+        r3 &= t[i + 2] <= t[i + 3];
     }
-    return rising;
+    for (; i < n; ++i) {
+        r0 &= t[i - 1] <= t[i];
+    }
+    return r0 && r1 && r2 && r3;
 }
 
 } // namespace

@@ -106,9 +106,18 @@ TEST(PeakIntegration, SignalToNoiseReadsTheStretchInPlaceToTheSameBits) {
     }
     y[17] = NAN;      // dropped points of a trace are left out,
     y[23] = INFINITY; // as the statistics leave them out
-    std::vector<double> unordered = rising;
-    unordered[40] = NAN; // a time that lies in no stretch
-    std::swap(unordered[90], unordered[91]);
+    // Times out of order anywhere (the bisection's premise fails): read
+    // point by point. A NaN time lies in no stretch.
+    std::vector<std::pair<const char*, std::vector<double>>> traces = {
+        {"rising", rising},
+        {"NaN inside", rising},
+        {"NaN first", rising},
+        {"swapped inside", rising},
+        {"swapped at the end", rising}};
+    traces[1].second[40] = NAN;
+    traces[2].second[0] = NAN;
+    std::swap(traces[3].second[90], traces[3].second[91]);
+    std::swap(traces[4].second[398], traces[4].second[399]);
     struct Case {
         double start, end;
         size_t points; // of the intensities, when fewer than the times
@@ -123,9 +132,8 @@ TEST(PeakIntegration, SignalToNoiseReadsTheStretchInPlaceToTheSameBits) {
                           {NAN, 2, 400},
                           // Ends on sample times: both points are in the stretch.
                           {rising[20], rising[100], 400}};
-    for (const std::vector<double>* times : {&rising, &unordered}) {
+    for (const auto& [name, t] : traces) {
         for (const Case& c : cases) {
-            const std::vector<double>& t = *times;
             const std::vector<double> intensities(y.begin(), y.begin() + c.points);
             std::vector<double> noise;
             for (size_t i = 0; i < intensities.size(); ++i) {
@@ -134,8 +142,8 @@ TEST(PeakIntegration, SignalToNoiseReadsTheStretchInPlaceToTheSameBits) {
                 }
             }
             const std::optional<double> sd = twoPassSD(noise);
-            const std::string place = std::to_string(c.start) + " to " + std::to_string(c.end) +
-                                      (times == &rising ? ", rising" : ", unordered");
+            const std::string place =
+                std::to_string(c.start) + " to " + std::to_string(c.end) + ", " + name;
             EXPECT_EQ(ComputeReplicateStatistics(noise).sd, sd) << place;
             const auto ratio = SignalToNoise(500, t, intensities, c.start, c.end);
             ASSERT_EQ(ratio.has_value(), sd.has_value() && *sd != 0) << place;
@@ -143,6 +151,16 @@ TEST(PeakIntegration, SignalToNoiseReadsTheStretchInPlaceToTheSameBits) {
                 EXPECT_EQ(*ratio, 500 / *sd) << place;
             }
         }
+    }
+    // Two times swapped across the stretch's end, wherever they lie: the
+    // stretch holds the later point, not the earlier.
+    for (size_t j = 2; j < rising.size(); ++j) {
+        std::vector<double> t = rising;
+        std::swap(t[j - 1], t[j]);
+        const double end = (rising[j - 1] + rising[j]) / 2;
+        std::vector<double> noise(y.begin(), y.begin() + static_cast<long>(j - 1));
+        noise.push_back(y[j]);
+        EXPECT_EQ(SignalToNoise(500, t, y, 0, end), 500 / *twoPassSD(noise)) << "swap at " << j;
     }
 }
 

@@ -239,41 +239,50 @@ int CQuanDataManager::GetCalibrationCompound(int calibrationID, const CString& n
     return 1;
 }
 
+CQuanDataManager::ResponsePeaks CQuanDataManager::responsePeaks(int sampleID, int compoundID,
+                                                                int groupID) const {
+    ResponsePeaks peaks;
+    peaks.own = FindSampleCompoundPeak(sampleID, compoundID, groupID, PeakOwn);
+    const auto* method = peaks.own ? groupMethod(groupID) : nullptr;
+    peaks.compound = method ? method->FindCompound(compoundID) : nullptr;
+    if (peaks.compound && !peaks.compound->istd.empty()) {
+        // The own peak's lookup has checked the sample and its group.
+        peaks.standard = m_dataset->FindSample(sampleID)->FindPeak(peaks.compound->istd.front(), 0);
+    }
+    return peaks;
+}
+
+double CQuanDataManager::standardResponse(const ResponsePeaks& peaks) {
+    // The ratio must be of like with like: a height-quantified analyte's
+    // curve is built on internal-standard heights, whatever the standard's
+    // own peak is quantified by.
+    return peaks.own->rah == 1 ? peaks.standard->height : peaks.standard->area;
+}
+
 bool CQuanDataManager::GetSampleCompoundResponse(int sampleID, int compoundID, int groupID,
                                                  double& response) const {
-    const auto* own = FindSampleCompoundPeak(sampleID, compoundID, groupID, PeakOwn);
-    if (own == nullptr) {
+    const ResponsePeaks peaks = responsePeaks(sampleID, compoundID, groupID);
+    if (peaks.own == nullptr || peaks.compound == nullptr) {
         return false;
     }
-    const auto* method = groupMethod(groupID);
-    const auto* compound = method ? method->FindCompound(compoundID) : nullptr;
-    if (compound == nullptr) {
-        return false;
-    }
-    response = own->Response();
-    if (compound->istd.empty()) {
+    if (peaks.compound->istd.empty()) {
+        response = peaks.own->Response();
         return true;
     }
-    double standard = 0;
-    if (!GetSampleCompoundISResponse(sampleID, compoundID, groupID, standard) || standard == 0) {
+    if (peaks.standard == nullptr || standardResponse(peaks) == 0) {
         return false;
     }
-    response /= standard;
+    response = peaks.own->Response() / standardResponse(peaks);
     return true;
 }
 
 bool CQuanDataManager::GetSampleCompoundISResponse(int sampleID, int compoundID, int groupID,
                                                    double& response) const {
-    const auto* own = FindSampleCompoundPeak(sampleID, compoundID, groupID, PeakOwn);
-    const auto* istd =
-        own ? FindSampleCompoundPeak(sampleID, compoundID, groupID, PeakInternalStandard) : nullptr;
-    if (istd == nullptr) {
+    const ResponsePeaks peaks = responsePeaks(sampleID, compoundID, groupID);
+    if (peaks.own == nullptr || peaks.standard == nullptr) {
         return false;
     }
-    // The ratio must be of like with like: a height-quantified analyte's
-    // curve is built on internal-standard heights, whatever the standard's
-    // own peak is quantified by.
-    response = own->rah == 1 ? istd->height : istd->area;
+    response = standardResponse(peaks);
     return true;
 }
 

@@ -94,7 +94,17 @@ public:
                                               CSamplesAndCompounds& out) const;
 
 private:
+    // What both responses read: the sample's own peak of the compound, the
+    // compound's record and its internal standard's peak (null when absent).
+    struct ResponsePeaks {
+        const qr::dataset::Peak* own = nullptr;
+        const qr::dataset::Compound* compound = nullptr;
+        const qr::dataset::Peak* standard = nullptr;
+    };
     const qr::dataset::Method* groupMethod(int groupID) const;
+    ResponsePeaks responsePeaks(int sampleID, int compoundID, int groupID) const;
+    // The standard's response in the own peak's kind; both peaks present.
+    static double standardResponse(const ResponsePeaks& peaks);
 
     std::shared_ptr<const qr::dataset::Dataset> m_dataset;
     CQuanDataset m_record;

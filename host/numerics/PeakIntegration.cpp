@@ -104,12 +104,12 @@ std::optional<double> SignalToNoise(double height, const std::vector<double>& ti
     const auto to = static_cast<size_t>(
         rising ? std::upper_bound(first, first + static_cast<long>(n), noiseEnd) - first
                : static_cast<long>(n));
-    const bool empty = !(noiseStart <= noiseEnd) || to <= from;
-    const Spread noise = SpreadOf(
-        empty ? 0 : to - from, [&](size_t i) { return intensities[from + i]; },
-        [&](size_t i) {
-            return rising || (times[from + i] >= noiseStart && times[from + i] <= noiseEnd);
-        });
+    const size_t count = !(noiseStart <= noiseEnd) || to <= from ? 0 : to - from;
+    const auto value = [&](size_t i) { return intensities[from + i]; };
+    const Spread noise = rising ? SpreadOf(count, value, [](size_t) { return true; })
+                                : SpreadOf(count, value, [&](size_t i) {
+                                      return times[i] >= noiseStart && times[i] <= noiseEnd;
+                                  });
     if (!noise.sd || *noise.sd == 0) {
         return std::nullopt;
     }

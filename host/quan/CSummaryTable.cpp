@@ -239,15 +239,15 @@ void CSummaryTable::Refresh(bool) {
     keepToCurrentDataset();
     // The noise is read from the traces only for what shows it: the S/N
     // column, or the detection limit of TLOD.
-    const bool signalToNoise = m_bUseTLOD || FindColumn(eColSignalToNoise) != 0;
+    const bool readNoise = m_bUseTLOD || FindColumn(eColSignalToNoise) != 0;
     for (int id : rowIDs()) {
         const int sample = m_bByCompound ? id : m_nSampleID;
         const int compound = m_bByCompound ? m_nCompoundID : id;
-        fillRow(AddRow(), readValues(sample, compound, signalToNoise));
+        fillRow(AddRow(), readValues(sample, compound, readNoise));
     }
 }
 
-CSummaryTable::Values CSummaryTable::readValues(int sample, int compound, bool signalToNoise) {
+CSummaryTable::Values CSummaryTable::readValues(int sample, int compound, bool readNoise) {
     Values v;
     // The model's records are read in place: copying a sample or peak out
     // (its information fields, its PICS spectrum) costs more than the row.
@@ -315,8 +315,8 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound, bool s
     if (qualifier) {
         v.ionRatio = qualifier->Response() / peak->Response() * 100.0;
     }
-    if (signalToNoise) {
-        v.signalToNoise = signalToNoiseOf(*found, compound, peak->height);
+    if (readNoise) {
+        v.signalToNoise = signalToNoise(*found, compound, peak->height);
     }
     const std::optional<CurveFacts>& range = curveFacts(group, compound);
     if (range && !range->fitted) {
@@ -408,6 +408,30 @@ const CMethodData* CSummaryTable::compoundRecord(int method, int compound) {
         record.reset();
     }
     return record ? &*record : nullptr;
+}
+
+std::optional<double> CSummaryTable::signalToNoise(const qr::dataset::Sample& sample, int compound,
+                                                   double height) {
+    const qr::dataset::Dataset& model = *m_pManager->GetModel();
+    const qr::dataset::Group& group = *model.GroupOfSample(sample.id);
+    const qr::dataset::Method* method = model.FindMethod(group.method);
+    const int entry = method ? method->EntryIndex(compound) : -1;
+    if (entry < 0) {
+        return signalToNoiseOf(sample, compound, height);
+    }
+    NoiseTable& table = m_readOnce.noise[group.id];
+    if (table.read.empty()) {
+        table.compounds = method->compounds.size();
+        table.ratios.resize(group.samples.size() * table.compounds);
+        table.read.resize(table.ratios.size());
+    }
+    const size_t at = static_cast<size_t>(&sample - group.samples.data()) * table.compounds +
+                      static_cast<size_t>(entry);
+    if (!table.read[at]) {
+        table.ratios[at] = signalToNoiseOf(sample, compound, height);
+        table.read[at] = true;
+    }
+    return table.ratios[at];
 }
 
 const std::optional<CSummaryTable::CurveFacts>& CSummaryTable::curveFacts(int group, int compound) {

@@ -60,6 +60,11 @@ private:
     // em units is drawn: as cairo does, glyphs far outside the clip are
     // dropped, so text extraction reads the same characters.
     bool glyphKept(double x, double y, int em) const;
+    // Whether the ink of the glyphs placed on the baseline meets the clip:
+    // cairo leaves out a clipped run whose glyphs' ink box, rounded out to
+    // whole points, misses the clip's, so text extraction reads what it does
+    // in cairo's files.
+    bool inkMeetsClip(const SizedFont& font, int baseline) const;
     // The native writer's whole file, before the finishing step.
     bool finishNative(std::string& error);
     bool fail(DWORD code, const std::string& message);
@@ -91,7 +96,8 @@ private:
     std::unique_ptr<PdfDocumentWriter> m_native;
     std::unique_ptr<PdfPageWriter> m_page;
     std::vector<std::uint32_t> m_codePoints;
-    std::vector<std::uint16_t> m_glyphIds;
+    std::vector<PdfPageWriter::Glyph> m_placed;
+    std::vector<std::uint32_t> m_keptCodePoints; // those of m_placed
     double m_pageMatrix[6] = {};
     double m_pageWidth = 0; // points
     double m_pageHeight = 0;

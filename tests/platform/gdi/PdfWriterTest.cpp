@@ -192,6 +192,22 @@ TEST(NativePdf, NumbersAreWrittenInTheirShortestForm) {
         qr::gdi::AppendNumber(out, c.value);
         EXPECT_EQ(out, c.text) << c.value;
     }
+    // Text positions are rounded as cairo writes them.
+    const struct {
+        double value;
+        const char* text;
+    } rounded[] = {{55.47761194029851, "55.477612"},
+                   {-1.5820895522388059, "-1.58209"},
+                   {841.92, "841.92"},
+                   {0.0123456789, "0.0123457"},
+                   {-1e-7, "-0.0000001"},
+                   {-0.0, "0"},
+                   {-4e-7 * 1e-12, "0"}};
+    for (const auto& c : rounded) {
+        std::string out;
+        qr::gdi::AppendSixDecimals(out, c.value);
+        EXPECT_EQ(out, c.text) << c.value;
+    }
 }
 
 TEST(NativePdf, FontMapsNameEveryGlyphOnce) {
@@ -225,18 +241,39 @@ TEST(NativePdf, FontMapsNameEveryGlyphOnce) {
 }
 
 TEST(NativePdf, StateLeftInsideAClipIsWrittenAgainAfterIt) {
-    const double identity[6] = {1, 0, 0, 1, 0, 0};
-    qr::gdi::PdfPageWriter page(identity, 1);
+    // Device units upwards on a page 100 points high: cairo's page space
+    // (points, downwards) is the device's.
+    const double upwards[6] = {1, 0, 0, -1, 0, 100};
+    qr::gdi::PdfPageWriter page(upwards, 100, 1);
     const RECT clip{10, 20, 30, 40};
     page.FillRect(RECT{0, 0, 5, 5}, RGB(255, 0, 0));
     page.Clip(&clip);
-    page.FillRect(RECT{0, 0, 5, 5}, RGB(255, 0, 0)); // the colour holds inside the clip
-    page.Clip(&clip);
+    page.FillRect(RECT{0, 0, 5, 5}, RGB(255, 0, 0)); // the colour went with the level
+    page.Clip(&clip);                                // the same clip: nothing to write
     page.Clip(nullptr);
     page.FillRect(RECT{0, 0, 5, 5}, RGB(255, 0, 0));
-    EXPECT_EQ(page.Finish(), "1 0 0 1 0 0 cm\n1 0 0 rg\n0 0 5 5 re f\n"
-                             "q\n10 20 20 20 re W n\n0 0 5 5 re f\n"
-                             "Q\nq\n10 20 20 20 re W n\nQ\n1 0 0 rg\n0 0 5 5 re f\n");
+    EXPECT_EQ(page.Finish(), "1 0 0 -1 0 100 cm\nq 1 0 0 1 0 0 cm\n1 0 0 rg\n0 0 5 5 re f\n"
+                             "Q\nq\n10 20 20 20 re W n\n"
+                             "q 1 0 0 1 0 0 cm\n1 0 0 rg\n0 0 5 5 re f\nQ\nQ\n"
+                             "q 1 0 0 1 0 0 cm\n1 0 0 rg\n0 0 5 5 re f\nQ\n");
+}
+
+// Text is placed as cairo places it: the runs of one text object continue
+// one another, a glyph off its advance by three thousandths of an em or more
+// gets a TJ step (less is left out and made up later), a jump of more than
+// ten ems or another baseline starts a line (Td).
+TEST(NativePdf, GlyphsStandWhereCairosFilesPutThem) {
+    const double upwards[6] = {1, 0, 0, -1, 0, 100};
+    qr::gdi::PdfPageWriter page(upwards, 100, 1);
+    using G = qr::gdi::PdfPageWriter::Glyph;
+    page.Glyphs(0, 10, 50, {G{1, 0, 0.5}, G{2, 5, 0.5}}, 0);
+    page.Glyphs(0, 10, 50, {G{3, 10.04, 0.5}}, 0); // 0.004 em past the advance
+    page.Glyphs(0, 10, 50, {G{4, 15.06, 0.5}}, 0); // 0.002 em more: no step
+    page.Glyphs(0, 10, 50, {G{5, 200, 0.5}}, 0);   // twenty ems on
+    page.Glyphs(0, 10, 70, {G{6, 0, 0.5}}, 0);     // the next line
+    EXPECT_EQ(page.Finish(), "1 0 0 -1 0 100 cm\n0 0 0 rg\nBT\n10 0 0 -10 0 50 Tm\n/F0 1 Tf\n"
+                             "[<00010002>-4<00030004>]TJ\n20 0 Td\n<0005>Tj\n"
+                             "-20 -2 Td\n<0006>Tj\nET\n");
 }
 
 } // namespace

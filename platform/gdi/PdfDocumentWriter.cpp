@@ -140,10 +140,17 @@ bool PdfDocumentWriter::Finish(const Information& info, std::string& pdf, std::s
     }
 
     // Objects: 1 catalog, 2 page tree, 3 information, 4 shared resources,
-    // then two a page (page, content), five a font, the outline last.
+    // then two a page (page, content), then a face's font program, its
+    // Type0 font (font, CIDFont, descriptor, ToUnicode) and its WinAnsi font
+    // (font, descriptor, ToUnicode) as far as it has them, the outline last.
     const int pageBase = 5;
-    const int fontBase = pageBase + 2 * PageCount();
-    const int outlineRoot = fontBase + 5 * static_cast<int>(m_fonts.size());
+    std::vector<int> fontBases;
+    int next = pageBase + 2 * PageCount();
+    for (const auto& font : m_fonts) {
+        fontBases.push_back(next);
+        next += 1 + (font->HasCid() ? 4 : 0) + (font->HasLatin() ? 3 : 0);
+    }
+    const int outlineRoot = next;
     const int objectCount = outlineRoot + (m_outlines.empty() ? 0 : 1 + int(m_outlines.size()));
     std::vector<std::string> objects(static_cast<size_t>(objectCount));
     const auto at = [&](int number) -> std::string& { return objects[size_t(number)]; };
@@ -163,7 +170,10 @@ bool PdfDocumentWriter::Finish(const Information& info, std::string& pdf, std::s
             ") /ModDate (" + info.date + ") >>";
     std::string fonts;
     for (size_t i = 0; i < m_fonts.size(); ++i) {
-        fonts += " /F" + std::to_string(i) + " " + ref(fontBase + 5 * int(i));
+        const int cid = fontBases[i] + 1;
+        const int latin = cid + (m_fonts[i]->HasCid() ? 4 : 0);
+        fonts += m_fonts[i]->HasCid() ? " /F" + std::to_string(i) + " " + ref(cid) : "";
+        fonts += m_fonts[i]->HasLatin() ? " /L" + std::to_string(i) + " " + ref(latin) : "";
     }
     at(4) = "<< /Font <<" + fonts + " >> >>";
 
@@ -180,29 +190,46 @@ bool PdfDocumentWriter::Finish(const Information& info, std::string& pdf, std::s
 
     for (size_t i = 0; i < m_fonts.size(); ++i) {
         const PdfFontSubset& font = *m_fonts[i];
-        FontProgram& p = programs[i];
-        const std::string program = p.program.get();
-        const int base = fontBase + 5 * static_cast<int>(i);
+        const int program = fontBases[i];
+        at(program) = streamObject("/Filter /FlateDecode", programs[i].program.get());
         const FontFace& face = font.Face();
         std::string name = "/";
         name.append(font.Tag()).append("+").append(postScriptName(face));
         const auto em = [&](int units) { return std::to_string(units * 1000 / face.UnitsPerEm()); };
-        at(base) = "<< /Type /Font /Subtype /Type0 /BaseFont " + name +
-                   " /Encoding /Identity-H /DescendantFonts [" + ref(base + 1) + "] /ToUnicode " +
-                   ref(base + 4) + " >>";
-        at(base + 1) = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
-                       " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
-                       ">> /FontDescriptor " +
-                       ref(base + 2) + " /W " + font.Widths() + " /CIDToGIDMap /Identity >>";
-        at(base + 2) = "<< /Type /FontDescriptor /FontName " + name + " /Flags " +
-                       (face.FixedPitch() ? "5" : "4") + " /FontBBox [" + std::to_string(p.box.x0) +
-                       " " + std::to_string(p.box.y0) + " " + std::to_string(p.box.x1) + " " +
-                       std::to_string(p.box.y1) + "] /ItalicAngle " +
-                       (face.Italic() ? "-12" : "0") + " /Ascent " + em(face.Ascender()) +
-                       " /Descent -" + em(face.Descender()) + " /CapHeight " + em(face.Ascender()) +
-                       " /StemV 80 /FontFile2 " + ref(base + 3) + " >>";
-        at(base + 3) = streamObject("/Filter /FlateDecode", program);
-        at(base + 4) = streamObject("/Filter /FlateDecode", DeflateBytes(font.ToUnicode()));
+        const PdfFontSubset::Box& box = programs[i].box;
+        // Flags: symbolic for the Type0 font, whose codes are glyph ids;
+        // non-symbolic for the WinAnsi one, whose codes name characters.
+        const auto descriptor = [&](bool symbolic) {
+            const int flags = (face.FixedPitch() ? 1 : 0) + (symbolic ? 4 : 32);
+            return "<< /Type /FontDescriptor /FontName " + name + " /Flags " +
+                   std::to_string(flags) + " /FontBBox [" + std::to_string(box.x0) + " " +
+                   std::to_string(box.y0) + " " + std::to_string(box.x1) + " " +
+                   std::to_string(box.y1) + "] /ItalicAngle " + (face.Italic() ? "-12" : "0") +
+                   " /Ascent " + em(face.Ascender()) + " /Descent -" + em(face.Descender()) +
+                   " /CapHeight " + em(face.Ascender()) + " /StemV 80 /FontFile2 " + ref(program) +
+                   " >>";
+        };
+        int base = program + 1;
+        if (font.HasCid()) {
+            at(base) = "<< /Type /Font /Subtype /Type0 /BaseFont " + name +
+                       " /Encoding /Identity-H /DescendantFonts [" + ref(base + 1) +
+                       "] /ToUnicode " + ref(base + 3) + " >>";
+            at(base + 1) = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
+                           " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+                           "/Supplement 0 >> /FontDescriptor " +
+                           ref(base + 2) + " /W " + font.Widths() + " /CIDToGIDMap /Identity >>";
+            at(base + 2) = descriptor(true);
+            at(base + 3) = streamObject("/Filter /FlateDecode", DeflateBytes(font.ToUnicode()));
+            base += 4;
+        }
+        if (font.HasLatin()) {
+            at(base) = "<< /Type /Font /Subtype /TrueType /BaseFont " + name +
+                       " /Encoding /WinAnsiEncoding " + font.LatinWidths() + " /FontDescriptor " +
+                       ref(base + 1) + " /ToUnicode " + ref(base + 2) + " >>";
+            at(base + 1) = descriptor(false);
+            at(base + 2) =
+                streamObject("/Filter /FlateDecode", DeflateBytes(font.LatinToUnicode()));
+        }
     }
 
     if (!m_outlines.empty()) {

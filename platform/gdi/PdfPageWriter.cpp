@@ -20,6 +20,22 @@ constexpr double kPositionTolerance = 0.001;
 constexpr double kLineJump = 10;
 constexpr size_t kBufferedGlyphs = 200;
 
+// A byte of a literal string: printable as it is, escaped where it would
+// end the string, in octal otherwise.
+void appendLiteral(std::string& out, int code) {
+    if (code == '(' || code == ')' || code == '\\') {
+        out += '\\';
+        out += static_cast<char>(code);
+    } else if (code < ' ' || code > '~') {
+        out += '\\';
+        out += static_cast<char>('0' + ((code >> 6) & 7));
+        out += static_cast<char>('0' + ((code >> 3) & 7));
+        out += static_cast<char>('0' + (code & 7));
+    } else {
+        out += static_cast<char>(code);
+    }
+}
+
 void appendHex(std::string& out, std::uint16_t glyph) {
     static const char kHex[] = "0123456789ABCDEF";
     out += kHex[glyph >> 12];
@@ -250,20 +266,23 @@ void PdfPageWriter::Glyphs(int font, int em, int baseline, const std::vector<Gly
         m_out += "Tm\n";
         m_em = em;
     }
-    if (m_newText || font != m_font) {
-        flushGlyphs();
-        m_out += "/F";
-        AppendNumber(m_out, font);
-        m_out += " 1 Tf\n";
-        m_font = font;
-        m_newText = false;
-    }
     for (const Glyph& g : glyphs) {
-        textGlyph(g, baseline);
+        textGlyph(font, g, baseline);
     }
 }
 
-void PdfPageWriter::textGlyph(const Glyph& glyph, int baseline) {
+void PdfPageWriter::textGlyph(int font, const Glyph& glyph, int baseline) {
+    // A run may go from one of the face's fonts to the other, glyph by
+    // glyph, without a new position.
+    const int key = font * 2 + (glyph.code >= 0 ? 1 : 0);
+    if (m_newText || key != m_font) {
+        flushGlyphs();
+        m_out += glyph.code >= 0 ? "/L" : "/F";
+        AppendNumber(m_out, font);
+        m_out += " 1 Tf\n";
+        m_font = key;
+        m_newText = false;
+    }
     const double x = (glyph.x - m_textX) / m_em;
     const double y = (m_textY - baseline) / m_em;
     if (std::fabs(x - m_bufferX) > kLineJump || std::fabs(y) > kPositionTolerance) {
@@ -275,9 +294,9 @@ void PdfPageWriter::textGlyph(const Glyph& glyph, int baseline) {
         m_textX = glyph.x;
         m_textY = baseline;
         m_curX = m_bufferX = 0;
-        m_buffer.push_back({glyph.id, 0, glyph.advance});
+        m_buffer.push_back({glyph.id, 0, glyph.advance, glyph.code});
     } else {
-        m_buffer.push_back({glyph.id, x, glyph.advance});
+        m_buffer.push_back({glyph.id, x, glyph.advance, glyph.code});
     }
     m_bufferX += glyph.advance;
     if (m_buffer.size() == kBufferedGlyphs) {
@@ -295,23 +314,36 @@ void PdfPageWriter::flushGlyphs() {
         placed = placed && std::fabs(g.x - reach) <= kPositionTolerance;
         reach += g.advance;
     }
-    m_out += placed ? "<" : "[<";
+    // The WinAnsi font's codes as a literal string, the Type0 font's glyph
+    // ids in hex.
+    const bool latin = m_font % 2 == 1;
+    const char open = latin ? '(' : '<';
+    const char close = latin ? ')' : '>';
+    if (!placed) {
+        m_out += '[';
+    }
+    m_out += open;
     for (const Glyph& g : m_buffer) {
         if (!placed && g.x != m_curX) {
             // Steps of under three thousandths are left out; the position
             // follows the steps written, so their rounding does not add up.
             const long long step = static_cast<long long>(std::floor(-1000 * (g.x - m_curX) + 0.5));
             if (step <= -3 || step >= 3) {
-                m_out += '>';
+                m_out += close;
                 AppendNumber(m_out, step);
-                m_out += '<';
+                m_out += open;
                 m_curX -= static_cast<double>(step) / 1000;
             }
         }
-        appendHex(m_out, g.id);
+        if (latin) {
+            appendLiteral(m_out, g.code);
+        } else {
+            appendHex(m_out, g.id);
+        }
         m_curX += g.advance;
     }
-    m_out += placed ? ">Tj\n" : ">]TJ\n";
+    m_out += close;
+    m_out += placed ? "Tj\n" : "]TJ\n";
     m_buffer.clear();
     m_bufferX = m_curX;
 }

@@ -24,14 +24,16 @@ public:
     void Polygon(const POINT* points, size_t count, const Pen& pen, const Brush& brush);
     void Ellipse(const RECT& box, const Pen& pen, const Brush& brush);
     void FillRect(const RECT& rect, COLORREF color);
-    // A glyph of a run: its id, its origin's x in device units and its
-    // advance in ems.
+    // A glyph of a run: its id, its origin's x in device units, its advance
+    // in ems, and its code in the face's WinAnsi font /L<font> (-1: the
+    // glyph is in the Type0 font /F<font>).
     struct Glyph {
         std::uint16_t id;
         double x;
         double advance;
+        int code = -1;
     };
-    // Glyphs of font /F<font> at em device units on the baseline. They are
+    // Glyphs of face <font> at em device units on the baseline. They are
     // placed as cairo's PDF surface places them, so a viewer draws them and
     // text extraction reads them where it does in cairo's files: one text
     // object until a path or clip ends it, a new line (Td) where the text
@@ -52,7 +54,7 @@ private:
     // The drawing's level: device units; closing a level forgets the state.
     void openDevice();
     void closeLevel();
-    void textGlyph(const Glyph& glyph, int baseline);
+    void textGlyph(int font, const Glyph& glyph, int baseline);
     void flushGlyphs();
     void fillColor(COLORREF color);
     bool strokeWith(const Pen& pen);
@@ -72,7 +74,7 @@ private:
     double m_lineWidth = -1;
     int m_cap = -1;
     int m_dash = -1;
-    int m_font = -1;
+    int m_font = -1; // face * 2, + 1 for its WinAnsi font
     int m_em = -1;
     // The text state: the origin of the last Tm or Td (device units), the
     // position the viewer's glyphs have reached and the one the buffered

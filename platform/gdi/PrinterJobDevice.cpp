@@ -494,9 +494,14 @@ void PrinterJobDevice::DrawGlyphs(const SizedFont& font, int x, int baseline, st
     }
     PdfFontSubset& subset = m_native->Font(index);
     const double toUnits = static_cast<double>(font.Face().UnitsPerEm()) / font.Em();
-    for (const std::uint32_t codePoint : m_keptCodePoints) {
+    for (size_t i = 0; i < m_placed.size(); ++i) {
+        const std::uint32_t codePoint = m_keptCodePoints[i];
         const GlyphInfo& g = font.Glyph(codePoint);
-        subset.Use(g.index, codePoint, static_cast<int>(std::lround(g.exactAdvance * toUnits)));
+        const int units = static_cast<int>(std::lround(g.exactAdvance * toUnits));
+        m_placed[i].code = subset.UseLatin(g.index, codePoint, units);
+        if (m_placed[i].code < 0) {
+            subset.Use(g.index, codePoint, units);
+        }
     }
     m_page->Glyphs(index, font.Em(), baseline, m_placed, color);
 }

@@ -476,7 +476,6 @@ void PrinterJobDevice::DrawGlyphs(const SizedFont& font, int x, int baseline, st
         return;
     }
     DecodeText(text, m_codePoints);
-    const int index = m_native->FontOf(font.Face());
     m_placed.clear();
     m_keptCodePoints.clear();
     double pen = x;
@@ -489,9 +488,11 @@ void PrinterJobDevice::DrawGlyphs(const SizedFont& font, int x, int baseline, st
         }
         pen += g.exactAdvance;
     }
-    if (m_nativeClipped && !inkMeetsClip(font, baseline)) {
+    // A face the pages draw nothing with gets no font.
+    if (m_placed.empty() || (m_nativeClipped && !inkMeetsClip(font, baseline))) {
         return;
     }
+    const int index = m_native->FontOf(font.Face());
     PdfFontSubset& subset = m_native->Font(index);
     const double toUnits = static_cast<double>(font.Face().UnitsPerEm()) / font.Em();
     for (size_t i = 0; i < m_placed.size(); ++i) {
@@ -539,7 +540,7 @@ bool PrinterJobDevice::inkMeetsClip(const SizedFont& font, int baseline) const {
         std::min({std::ceil(m_pageWidth), std::ceil(x1), std::ceil(std::max(cx0, cx1))});
     const double bottom =
         std::min({std::ceil(m_pageHeight), std::ceil(y1), std::ceil(std::max(cy0, cy1))});
-    return !m_placed.empty() && right > left && bottom > top;
+    return right > left && bottom > top;
 }
 
 void PrinterJobDevice::ApplyClip(const RECT* clip) {

@@ -250,12 +250,12 @@ void PdfPageWriter::Glyphs(int font, int em, int baseline, const std::vector<Gly
         m_newText = true;
     }
     if (m_newText || em != m_em) {
-        // The text matrix carries the size; the font is set at size 1.
+        // The text matrix carries the size (the font is set at size 1) and
+        // is written in points, to six decimals, as cairo writes it.
         flushGlyphs();
         m_textX = glyphs.front().x;
         m_textY = baseline;
         m_curX = m_bufferX = 0;
-        // The text matrix in points, to six decimals, as cairo writes it.
         const double(&m)[6] = m_matrix;
         double x, y;
         toPoints(m_textX, m_textY, x, y);

@@ -1,8 +1,9 @@
 // One page's content stream for the native PDF writer, written straight from
 // the device primitives: the same geometry as the cairo devices draw (lines
-// through pixel centres, the same pens, dashes, fills and clips), text as
-// runs of two-byte glyph ids in the document's fonts. Colour, line and font
-// state is written only when it changes.
+// through pixel centres, the same pens, dashes, fills and clips), text in
+// the document's fonts placed by the same operators as cairo's PDF surface
+// writes (docs/pdf-writer.md). Colour, line and font state is written only
+// when it changes.
 #pragma once
 
 #include "platform/gdi/GdiObjectData.h"

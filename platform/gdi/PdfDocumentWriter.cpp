@@ -202,9 +202,16 @@ bool PdfDocumentWriter::Finish(const Information& info, std::vector<std::string>
     }
 
     // Objects: 1 catalog, 2 page tree, 3 information, 4 shared resources,
-    // then two a page (page, content), five a font, the outline last.
-    const int fontBase = kPageBase + 2 * PageCount();
-    const int outlineRoot = fontBase + 5 * static_cast<int>(m_fonts.size());
+    // then two a page (page, content), then a face's font program, its
+    // Type0 font (font, CIDFont, descriptor, ToUnicode) and its WinAnsi font
+    // (font, descriptor, ToUnicode) as far as it has them, the outline last.
+    std::vector<int> fontBases;
+    int next = kPageBase + 2 * PageCount();
+    for (const auto& font : m_fonts) {
+        fontBases.push_back(next);
+        next += 1 + (font->HasCid() ? 4 : 0) + (font->HasLatin() ? 3 : 0);
+    }
+    const int outlineRoot = next;
     const int objectCount = outlineRoot + (m_outlines.empty() ? 0 : 1 + int(m_outlines.size()));
     putObject(1, "<< /Type /Catalog /Pages 2 0 R" +
                      (m_outlines.empty() ? std::string() : " /Outlines " + ref(outlineRoot)) +
@@ -223,36 +230,56 @@ bool PdfDocumentWriter::Finish(const Information& info, std::vector<std::string>
                      " /CreationDate (" + info.date + ") /ModDate (" + info.date + ") >>");
     std::string fonts;
     for (size_t i = 0; i < m_fonts.size(); ++i) {
-        fonts += " /F" + std::to_string(i) + " " + ref(fontBase + 5 * int(i));
+        const int cid = fontBases[i] + 1;
+        const int latin = cid + (m_fonts[i]->HasCid() ? 4 : 0);
+        fonts += m_fonts[i]->HasCid() ? " /F" + std::to_string(i) + " " + ref(cid) : "";
+        fonts += m_fonts[i]->HasLatin() ? " /L" + std::to_string(i) + " " + ref(latin) : "";
     }
     putObject(4, "<< /Font <<" + fonts + " >> >>");
 
     for (size_t i = 0; i < m_fonts.size(); ++i) {
         const PdfFontSubset& font = *m_fonts[i];
-        FontProgram& p = programs[i];
-        const int base = fontBase + 5 * static_cast<int>(i);
+        const int program = fontBases[i];
+        putStream(program, "/Filter /FlateDecode", programs[i].program.get());
         const FontFace& face = font.Face();
         std::string name = "/";
         name.append(font.Tag()).append("+").append(postScriptName(face));
         const auto em = [&](int units) { return std::to_string(units * 1000 / face.UnitsPerEm()); };
-        putObject(base, "<< /Type /Font /Subtype /Type0 /BaseFont " + name +
-                            " /Encoding /Identity-H /DescendantFonts [" + ref(base + 1) +
-                            "] /ToUnicode " + ref(base + 4) + " >>");
-        putObject(base + 1,
-                  "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
-                      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
-                      ">> /FontDescriptor " +
-                      ref(base + 2) + " /W " + font.Widths() + " /CIDToGIDMap /Identity >>");
-        putObject(base + 2, "<< /Type /FontDescriptor /FontName " + name + " /Flags " +
-                                (face.FixedPitch() ? "5" : "4") + " /FontBBox [" +
-                                std::to_string(p.box.x0) + " " + std::to_string(p.box.y0) + " " +
-                                std::to_string(p.box.x1) + " " + std::to_string(p.box.y1) +
-                                "] /ItalicAngle " + (face.Italic() ? "-12" : "0") + " /Ascent " +
-                                em(face.Ascender()) + " /Descent -" + em(face.Descender()) +
-                                " /CapHeight " + em(face.Ascender()) + " /StemV 80 /FontFile2 " +
-                                ref(base + 3) + " >>");
-        putStream(base + 3, "/Filter /FlateDecode", p.program.get());
-        putStream(base + 4, "/Filter /FlateDecode", DeflateBytes(font.ToUnicode()));
+        const PdfFontSubset::Box& box = programs[i].box;
+        // Flags: symbolic for the Type0 font, whose codes are glyph ids;
+        // non-symbolic for the WinAnsi one, whose codes name characters.
+        const auto descriptor = [&](bool symbolic) {
+            const int flags = (face.FixedPitch() ? 1 : 0) + (symbolic ? 4 : 32);
+            return "<< /Type /FontDescriptor /FontName " + name + " /Flags " +
+                   std::to_string(flags) + " /FontBBox [" + std::to_string(box.x0) + " " +
+                   std::to_string(box.y0) + " " + std::to_string(box.x1) + " " +
+                   std::to_string(box.y1) + "] /ItalicAngle " + (face.Italic() ? "-12" : "0") +
+                   " /Ascent " + em(face.Ascender()) + " /Descent -" + em(face.Descender()) +
+                   " /CapHeight " + em(face.Ascender()) + " /StemV 80 /FontFile2 " + ref(program) +
+                   " >>";
+        };
+        int base = program + 1;
+        if (font.HasCid()) {
+            putObject(base, "<< /Type /Font /Subtype /Type0 /BaseFont " + name +
+                                " /Encoding /Identity-H /DescendantFonts [" + ref(base + 1) +
+                                "] /ToUnicode " + ref(base + 3) + " >>");
+            putObject(base + 1, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
+                                    " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+                                    "/Supplement 0 >> /FontDescriptor " +
+                                    ref(base + 2) + " /W " + font.Widths() +
+                                    " /CIDToGIDMap /Identity >>");
+            putObject(base + 2, descriptor(true));
+            putStream(base + 3, "/Filter /FlateDecode", DeflateBytes(font.ToUnicode()));
+            base += 4;
+        }
+        if (font.HasLatin()) {
+            putObject(base, "<< /Type /Font /Subtype /TrueType /BaseFont " + name +
+                                " /Encoding /WinAnsiEncoding " + font.LatinWidths() +
+                                " /FontDescriptor " + ref(base + 1) + " /ToUnicode " +
+                                ref(base + 2) + " >>");
+            putObject(base + 1, descriptor(false));
+            putStream(base + 2, "/Filter /FlateDecode", DeflateBytes(font.LatinToUnicode()));
+        }
     }
 
     if (!m_outlines.empty()) {

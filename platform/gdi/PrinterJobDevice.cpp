@@ -239,7 +239,8 @@ int PrinterJobDevice::StartPage() {
     const DeviceCaps c = Caps();
     if (m_native) {
         pageGeometry(m_pageMatrix, m_pageWidth, m_pageHeight);
-        m_page = std::make_unique<PdfPageWriter>(m_pageMatrix, std::max(1.0, c.dpiX / 96.0));
+        m_page = std::make_unique<PdfPageWriter>(m_pageMatrix, m_pageHeight,
+                                                 std::max(1.0, c.dpiX / 96.0));
         keepGlyphsNear();
         InvalidateClip();
     } else if (m_settings.kind == OutputKind::Pdf) {
@@ -507,25 +508,11 @@ void PrinterJobDevice::DrawGlyphs(const SizedFont& font, int x, int baseline, st
     }
     DecodeText(text, m_codePoints);
     m_glyphInfos.clear();
-    double width = 0;
     for (const std::uint32_t codePoint : m_codePoints) {
         m_glyphInfos.push_back(&font.Glyph(codePoint));
-        width += m_glyphInfos.back()->exactAdvance;
     }
-    if (m_nativeClipped) {
-        // cairo draws nothing of a run whose box misses the clip.
-        const RECT& c = m_nativeClip;
-        if (x + width <= c.left || x >= c.right || baseline + font.Descent() <= c.top ||
-            baseline - font.Ascent() >= c.bottom) {
-            return;
-        }
-    }
-    const int index = m_native->FontOf(font.Face());
-    PdfFontSubset& subset = m_native->Font(index);
-    const double toUnits = static_cast<double>(font.Face().UnitsPerEm()) / font.Em();
     // cairo keeps glyphs within ten font sizes of the clip's extents.
     const double margin = 10 * font.Em() * m_unitPoints;
-    m_glyphIds.clear();
     // A run is straight and the kept area a box, so the glyphs kept are one
     // stretch of the run: when its first and last are kept, all are.
     double last = x;
@@ -533,21 +520,72 @@ void PrinterJobDevice::DrawGlyphs(const SizedFont& font, int x, int baseline, st
         last += m_glyphInfos[i]->exactAdvance;
     }
     const bool all = glyphKept(x, baseline, margin) && glyphKept(last, baseline, margin);
+    m_placed.clear();
+    m_keptCodePoints.clear();
     double pen = x;
-    double first = x;
     for (size_t i = 0; i < m_codePoints.size(); ++i) {
         const GlyphInfo& g = *m_glyphInfos[i];
         if (all || glyphKept(pen, baseline, margin)) {
-            if (m_glyphIds.empty()) {
-                first = pen;
-            }
-            subset.Use(g.index, m_codePoints[i],
-                       static_cast<int>(std::lround(g.exactAdvance * toUnits)));
-            m_glyphIds.push_back(static_cast<std::uint16_t>(g.index));
+            m_placed.push_back(
+                {static_cast<std::uint16_t>(g.index), pen, g.exactAdvance / font.Em()});
+            m_keptCodePoints.push_back(m_codePoints[i]);
+            m_glyphInfos[m_placed.size() - 1] = &g;
         }
         pen += g.exactAdvance;
     }
-    m_page->Glyphs(index, font.Em(), first, baseline, m_glyphIds, color);
+    // A face the pages draw nothing with gets no font.
+    if (m_placed.empty() || (m_nativeClipped && !inkMeetsClip(font, baseline))) {
+        return;
+    }
+    const int index = m_native->FontOf(font.Face());
+    PdfFontSubset& subset = m_native->Font(index);
+    const double toUnits = static_cast<double>(font.Face().UnitsPerEm()) / font.Em();
+    for (size_t i = 0; i < m_placed.size(); ++i) {
+        const std::uint32_t codePoint = m_keptCodePoints[i];
+        const GlyphInfo& g = *m_glyphInfos[i];
+        const int units = static_cast<int>(std::lround(g.exactAdvance * toUnits));
+        m_placed[i].code = subset.UseLatin(g.index, codePoint, units);
+        if (m_placed[i].code < 0) {
+            subset.Use(g.index, codePoint, units);
+        }
+    }
+    m_page->Glyphs(index, font.Em(), baseline, m_placed, color);
+}
+
+bool PrinterJobDevice::inkMeetsClip(const SizedFont& font, int baseline) const {
+    const double(&m)[6] = m_pageMatrix;
+    const double unit = static_cast<double>(font.Em()) / font.Face().UnitsPerEm();
+    // The surface's space: points, downwards.
+    const auto toSurface = [&](double px, double py, double& sx, double& sy) {
+        sx = m[0] * px + m[2] * py + m[4];
+        sy = m_pageHeight - (m[1] * px + m[3] * py + m[5]);
+    };
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    const auto add = [&](double px, double py) {
+        double sx, sy;
+        toSurface(px, py, sx, sy);
+        x0 = std::min(x0, sx);
+        y0 = std::min(y0, sy);
+        x1 = std::max(x1, sx);
+        y1 = std::max(y1, sy);
+    };
+    for (size_t i = 0; i < m_placed.size(); ++i) {
+        const std::int16_t(&ink)[4] = font.Glyph(m_keptCodePoints[i]).ink;
+        const double gx = m_placed[i].x;
+        add(gx + ink[0] * unit, baseline - ink[1] * unit);
+        add(gx + ink[2] * unit, baseline - ink[3] * unit);
+    }
+    double cx0, cy0, cx1, cy1;
+    toSurface(m_nativeClip.left, m_nativeClip.top, cx0, cy0);
+    toSurface(m_nativeClip.right, m_nativeClip.bottom, cx1, cy1);
+    // Both rounded outwards to whole points, then met within the page.
+    const double left = std::max({0.0, std::floor(x0), std::floor(std::min(cx0, cx1))});
+    const double top = std::max({0.0, std::floor(y0), std::floor(std::min(cy0, cy1))});
+    const double right =
+        std::min({std::ceil(m_pageWidth), std::ceil(x1), std::ceil(std::max(cx0, cx1))});
+    const double bottom =
+        std::min({std::ceil(m_pageHeight), std::ceil(y1), std::ceil(std::max(cy0, cy1))});
+    return right > left && bottom > top;
 }
 
 void PrinterJobDevice::ApplyClip(const RECT* clip) {

@@ -63,6 +63,11 @@ private:
     bool glyphKept(double x, double y, double margin) const;
     // The extents glyphKept tests against, for the page and clip in force.
     void keepGlyphsNear();
+    // Whether the ink of the glyphs placed on the baseline meets the clip:
+    // cairo leaves out a clipped run whose glyphs' ink box, rounded out to
+    // whole points, misses the clip's, so text extraction reads what it does
+    // in cairo's files.
+    bool inkMeetsClip(const SizedFont& font, int baseline) const;
     // The native writer's whole file (m_pdfPieces), before the finishing step.
     bool finishNative(std::string& error);
     bool fail(DWORD code, const std::string& message);
@@ -94,7 +99,8 @@ private:
     std::unique_ptr<PdfDocumentWriter> m_native;
     std::unique_ptr<PdfPageWriter> m_page;
     std::vector<std::uint32_t> m_codePoints;
-    std::vector<std::uint16_t> m_glyphIds;
+    std::vector<PdfPageWriter::Glyph> m_placed;
+    std::vector<std::uint32_t> m_keptCodePoints; // those of m_placed
     double m_pageMatrix[6] = {};
     double m_pageWidth = 0; // points
     double m_pageHeight = 0;

@@ -397,7 +397,7 @@ struct ScannedNumber {
 // and a small exponent; their value is one exact double multiplied or
 // divided by an exact power of ten, a single correctly rounded operation.
 // Other numbers are marked not exact and converted by toDouble.
-ScannedNumber scanNumber(const char* p, const char* end) {
+[[gnu::always_inline]] inline ScannedNumber scanNumber(const char* p, const char* end) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -476,7 +476,8 @@ bool toDouble(const char* p, size_t length, double& value) {
 // The value of a number scanned at p, as a run of numbers stores it:
 // integers that fit 64 bits (RawNumber keeps them as integers) and 0 for
 // -0; false when it is too large for a double.
-bool runValue(const char* p, const ScannedNumber& number, double& value, bool& integer) {
+[[gnu::always_inline]] inline bool runValue(const char* p, const ScannedNumber& number,
+                                            double& value, bool& integer) {
     double d = number.value;
     if (!number.exact && !toDouble(p, number.length, d)) {
         return false;
@@ -707,7 +708,7 @@ private:
         return &m_frames.back();
     }
 
-    bool pushNumber(Frame& array, double d, bool isInteger) {
+    [[gnu::always_inline]] bool pushNumber(Frame& array, double d, bool isInteger) {
         if (array.count >= m_limits.maxElements) {
             return fail("an array has more than " + std::to_string(m_limits.maxElements) +
                         " elements");
@@ -808,15 +809,16 @@ private:
             stored.range.count = f.count;
             stored.range.digest = m_stream.EndDigest();
             const std::span<const double> values(m_numbers.data() + f.start, f.count);
-            for (size_t i = 0; i < values.size(); ++i) {
-                if (values[i] < 0 && stored.belowZero == JsonNumbersInFile::kNone) {
-                    stored.belowZero = i;
-                    stored.belowZeroValue = values[i];
-                }
-                if (i > 0 && values[i] < values[i - 1] &&
-                    stored.decrease == JsonNumbersInFile::kNone) {
-                    stored.decrease = i;
-                }
+            const auto negative =
+                std::find_if(values.begin(), values.end(), [](double d) { return d < 0; });
+            if (negative != values.end()) {
+                stored.belowZero = static_cast<size_t>(negative - values.begin());
+                stored.belowZeroValue = *negative;
+            }
+            const auto decrease = std::adjacent_find(values.begin(), values.end(),
+                                                     [](double a, double b) { return b < a; });
+            if (decrease != values.end()) {
+                stored.decrease = static_cast<size_t>(decrease - values.begin()) + 1;
             }
             if (!values.empty()) {
                 stored.first = values.front();

@@ -56,8 +56,9 @@ bool Chromatogram::ReadPoints(TracePoints& points, std::string& error,
     }
     auto readTimes = std::make_shared<std::vector<double>>();
     auto readIntensities = std::make_shared<std::vector<double>>();
-    if (!file->Read(storedTimes, "the chromatogram's times", *readTimes, error) ||
-        !file->Read(storedIntensities, "the chromatogram's intensities", *readIntensities, error)) {
+    if (!file->Read({{storedTimes, "the chromatogram's times", *readTimes},
+                     {storedIntensities, "the chromatogram's intensities", *readIntensities}},
+                    error)) {
         points = TracePoints{};
         return false;
     }

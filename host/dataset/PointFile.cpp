@@ -11,6 +11,13 @@
 
 namespace qr::dataset {
 
+namespace {
+
+// Bytes between two ranges read through rather than by a second pread.
+constexpr uint64_t kGapReadThrough = 4096;
+
+} // namespace
+
 uint32_t DigestBytes(uint32_t crc, const char* data, size_t size) {
     return libdeflate_crc32(crc, data, size);
 }
@@ -27,20 +34,43 @@ PointFile::~PointFile() {
     ::close(m_fd);
 }
 
-bool PointFile::Read(const NumberRange& range, const char* what, std::vector<double>& values,
-                     std::string& error) const {
-    std::string bytes;
-    if (!readBytes(range.offset, static_cast<size_t>(range.length), bytes)) {
-        const int code = errno;
-        error = m_path + ": " + place(range.offset) + ": cannot read " + what + ": " +
-                std::strerror(code);
-        return false;
+bool PointFile::Read(std::initializer_list<Request> requests, std::string& error) const {
+    uint64_t begin = UINT64_MAX;
+    uint64_t end = 0;
+    uint64_t total = 0;
+    for (const Request& r : requests) {
+        begin = std::min(begin, r.range.offset);
+        end = std::max(end, r.range.offset + r.range.length);
+        total += r.range.length;
     }
+    const bool together = requests.size() > 0 && end - begin <= total + kGapReadThrough;
+    std::string bytes;
+    for (const Request& r : requests) {
+        const uint64_t at = together ? begin : r.range.offset;
+        if ((!together || bytes.empty()) &&
+            !readBytes(at, static_cast<size_t>(together ? end - begin : r.range.length), bytes)) {
+            const int code = errno;
+            error = m_path + ": " + place(r.range.offset) + ": cannot read " + r.what + ": " +
+                    std::strerror(code);
+            return false;
+        }
+        const std::string_view all(bytes);
+        const uint64_t skip = r.range.offset - at;
+        if (!convert(r, skip <= all.size() ? all.substr(skip, r.range.length) : "", error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PointFile::convert(const Request& request, std::string_view bytes, std::string& error) const {
+    const NumberRange& range = request.range;
+    request.values.reserve(range.count);
     if (bytes.size() != range.length ||
         DigestBytes(0, bytes.data(), bytes.size()) != range.digest ||
-        !ReadNumberArray(bytes, values) || values.size() != range.count) {
-        values.clear();
-        error = m_path + ": " + place(range.offset) + ": " + what +
+        !ReadNumberArray(bytes, request.values) || request.values.size() != range.count) {
+        request.values.clear();
+        error = m_path + ": " + place(range.offset) + ": " + request.what +
                 " changed since the file was loaded; load it again";
         return false;
     }

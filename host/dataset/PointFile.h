@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,16 +38,24 @@ public:
     PointFile& operator=(const PointFile&) = delete;
 
     int Descriptor() const { return m_fd; }
-    // Replaces `values` with the range's numbers, converted as the parse
-    // converts them. False with a message naming the file, the line and the
-    // column of the array, and `what` when the bytes are no longer the
-    // ones loaded.
-    bool Read(const NumberRange& range, const char* what, std::vector<double>& values,
-              std::string& error) const;
+    // One array to read: its range, what it is for messages ("the
+    // chromatogram's times") and where its numbers go.
+    struct Request {
+        const NumberRange& range;
+        const char* what;
+        std::vector<double>& values;
+    };
+    // Replaces each request's values with its range's numbers, converted as
+    // the parse converts them; ranges close to each other (a trace's times
+    // and intensities) are read with one pread. False with a message naming
+    // the file, the line and the column of the array and what it is for,
+    // when the bytes are no longer the ones loaded.
+    bool Read(std::initializer_list<Request> requests, std::string& error) const;
 
 private:
     PointFile(std::string path, int fd) : m_path(std::move(path)), m_fd(fd) {}
     bool readBytes(uint64_t offset, size_t length, std::string& bytes) const;
+    bool convert(const Request& request, std::string_view bytes, std::string& error) const;
     std::string place(uint64_t offset) const;
 
     std::string m_path;

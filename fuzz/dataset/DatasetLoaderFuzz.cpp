@@ -3,10 +3,11 @@
 // exactly as from text, and every point reads back as the text's.
 #include "host/dataset/DatasetLoader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -20,7 +21,9 @@ std::string problemOf(const std::string& error) {
 }
 
 bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](double x, double y) {
+        return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y);
+    });
 }
 
 void compareWithFile(const std::string_view text, const qr::dataset::LoadResult& fromText) {

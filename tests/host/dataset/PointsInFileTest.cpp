@@ -9,8 +9,8 @@
 #include "platform/app/Hosts.h"
 #include "tests/support/TestSupport.h"
 
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -74,7 +74,10 @@ std::string largeFile() {
 void expectSameBits(const std::vector<double>& got, const std::vector<double>& expected,
                     const std::string& what) {
     ASSERT_EQ(got.size(), expected.size()) << what;
-    EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(double)), 0) << what;
+    for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(std::bit_cast<uint64_t>(got[i]), std::bit_cast<uint64_t>(expected[i]))
+            << what << " [" << i << "]: " << got[i] << " for " << expected[i];
+    }
 }
 
 const Chromatogram& traceOf(const LoadResult& r, size_t index) {

@@ -550,9 +550,8 @@ Chromatogram readChromatogram(JsonValue& v, const Path& p, const Method& method)
     checkSameLength(storedIntensities ? storedIntensities->range.count : c.intensities.size(),
                     intensities, count, times);
     if (storedTimes && storedIntensities) {
-        c.file = storedTimes->file;
-        c.storedTimes = storedTimes->range;
-        c.storedIntensities = storedIntensities->range;
+        c.stored = std::make_shared<const StoredTrace>(
+            StoredTrace{storedTimes->file, storedTimes->range, storedIntensities->range});
     }
     c.integrationStart = count == 0 ? 0 : storedTimes ? storedTimes->first : c.times.front();
     c.integrationEnd = count == 0 ? 0 : storedTimes ? storedTimes->last : c.times.back();

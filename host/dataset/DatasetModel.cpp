@@ -49,16 +49,17 @@ const Peak* Sample::FindPeak(int compound, int trace) const {
 
 bool Chromatogram::ReadPoints(TracePoints& points, std::string& error,
                               const std::shared_ptr<const void>& owner) const {
-    if (!file) {
+    if (!stored) {
         points.times = std::shared_ptr<const std::vector<double>>(owner, &times);
         points.intensities = std::shared_ptr<const std::vector<double>>(owner, &intensities);
         return true;
     }
     auto readTimes = std::make_shared<std::vector<double>>();
     auto readIntensities = std::make_shared<std::vector<double>>();
-    if (!file->Read({{storedTimes, "the chromatogram's times", *readTimes},
-                     {storedIntensities, "the chromatogram's intensities", *readIntensities}},
-                    error)) {
+    if (!stored->file->Read(
+            {{stored->times, "the chromatogram's times", *readTimes},
+             {stored->intensities, "the chromatogram's intensities", *readIntensities}},
+            error)) {
         points = TracePoints{};
         return false;
     }

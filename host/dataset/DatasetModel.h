@@ -154,6 +154,13 @@ struct Peak {
     double Response() const { return rah == 1 ? height : area; }
 };
 
+// Where a loaded file's chromatogram points lie in it.
+struct StoredTrace {
+    std::shared_ptr<const PointFile> file;
+    NumberRange times;
+    NumberRange intensities;
+};
+
 // A chromatogram's points, for as long as their holder keeps them.
 struct TracePoints {
     std::shared_ptr<const std::vector<double>> times;
@@ -169,14 +176,12 @@ struct Chromatogram {
     std::vector<double> times;
     std::vector<double> intensities;
     // ...or, loaded from a file, left there: the arrays above stay empty.
-    std::shared_ptr<const PointFile> file;
-    NumberRange storedTimes;
-    NumberRange storedIntensities;
+    std::shared_ptr<const StoredTrace> stored;
     double integrationStart = 0;
     double integrationEnd = 0;
 
-    bool PointsInFile() const { return file != nullptr; }
-    size_t PointCount() const { return file ? storedTimes.count : times.size(); }
+    bool PointsInFile() const { return stored != nullptr; }
+    size_t PointCount() const { return stored ? stored->times.count : times.size(); }
     // The points; those left in the file are read back on each call. Those
     // in memory are the record's own arrays, kept alive by `owner` (without
     // one, valid while the record is). False, with no points and a message

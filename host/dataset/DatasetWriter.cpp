@@ -185,7 +185,7 @@ void chromatogram(Writer& w, const Chromatogram& c) {
             return;
         }
         Chromatogram read = c;
-        read.file = nullptr;
+        read.stored = nullptr;
         read.times = *points.times;
         read.intensities = *points.intensities;
         chromatogram(w, read);

@@ -671,6 +671,9 @@ private:
     }
 
     static constexpr size_t kLongestFastNumber = 64;
+    // Fewer numbers stay in memory: as doubles they cost less than the
+    // record of where they lie.
+    static constexpr size_t kFewestInFile = 16;
     static constexpr size_t kLookahead = 256;
 
     bool integer(int64_t i) {
@@ -721,11 +724,9 @@ private:
 
     // An array that receives something other than a number stops being packed.
     void unpack(Frame& array) {
-        if constexpr (std::is_same_v<Stream, FileStream>) {
-            if (array.inFile) {
-                array.inFile = false;
-                m_stream.StopDigest();
-            }
+        if (array.inFile) {
+            array.inFile = false;
+            endDigest();
         }
         const size_t start = m_items.size();
         for (size_t i = array.start; i < m_numbers.size(); ++i) {
@@ -791,6 +792,12 @@ private:
         return true;
     }
 
+    void endDigest() {
+        if constexpr (std::is_same_v<Stream, FileStream>) {
+            m_stream.StopDigest();
+        }
+    }
+
     bool keepInFile() {
         if constexpr (std::is_same_v<Stream, FileStream>) {
             return m_file != nullptr && m_sink != nullptr && m_sink->KeepNumbersInFile(*this);
@@ -847,10 +854,13 @@ private:
             }
         } else if (f.type == JsonValue::Type::Array) {
             takeFrom(m_items, f.start, v.Items());
-        } else if (f.inFile) {
+        } else if (f.inFile && f.count >= kFewestInFile) {
             v.type = JsonValue::Type::NumbersInFile;
             keepInFile(f, v);
         } else {
+            if (f.inFile) {
+                endDigest();
+            }
             takeFrom(m_numbers, f.start, v.Numbers());
             v.numbersAreIntegers = f.integers;
         }

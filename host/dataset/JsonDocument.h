@@ -169,7 +169,7 @@ public:
     virtual void ObjectClosed(JsonValue& object, const JsonOpenPath& within) = 0;
     // Asked as an array opens in a file being parsed (never for text): true
     // leaves the array's numbers in the file when it holds only numbers,
-    // the value then being a Type::NumbersInFile.
+    // at least 16 of them, the value then being a Type::NumbersInFile.
     virtual bool KeepNumbersInFile(const JsonOpenPath& within) {
         (void)within;
         return false;

@@ -9,6 +9,7 @@
 #include "platform/app/Hosts.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <fcntl.h>
@@ -31,6 +32,24 @@ std::string fileWith(const std::string& chromatograms) {
 
 std::string chromatogram(const std::string& times, const std::string& intensities) {
     return R"({"compound":5,"times":)" + times + R"(,"intensities":)" + intensities + "}";
+}
+
+// "[0, 1, ..., count - 1" and then `tail`: long enough to stay in the file.
+std::string run(int count, const std::string& tail = "]") {
+    std::string text = "[";
+    for (int i = 0; i < count; ++i) {
+        text += (i ? ", " : "") + std::to_string(i);
+    }
+    return text + tail;
+}
+
+// "line L, column C" of the byte at `offset`, counted in the text.
+std::string placeIn(const std::string& text, size_t offset) {
+    const size_t lineStart = text.rfind('\n', offset - 1);
+    const size_t line =
+        1 + static_cast<size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+    const size_t column = offset - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
 // Numbers of every form the parse converts differently: integers past 2^53
@@ -138,46 +157,49 @@ TEST(PointsInFile, ReadBackAreTheTextParsesNumbersBitForBit) {
     EXPECT_EQ(DatasetToJson(*fromFile.dataset), DatasetToJson(*fromText.dataset));
 }
 
+// Each problem both where the array stays in the file (long) and where it
+// is short enough to stay in memory.
 TEST(PointsInFile, LoadErrorsAreThoseOfTheText) {
     std::string longTimes = "[0";
     for (int i = 1; i < 9000; ++i) {
         longTimes += ", " + std::to_string(i) + ".125";
     }
-    const std::string longDecreasing = longTimes + ", 3]";
+    const std::string at = "$.groups[0].samples[0].chromatograms[0].";
     struct Case {
         const char* name;
         std::string chromatograms;
-        const char* expected; // after "file: "; null: as the text's
+        std::string expected; // after "file: "; empty: as the text's
     };
     const Case cases[] = {
-        {"decreasing", chromatogram("[1,2,2,1.5]", "[1,1,1,1]"),
-         "$.groups[0].samples[0].chromatograms[0].times[3]: times must not decrease"},
-        {"negative time", chromatogram("[0,1,-2,3]", "[1,1,1,1]"),
-         "$.groups[0].samples[0].chromatograms[0].times[2]: expected a number of at least 0, "
-         "found -2"},
-        {"negative before decreasing", chromatogram("[5,1,-2]", "[1,1,1]"),
-         "$.groups[0].samples[0].chromatograms[0].times[2]: expected a number of at least 0, "
-         "found -2"},
-        {"unequal", chromatogram("[1,2,3]", "[1,2]"),
-         "$.groups[0].samples[0].chromatograms[0].intensities: has 2 values, "
-         "$.groups[0].samples[0].chromatograms[0].times has 3"},
-        {"no intensities", R"({"compound":5,"times":[1,2]})",
-         R"($.groups[0].samples[0].chromatograms[0]: missing required key "intensities")"},
-        {"text in times", chromatogram("[1,\"b\",3]", "[1,2,3]"),
-         R"($.groups[0].samples[0].chromatograms[0].times[1]: expected a number, found "b")"},
-        {"array in intensities", chromatogram("[1,2]", "[1,[2]]"),
-         "$.groups[0].samples[0].chromatograms[0].intensities[1]: expected a number, found an "
-         "array"},
-        {"object for times", chromatogram("{}", "[]"), nullptr},
-        {"too big first", chromatogram("[1]", "[1e400]"), nullptr},
-        {"too big later", chromatogram("[1,2]", "[1, 1e400]"), nullptr},
-        {"leading zero", chromatogram("[1,2]", "[1, 02]"), nullptr},
-        {"bare point", chromatogram("[1,2]", "[1, 2.]"), nullptr},
-        {"trailing comma", chromatogram("[1,2,]", "[1,2]"), nullptr},
-        {"missing comma", chromatogram("[1 2]", "[1,2]"), nullptr},
-        {"decreasing across buffers", chromatogram(longDecreasing, "[1]"),
-         "$.groups[0].samples[0].chromatograms[0].times[9000]: times must not decrease"},
-        {"cut off", chromatogram(longTimes, "[1]").substr(0, 50000), nullptr},
+        {"decreasing", chromatogram(run(40, ", 38.5]"), run(41)),
+         at + "times[40]: times must not decrease"},
+        {"decreasing, short", chromatogram("[1,2,2,1.5]", "[1,1,1,1]"),
+         at + "times[3]: times must not decrease"},
+        {"negative time", chromatogram(run(30, ", -2, 31]"), run(32)),
+         at + "times[30]: expected a number of at least 0, found -2"},
+        {"negative after decreasing", chromatogram(run(30, ", 5, -2]"), run(32)),
+         at + "times[31]: expected a number of at least 0, found -2"},
+        {"negative intensities", chromatogram(run(20), "[-1" + run(20).replace(0, 1, ",")), ""},
+        {"unequal", chromatogram(run(30), run(29)),
+         at + "intensities: has 29 values, " + at + "times has 30"},
+        {"unequal, times short", chromatogram(run(3), run(29)),
+         at + "intensities: has 29 values, " + at + "times has 3"},
+        {"no intensities", R"({"compound":5,"times":)" + run(20) + "}",
+         "$.groups[0].samples[0].chromatograms[0]: missing required key \"intensities\""},
+        {"text in times", chromatogram(run(20, ", \"b\", 3]"), run(22)),
+         at + "times[20]: expected a number, found \"b\""},
+        {"array in intensities", chromatogram(run(20), run(19, ", [2]]")),
+         at + "intensities[19]: expected a number, found an array"},
+        {"object for times", chromatogram("{}", "[]"), ""},
+        {"too big first", chromatogram(run(20), "[1e400" + run(19).replace(0, 1, ",")), ""},
+        {"too big later", chromatogram(run(20), run(19, ", 1e400]")), ""},
+        {"leading zero", chromatogram(run(20), run(19, ", 02]")), ""},
+        {"bare point", chromatogram(run(20), run(19, ", 2.]")), ""},
+        {"trailing comma", chromatogram(run(20, ",]"), run(20)), ""},
+        {"missing comma", chromatogram(run(20, " 20]"), run(21)), ""},
+        {"decreasing across buffers", chromatogram(longTimes + ", 3]", run(9001)),
+         at + "times[9000]: times must not decrease"},
+        {"cut off", chromatogram(longTimes, "[1]").substr(0, 50000), ""},
     };
     qr::test::TempDir dir;
     const std::string path = dir.file("bad.json");
@@ -189,8 +211,8 @@ TEST(PointsInFile, LoadErrorsAreThoseOfTheText) {
         ASSERT_FALSE(fromFile) << c.name;
         ASSERT_FALSE(fromText) << c.name;
         EXPECT_EQ(fromFile.error, dir.path() + "/" + fromText.error) << c.name;
-        if (c.expected) {
-            EXPECT_EQ(fromText.error, std::string("bad.json: ") + c.expected) << c.name;
+        if (!c.expected.empty()) {
+            EXPECT_EQ(fromText.error, "bad.json: " + c.expected) << c.name;
         }
     }
 }
@@ -198,25 +220,25 @@ TEST(PointsInFile, LoadErrorsAreThoseOfTheText) {
 // The file changed under the report: every read names the file and the
 // array's place, and gives no points; the rest of the model is unaffected.
 TEST(PointsInFile, ChangedFileIsNeverReadAsPoints) {
-    const std::string text = fileWith(chromatogram("[1, 2, 3]", "[10, 20, 30]") + ",\n" +
-                                      chromatogram("[1.5, 2.5]", "[7, 8]"));
-    const size_t secondIntensities = text.rfind("[7, 8]");
-    const size_t firstTimes = text.find("[1, 2, 3]");
+    const std::string text = fileWith(chromatogram(run(20), run(20)) + ",\n" +
+                                      chromatogram(run(30), run(29, ", 7777]")));
+    const size_t firstTimes = text.find("[0, 1");
+    const size_t secondIntensities = text.rfind("[0, 1");
+    const size_t digit = text.rfind("7777");
     struct Case {
         const char* name;
         std::function<void(const std::string&)> change;
         size_t trace;
-        const char* place;
+        std::string problem;
     };
     const Case cases[] = {
-        {"a digit of the same width",
-         [&](const std::string& p) { overwrite(p, secondIntensities + 1, "9"); }, 1,
-         "line 6, column 48: the chromatogram's intensities"},
+        {"a digit of the same width", [&](const std::string& p) { overwrite(p, digit + 1, "8"); },
+         1, placeIn(text, secondIntensities) + ": the chromatogram's intensities"},
         {"a blank for a comma", [&](const std::string& p) { overwrite(p, firstTimes + 2, " "); }, 0,
-         "line 5, column 108: the chromatogram's times"},
+         placeIn(text, firstTimes) + ": the chromatogram's times"},
         {"the file cut short",
-         [&](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), secondIntensities + 3), 0); },
-         1, "line 6, column 48: the chromatogram's intensities"},
+         [&](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), digit), 0); }, 1,
+         placeIn(text, secondIntensities) + ": the chromatogram's intensities"},
     };
     qr::test::TempDir dir;
     for (const Case& c : cases) {
@@ -224,6 +246,7 @@ TEST(PointsInFile, ChangedFileIsNeverReadAsPoints) {
         qr::test::WriteFile(path, text);
         const LoadResult loaded = LoadDataset(path);
         ASSERT_TRUE(loaded) << loaded.error;
+        ASSERT_TRUE(traceOf(loaded, 0).PointsInFile());
         c.change(path);
         const Chromatogram& changed = traceOf(loaded, c.trace);
         TracePoints points;
@@ -231,7 +254,7 @@ TEST(PointsInFile, ChangedFileIsNeverReadAsPoints) {
         EXPECT_FALSE(changed.ReadPoints(points, error)) << c.name;
         EXPECT_EQ(points.times, nullptr) << c.name;
         EXPECT_EQ(error,
-                  path + ": " + c.place + " changed since the file was loaded; load it again")
+                  path + ": " + c.problem + " changed since the file was loaded; load it again")
             << c.name;
         // The other trace still reads where its bytes are unchanged.
         const Chromatogram& other = traceOf(loaded, 1 - c.trace);
@@ -243,13 +266,30 @@ TEST(PointsInFile, ChangedFileIsNeverReadAsPoints) {
     }
 }
 
+// Traces of a few points cost less in memory than the record of their place.
+TEST(PointsInFile, ShortTracesStayInMemory) {
+    qr::test::TempDir dir;
+    const std::string path = dir.file("short.json");
+    qr::test::WriteFile(
+        path, fileWith(chromatogram(run(15), run(15)) + "," + chromatogram(run(16), run(16))));
+    const LoadResult loaded = LoadDataset(path);
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_FALSE(traceOf(loaded, 0).PointsInFile());
+    EXPECT_EQ(traceOf(loaded, 0).times.size(), 15u);
+    EXPECT_EQ(traceOf(loaded, 0).integrationEnd, 14);
+    EXPECT_TRUE(traceOf(loaded, 1).PointsInFile());
+    EXPECT_EQ(traceOf(loaded, 1).PointCount(), 16u);
+    EXPECT_EQ(traceOf(loaded, 1).integrationEnd, 15);
+}
+
 // A chart's trace from a loaded file: read back once, shared by the chart,
 // kept when the dataset goes; a changed file gives a trace without points
 // and an error message box.
 TEST(PointsInFile, ChartTracesReadTheFile) {
     qr::test::TempDir dir;
     const std::string path = dir.file("chart.json");
-    const std::string text = fileWith(chromatogram("[1, 2, 3]", "[10, 20.5, 30]"));
+    const std::string text = fileWith(chromatogram(run(21), run(20, ", 20.5]")));
+    ASSERT_NE(text.find("20.5"), std::string::npos);
     qr::test::WriteFile(path, text);
     CWinApp app("pointsintest");
     qr::app::CapturingMessageSink messages;
@@ -257,14 +297,17 @@ TEST(PointsInFile, ChartTracesReadTheFile) {
     CQuanDataManager manager;
     std::string error;
     ASSERT_TRUE(manager.Load(path, error)) << error;
+    ASSERT_TRUE(manager.GetModel()->FindSample(2)->chromatograms[0].PointsInFile());
     CQuanDataChromatograms source;
     source.SetDataManager(&manager);
     CChromatograms read;
     ASSERT_EQ(source.GetCompoundChromatograms(2, 5, read, 0, 1, false), 1);
     const std::shared_ptr<const std::vector<double>> kept = read.GetAt(0)->SharedIntensities();
-    EXPECT_EQ(*read.GetAt(0)->SharedTimes(), (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(*kept, (std::vector<double>{10, 20.5, 30}));
-    EXPECT_EQ(read.GetAt(0)->GetEndTime(), 3);
+    ASSERT_EQ(read.GetAt(0)->GetNumberOfScans(), 21);
+    EXPECT_EQ(read.GetAt(0)->GetTime(7), 7);
+    EXPECT_EQ(read.GetAt(0)->GetEndTime(), 20);
+    EXPECT_EQ(kept->front(), 0);
+    EXPECT_EQ(kept->back(), 20.5);
     EXPECT_TRUE(messages.messages.empty());
 
     overwrite(path, text.find("20.5"), "21.5");
@@ -273,9 +316,10 @@ TEST(PointsInFile, ChartTracesReadTheFile) {
     EXPECT_EQ(again.GetAt(0)->GetNumberOfScans(), 0);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text,
-              path + ": line 5, column 132: the chromatogram's intensities changed since the file "
-                     "was loaded; load it again");
+              path + ": " + placeIn(text, text.rfind("[0, 1")) +
+                  ": the chromatogram's intensities changed since the file was loaded; load it "
+                  "again");
     EXPECT_EQ(messages.messages[0].type, UINT(MB_OK | MB_ICONHAND));
     read.RemoveAll();
-    EXPECT_EQ(*kept, (std::vector<double>{10, 20.5, 30})); // read before the change
+    EXPECT_EQ(kept->back(), 20.5); // read before the change
 }

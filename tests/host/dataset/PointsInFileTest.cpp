@@ -49,7 +49,11 @@ std::string placeIn(const std::string& text, size_t offset) {
     const size_t line =
         1 + static_cast<size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
     const size_t column = offset - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    std::string place = "line ";
+    place += std::to_string(line);
+    place += ", column ";
+    place += std::to_string(column);
+    return place;
 }
 
 // Numbers of every form the parse converts differently: integers past 2^53
@@ -80,7 +84,12 @@ std::string largeFile() {
         std::string intensities = c % 3 == 0 ? "[\n  " : "[";
         for (int i = 0; i < 1500 + 37 * c; ++i) {
             const char* sep = i == 0 ? "" : (i % 7 == 0 ? " ,\n\t " : ",");
-            times += sep + std::to_string(i / 4) + (i % 4 ? "." + std::to_string(i % 4 * 25) : "");
+            times += sep;
+            times += std::to_string(i / 4);
+            if (i % 4 != 0) {
+                times += '.';
+                times += std::to_string(i % 4 * 25);
+            }
             intensities += sep;
             intensities += i % 5 == 0 ? kOddIntensities[(i / 5 + c) % std::size(kOddIntensities)]
                                       : std::to_string(i * 1013 % 99991) + ".5";

@@ -332,3 +332,27 @@ TEST(PointsInFile, ChartTracesReadTheFile) {
     read.RemoveAll();
     EXPECT_EQ(kept->back(), 20.5); // read before the change
 }
+
+// A sample the parse cannot read as it closes (the methods come after the
+// groups) waits in the tree with its points still in the file.
+TEST(PointsInFile, SamplesReadAfterTheParseKeepTheirPointsInTheFile) {
+    const std::string text = R"({"format":"quanreport-dataset","version":1,
+  "dataset":{"created":"2025-01-01T00:00:00Z","modified":"2025-01-02T00:00:00Z"},
+  "groups":[{"id":1,"method":1,"samples":[{"id":2,"rawFile":"a.raw","chromatograms":[)" +
+                             chromatogram(run(20), run(19, ", 2.5]")) + R"(]}]}],
+  "methods":[{"id":1,"created":"2025-01-01T00:00:00Z","modified":"2025-01-01T00:00:00Z",
+    "compounds":[{"id":5,"name":"A"}]}]})";
+    qr::test::TempDir dir;
+    const std::string path = dir.file("late.json");
+    qr::test::WriteFile(path, text);
+    const LoadResult loaded = LoadDataset(path);
+    ASSERT_TRUE(loaded) << loaded.error;
+    const Chromatogram& trace = traceOf(loaded, 0);
+    ASSERT_TRUE(trace.PointsInFile());
+    TracePoints points;
+    std::string error;
+    ASSERT_TRUE(trace.ReadPoints(points, error)) << error;
+    EXPECT_EQ(points.times->back(), 19);
+    EXPECT_EQ(points.intensities->back(), 2.5);
+    EXPECT_EQ(trace.integrationEnd, 19);
+}

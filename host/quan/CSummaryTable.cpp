@@ -64,14 +64,21 @@ const char* sampleTypeText(int type) {
 std::optional<double> signalToNoiseOf(const qr::dataset::Sample& sample, int compound,
                                       double height) {
     for (const qr::dataset::Chromatogram& trace : sample.chromatograms) {
-        if (trace.compound != compound || trace.trace != 0 || trace.times.size() < 2) {
+        if (trace.compound != compound || trace.trace != 0 || trace.PointCount() < 2) {
             continue;
         }
+        qr::dataset::TracePoints points;
+        std::string error;
+        if (!trace.ReadPoints(points, error)) {
+            return {};
+        }
+        const std::vector<double>& times = *points.times;
+        const std::vector<double>& intensities = *points.intensities;
         std::optional<double> ratio = qr::numerics::SignalToNoise(
-            height, trace.times, trace.intensities, trace.times.front(), trace.integrationStart);
+            height, times, intensities, times.front(), trace.integrationStart);
         if (!ratio) {
-            ratio = qr::numerics::SignalToNoise(height, trace.times, trace.intensities,
-                                                trace.integrationEnd, trace.times.back());
+            ratio = qr::numerics::SignalToNoise(height, times, intensities, trace.integrationEnd,
+                                                times.back());
         }
         return ratio;
     }

@@ -90,9 +90,9 @@ std::optional<PeakIntegration> IntegratePeak(const std::vector<double>& times,
     return peak;
 }
 
-std::optional<double> SignalToNoise(double height, const std::vector<double>& times,
-                                    const std::vector<double>& intensities, double noiseStart,
-                                    double noiseEnd) {
+std::optional<double> NoiseOf(const std::vector<double>& times,
+                              const std::vector<double>& intensities, double noiseStart,
+                              double noiseEnd) {
     const size_t n = std::min(times.size(), intensities.size());
     const auto first = times.begin();
     // Rising times (a trace's) hold the stretch in one run of points, found
@@ -113,7 +113,17 @@ std::optional<double> SignalToNoise(double height, const std::vector<double>& ti
     if (!noise.sd || *noise.sd == 0) {
         return std::nullopt;
     }
-    return height / *noise.sd;
+    return noise.sd;
+}
+
+std::optional<double> SignalToNoise(double height, const std::vector<double>& times,
+                                    const std::vector<double>& intensities, double noiseStart,
+                                    double noiseEnd) {
+    const std::optional<double> noise = NoiseOf(times, intensities, noiseStart, noiseEnd);
+    if (!noise) {
+        return std::nullopt;
+    }
+    return height / *noise;
 }
 
 } // namespace qr::numerics

@@ -28,9 +28,14 @@ std::optional<PeakIntegration> IntegratePeak(const std::vector<double>& times,
 double InterpolateIntensity(const std::vector<double>& times,
                             const std::vector<double>& intensities, double time);
 
-// Height over the noise: the sample SD of the trace between noiseStart and
-// noiseEnd, a stretch without peaks. Absent when the noise is 0 or fewer
-// than two samples lie in the stretch.
+// The noise of a trace: the sample SD of its intensities between
+// noiseStart and noiseEnd, a stretch without peaks. Absent when it is 0 or
+// fewer than two samples lie in the stretch.
+std::optional<double> NoiseOf(const std::vector<double>& times,
+                              const std::vector<double>& intensities, double noiseStart,
+                              double noiseEnd);
+
+// Height over the noise (NoiseOf); absent where the noise is.
 std::optional<double> SignalToNoise(double height, const std::vector<double>& times,
                                     const std::vector<double>& intensities, double noiseStart,
                                     double noiseEnd);

@@ -5,7 +5,10 @@
 #include "host/table/CellText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -59,10 +62,9 @@ const char* sampleTypeText(int type) {
     return type >= 0 && type < 10 ? names[type] : "";
 }
 
-// Height over the noise of the stretch before the integration range, or
-// after it when the stretch before is too short.
-std::optional<double> signalToNoiseOf(const qr::dataset::Sample& sample, int compound,
-                                      double height) {
+// The noise of the compound's trace: that of the stretch before the
+// integration range, or after it when the stretch before is too short.
+std::optional<double> noiseOf(const qr::dataset::Sample& sample, int compound) {
     for (const qr::dataset::Chromatogram& trace : sample.chromatograms) {
         if (trace.compound != compound || trace.trace != 0 || trace.PointCount() < 2) {
             continue;
@@ -74,15 +76,43 @@ std::optional<double> signalToNoiseOf(const qr::dataset::Sample& sample, int com
         }
         const std::vector<double>& times = *points.times;
         const std::vector<double>& intensities = *points.intensities;
-        std::optional<double> ratio = qr::numerics::SignalToNoise(
-            height, times, intensities, times.front(), trace.integrationStart);
-        if (!ratio) {
-            ratio = qr::numerics::SignalToNoise(height, times, intensities, trace.integrationEnd,
-                                                times.back());
+        std::optional<double> noise =
+            qr::numerics::NoiseOf(times, intensities, times.front(), trace.integrationStart);
+        if (!noise) {
+            noise = qr::numerics::NoiseOf(times, intensities, trace.integrationEnd, times.back());
         }
-        return ratio;
+        return noise;
     }
     return {};
+}
+
+// Calls fill(i) for every i below count on a few threads: each call reads
+// its own trace back from the dataset file and writes only its own place.
+template <typename Fill>
+void fillInParallel(size_t count, Fill fill) {
+    constexpr size_t kChunk = 32;
+    const size_t threads = std::min<size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), 8, (count + kChunk - 1) / kChunk});
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t from; (from = next.fetch_add(kChunk)) < count;) {
+            for (size_t i = from; i < std::min(count, from + kChunk); ++i) {
+                fill(i);
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // the calling thread does the rest
+        }
+    }
+    work();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
 }
 
 // Whether another compound of the method is quantified against this one.
@@ -423,22 +453,33 @@ std::optional<double> CSummaryTable::signalToNoise(const qr::dataset::Sample& sa
     const qr::dataset::Group& group = *model.GroupOfSample(sample.id);
     const qr::dataset::Method* method = model.FindMethod(group.method);
     const int entry = method ? method->EntryIndex(compound) : -1;
+    std::optional<double> noise;
     if (entry < 0) {
-        return signalToNoiseOf(sample, compound, height);
+        noise = noiseOf(sample, compound);
+    } else {
+        const NoiseTable& table = groupNoise(group, *method);
+        noise = table.noise[static_cast<size_t>(&sample - group.samples.data()) * table.compounds +
+                            static_cast<size_t>(entry)];
     }
-    NoiseTable& table = m_readOnce.noise[group.id];
-    if (table.read.empty()) {
-        table.compounds = method->compounds.size();
-        table.ratios.resize(group.samples.size() * table.compounds);
-        table.read.resize(table.ratios.size());
+    if (!noise) {
+        return std::nullopt;
     }
-    const size_t at = static_cast<size_t>(&sample - group.samples.data()) * table.compounds +
-                      static_cast<size_t>(entry);
-    if (!table.read[at]) {
-        table.ratios[at] = signalToNoiseOf(sample, compound, height);
-        table.read[at] = true;
+    return height / *noise;
+}
+
+const CSummaryTable::NoiseTable& CSummaryTable::groupNoise(const qr::dataset::Group& group,
+                                                           const qr::dataset::Method& method) {
+    const auto [place, added] = m_readOnce.noise.try_emplace(group.id);
+    NoiseTable& table = place->second;
+    if (added) {
+        table.compounds = method.compounds.size();
+        table.noise.resize(group.samples.size() * table.compounds);
+        fillInParallel(table.noise.size(), [&](size_t i) {
+            table.noise[i] = noiseOf(group.samples[i / table.compounds],
+                                     method.compounds[i % table.compounds].id);
+        });
     }
-    return table.ratios[at];
+    return table;
 }
 
 const std::optional<CSummaryTable::CurveFacts>& CSummaryTable::curveFacts(int group, int compound) {

@@ -142,12 +142,13 @@ private:
     int m_nCompoundID = 0;
     bool m_bExplicitRows = false;
     std::vector<int> m_rowIDs;
-    // The S/N of a group's samples and its method's compounds, by sample
-    // and compound position: what each is, once it has been read.
+    // The noise of each trace of a group's samples and its method's
+    // compounds, by sample and compound position. Every pair of a group is
+    // asked for when the summaries show S/N, so a group's traces are all
+    // read back the first time, on a few threads.
     struct NoiseTable {
         size_t compounds = 0;
-        std::vector<std::optional<double>> ratios;
-        std::vector<bool> read;
+        std::vector<std::optional<double>> noise;
     };
     // What the rows read once per dataset, since every sample's table reads
     // it again and the Compound and Sample summaries show the same pairs.
@@ -165,6 +166,8 @@ private:
     void keepToCurrentDataset();
     const CMethodData* compoundRecord(int method, int compound);
     // The peak's S/N in the sample, which is in the model and has the peak.
+    const NoiseTable& groupNoise(const qr::dataset::Group& group,
+                                 const qr::dataset::Method& method);
     std::optional<double> signalToNoise(const qr::dataset::Sample& sample, int compound,
                                         double height);
 

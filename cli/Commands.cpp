@@ -602,6 +602,7 @@ int RunPrint(const PrintRequest& request) {
         return FileError(error);
     }
     info.SetProvenanceInputs(inputs);
+    const int errorsBefore = app.Messages().Errors();
     CWorkspacePrint::DoPrinting(info, request.pdf, request.viewPrint, request.batch);
     app.SetDialogHost(nullptr);
 
@@ -609,6 +610,11 @@ int RunPrint(const PrintRequest& request) {
     const std::vector<std::string>& written = app.GetOutputFiles();
     for (const std::string& path : written) {
         app.PrintOutput(asGiven(path, request));
+    }
+    if (!written.empty() && app.Messages().Errors() > errorsBefore) {
+        // Such as a trace whose points could not be read back from the
+        // dataset file: the report lacks what the error names.
+        return FileError("the report is incomplete: see the error above");
     }
     if (!written.empty()) {
         return kExitOk;

@@ -26,6 +26,7 @@ int StderrLineSink::Show(const std::string& text, UINT type, UINT) {
         m_progress->Clear();
     }
     PrintLine(m_out, "quanreport: " + OneLine(text));
+    m_errors += (type & MB_ICONMASK) == MB_ICONHAND ? 1 : 0;
     return qr::app::DefaultButton(type);
 }
 

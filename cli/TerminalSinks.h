@@ -20,10 +20,14 @@ public:
     int Show(const std::string& text, UINT type, UINT helpId) override;
     // A progress line that must be cleared before a message is written.
     void SetProgress(TerminalProgressSink* progress) { m_progress = progress; }
+    // How many error messages (MB_ICONHAND) were shown: a job that wrote its
+    // files yet showed one did not print all it should.
+    int Errors() const { return m_errors; }
 
 private:
     std::FILE* m_out;
     TerminalProgressSink* m_progress = nullptr;
+    int m_errors = 0;
 };
 
 // The message box text made one line: line breaks become blanks.

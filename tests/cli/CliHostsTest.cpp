@@ -83,6 +83,15 @@ TEST_F(CliSinks, AMessageBoxIsOneLineAndClearsTheProgressLine) {
                              "quanreport: Cannot create/overwrite pdf file: Access is denied.\n");
 }
 
+TEST_F(CliSinks, ErrorMessagesAreCountedAndOthersAreNot) {
+    messages.Show("Nothing fits the page", MB_OK | MB_ICONEXCLAMATION, 0);
+    messages.Show("Printing done", MB_OK, 0);
+    EXPECT_EQ(messages.Errors(), 0);
+    messages.Show("run.json: line 3: the chromatogram's times changed since the file was loaded",
+                  MB_OK | MB_ICONHAND, 0);
+    EXPECT_EQ(messages.Errors(), 1);
+}
+
 TEST_F(CliSinks, ControlCharactersFromFilesAreWrittenOutAndUtf8Kept) {
     progress.Progress("Laying out \x1b[2J");
     messages.Show("run\x1b]0;owned\x07.json: line 2: key \"Mü\x9b\" unknown", MB_OK, 0);

@@ -82,7 +82,7 @@ const char* const kPrintUsage =
     "  --batch         no messages about PDF files that cannot be written\n"
     "  --view-print    print the experiment view only\n"
     "  --pdfa          write PDF files as PDF/A-2b\n"
-    "  --pdf-engine E  what writes PDF files: cairo (default) or native\n"
+    "  --pdf-engine E  what writes PDF files: native (default) or cairo\n"
     "  --jobs N        worker threads encoding the native engine's pages (default: cores)\n"
     "\n"
     "Prints the path of every file written, one per line. Ranges are checked against the\n"
@@ -385,8 +385,8 @@ int parsePrint(const std::vector<std::string>& args) {
             StartCommand("print", kPrintUsage, args, specs, Operands::OneDataset, positionals)) {
         return *exit;
     }
-    if (engine == "native") {
-        request.pdfEncoding.engine = qr::gdi::PdfEngine::Native;
+    if (engine == "cairo") {
+        request.pdfEncoding.engine = qr::gdi::PdfEngine::Cairo;
     }
     if (jobs) {
         request.pdfEncoding.jobs = std::stoi(*jobs);

@@ -218,9 +218,9 @@ std::vector<std::string> printArguments(const qr::print::ProvenanceRecord& r,
     if (r.pdfa) {
         args.emplace_back("--pdfa");
     }
-    if (!r.pdfEngine.empty()) {
-        args.insert(args.end(), {"--pdf-engine", r.pdfEngine});
-    }
+    // A record without an engine was made by cairo, the engine of the
+    // program's first PDF files.
+    args.insert(args.end(), {"--pdf-engine", r.pdfEngine.empty() ? "cairo" : r.pdfEngine});
     return args;
 }
 

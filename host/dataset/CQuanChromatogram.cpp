@@ -1,6 +1,7 @@
 #include "host/dataset/CQuanChromatogram.h"
 
 #include "host/dataset/CQuanDataManager.h"
+#include "platform/app/CWinApp.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -45,18 +46,25 @@ void CQuanChromatogram::GetIntegrationRange(double& start, double& end) const {
     end = m_dEnd;
 }
 
-void CQuanChromatogram::Assign(const qr::dataset::Chromatogram& c,
+bool CQuanChromatogram::Assign(const qr::dataset::Chromatogram& c,
                                const qr::dataset::Sample& sample, int groupId,
-                               const std::shared_ptr<const void>& owner) {
+                               const std::shared_ptr<const void>& owner, std::string* error) {
     m_type = CChromatogramType(c.trace);
     m_strDescription = c.description;
-    if (owner) {
-        m_pTimes = std::shared_ptr<const std::vector<double>>(owner, &c.times);
-        m_pIntensities = std::shared_ptr<const std::vector<double>>(owner, &c.intensities);
-    } else {
-        m_pTimes = std::make_shared<const std::vector<double>>(c.times);
-        m_pIntensities = std::make_shared<const std::vector<double>>(c.intensities);
+    qr::dataset::TracePoints points;
+    std::string problem;
+    const bool read = c.ReadPoints(points, problem, owner);
+    if (!read) {
+        points.times = points.intensities = noValues();
+        if (error) {
+            *error = problem;
+        }
+    } else if (!owner && !c.PointsInFile()) {
+        points.times = std::make_shared<const std::vector<double>>(c.times);
+        points.intensities = std::make_shared<const std::vector<double>>(c.intensities);
     }
+    m_pTimes = std::move(points.times);
+    m_pIntensities = std::move(points.intensities);
     m_nSampleID = sample.id;
     m_nCompoundID = c.compound;
     m_nGroupID = groupId;
@@ -72,6 +80,7 @@ void CQuanChromatogram::Assign(const qr::dataset::Chromatogram& c,
             m_peaks.back().Assign(peak, sample.id);
         }
     }
+    return read;
 }
 
 int CQuanDataChromatograms::GetCompoundChromatograms(int sampleID, int compoundID,
@@ -108,7 +117,10 @@ int CQuanDataChromatograms::GetCompoundChromatograms(int sampleID, int compoundI
             continue;
         }
         CQuanChromatogram* q = CQuanChromatogram::Create();
-        q->Assign(c, *sample, groupID, owner);
+        std::string error;
+        if (!q->Assign(c, *sample, groupID, owner, &error)) {
+            AfxMessageBox(error.c_str(), MB_OK | MB_ICONHAND);
+        }
         if (const qr::dataset::Compound* own = method->FindCompound(c.compound)) {
             q->SetCompoundName(own->name);
         }

@@ -9,6 +9,7 @@
 #include "platform/core/CString.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CQuanDataManager;
@@ -74,9 +75,13 @@ public:
 
     // Given an owner that keeps `chromatogram` alive (the loaded dataset),
     // the trace shares the dataset's arrays and holds the owner; without
-    // one it keeps a copy of them.
-    void Assign(const qr::dataset::Chromatogram& chromatogram, const qr::dataset::Sample& sample,
-                int groupId, const std::shared_ptr<const void>& owner = nullptr);
+    // one it keeps a copy of them. Points left in the dataset file are read
+    // back into arrays of the trace's own. False, the trace left without
+    // points and `error` (when given) saying why, when the file has changed
+    // since it was loaded.
+    bool Assign(const qr::dataset::Chromatogram& chromatogram, const qr::dataset::Sample& sample,
+                int groupId, const std::shared_ptr<const void>& owner = nullptr,
+                std::string* error = nullptr);
 
 private:
     int m_nSampleID = 0;
@@ -116,7 +121,9 @@ public:
     // Appends the sample's chromatograms of the compound to `out`, in the
     // sample's order. mode 0 takes the quantitation trace only unless `traces`
     // is set; mode 1 takes every trace. Returns the number appended, 0 when
-    // the sample, the group or the compound is unknown.
+    // the sample, the group or the compound is unknown. A trace whose points
+    // cannot be read back from the dataset file is appended without points,
+    // and an error message box says why.
     int GetCompoundChromatograms(int sampleID, int compoundID, CChromatograms& out, int mode,
                                  int groupID, bool traces) const;
 

@@ -239,40 +239,50 @@ int CQuanDataManager::GetCalibrationCompound(int calibrationID, const CString& n
     return 1;
 }
 
+CQuanDataManager::ResponsePeaks CQuanDataManager::responsePeaks(int sampleID, int compoundID,
+                                                                int groupID) const {
+    ResponsePeaks peaks;
+    peaks.own = FindSampleCompoundPeak(sampleID, compoundID, groupID, PeakOwn);
+    const auto* method = peaks.own ? groupMethod(groupID) : nullptr;
+    peaks.compound = method ? method->FindCompound(compoundID) : nullptr;
+    if (peaks.compound && !peaks.compound->istd.empty()) {
+        // The own peak's lookup has checked the sample and its group.
+        peaks.standard = m_dataset->FindSample(sampleID)->FindPeak(peaks.compound->istd.front(), 0);
+    }
+    return peaks;
+}
+
+double CQuanDataManager::standardResponse(const ResponsePeaks& peaks) {
+    // The ratio must be of like with like: a height-quantified analyte's
+    // curve is built on internal-standard heights, whatever the standard's
+    // own peak is quantified by.
+    return peaks.own->rah == 1 ? peaks.standard->height : peaks.standard->area;
+}
+
 bool CQuanDataManager::GetSampleCompoundResponse(int sampleID, int compoundID, int groupID,
                                                  double& response) const {
-    CPeakData own;
-    if (!GetSampleCompoundPeak(sampleID, compoundID, groupID, PeakOwn, own)) {
+    const ResponsePeaks peaks = responsePeaks(sampleID, compoundID, groupID);
+    if (peaks.own == nullptr || peaks.compound == nullptr) {
         return false;
     }
-    const auto* method = groupMethod(groupID);
-    const auto* compound = method ? method->FindCompound(compoundID) : nullptr;
-    if (compound == nullptr) {
-        return false;
-    }
-    response = own.GetResponse();
-    if (compound->istd.empty()) {
+    if (peaks.compound->istd.empty()) {
+        response = peaks.own->Response();
         return true;
     }
-    double standard = 0;
-    if (!GetSampleCompoundISResponse(sampleID, compoundID, groupID, standard) || standard == 0) {
+    if (peaks.standard == nullptr || standardResponse(peaks) == 0) {
         return false;
     }
-    response /= standard;
+    response = peaks.own->Response() / standardResponse(peaks);
     return true;
 }
 
 bool CQuanDataManager::GetSampleCompoundISResponse(int sampleID, int compoundID, int groupID,
                                                    double& response) const {
-    CPeakData own, istd;
-    if (!GetSampleCompoundPeak(sampleID, compoundID, groupID, PeakOwn, own) ||
-        !GetSampleCompoundPeak(sampleID, compoundID, groupID, PeakInternalStandard, istd)) {
+    const ResponsePeaks peaks = responsePeaks(sampleID, compoundID, groupID);
+    if (peaks.own == nullptr || peaks.standard == nullptr) {
         return false;
     }
-    // The ratio must be of like with like: a height-quantified analyte's
-    // curve is built on internal-standard heights, whatever the standard's
-    // own peak is quantified by.
-    response = own.GetRAH() == 1 ? istd.GetHeight() : istd.GetArea();
+    response = standardResponse(peaks);
     return true;
 }
 
@@ -298,27 +308,33 @@ int CQuanDataManager::AppendQCCaliPoints(int groupID, int compoundID,
 
 int CQuanDataManager::GetSampleCompoundPeak(int sampleID, int compoundID, int groupID, int which,
                                             CPeakData& out, int trace) const {
+    const auto* peak = FindSampleCompoundPeak(sampleID, compoundID, groupID, which, trace);
+    if (peak == nullptr) {
+        return 0;
+    }
+    out.Assign(*peak, sampleID);
+    return 1;
+}
+
+const qr::dataset::Peak* CQuanDataManager::FindSampleCompoundPeak(int sampleID, int compoundID,
+                                                                  int groupID, int which,
+                                                                  int trace) const {
     const auto* s = m_dataset ? m_dataset->FindSample(sampleID) : nullptr;
     if (s == nullptr || m_dataset->GroupOfSample(sampleID)->id != groupID) {
-        return 0;
+        return nullptr;
     }
     int wanted = compoundID;
     if (which == PeakInternalStandard) {
         const auto* method = groupMethod(groupID);
         const auto* c = method ? method->FindCompound(compoundID) : nullptr;
         if (c == nullptr || c->istd.empty()) {
-            return 0;
+            return nullptr;
         }
         wanted = c->istd.front();
     } else if (which != PeakOwn) {
-        return 0;
+        return nullptr;
     }
-    const auto* peak = s->FindPeak(wanted, trace);
-    if (peak == nullptr) {
-        return 0;
-    }
-    out.Assign(*peak, sampleID);
-    return 1;
+    return s->FindPeak(wanted, trace);
 }
 
 bool CQuanDataManager::GetReferenceSpectrum(int methodID, int compoundID,

@@ -65,6 +65,11 @@ public:
     int AppendQCCaliPoints(int groupID, int compoundID, CCalibrationData& data) const;
     int GetSampleCompoundPeak(int sampleID, int compoundID, int groupID, int which, CPeakData& out,
                               int trace = 0) const;
+    // The model's peak that GetSampleCompoundPeak copies out (a peak holds
+    // its PICS spectrum), for callers that read a few fields of many; null
+    // where that returns 0.
+    const qr::dataset::Peak* FindSampleCompoundPeak(int sampleID, int compoundID, int groupID,
+                                                    int which, int trace = 0) const;
     // The response a calibration reads for the peak: area or height, divided
     // by the internal standard's when the compound has one. False without it.
     bool GetSampleCompoundResponse(int sampleID, int compoundID, int groupID,
@@ -89,7 +94,17 @@ public:
                                               CSamplesAndCompounds& out) const;
 
 private:
+    // What both responses read: the sample's own peak of the compound, the
+    // compound's record and its internal standard's peak (null when absent).
+    struct ResponsePeaks {
+        const qr::dataset::Peak* own = nullptr;
+        const qr::dataset::Compound* compound = nullptr;
+        const qr::dataset::Peak* standard = nullptr;
+    };
     const qr::dataset::Method* groupMethod(int groupID) const;
+    ResponsePeaks responsePeaks(int sampleID, int compoundID, int groupID) const;
+    // The standard's response in the own peak's kind; both peaks present.
+    static double standardResponse(const ResponsePeaks& peaks);
 
     std::shared_ptr<const qr::dataset::Dataset> m_dataset;
     CQuanDataset m_record;

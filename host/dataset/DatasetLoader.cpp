@@ -137,6 +137,16 @@ std::vector<double> numbersOf(JsonValue& v, const Path& p, double min) {
     return std::move(v.Numbers());
 }
 
+// Numbers left in the file, checked against the floor their field has (0
+// or none: the chromatogram's times and intensities are left there) from
+// what the parse gathered of them.
+void checkInFile(const JsonNumbersInFile& numbers, const Path& p, double min) {
+    if (min >= 0 && numbers.belowZero != JsonNumbersInFile::kNone) {
+        fail(p.Index(numbers.belowZero), "expected a number of at least " + formatNumber(min) +
+                                             ", found " + formatNumber(numbers.belowZeroValue));
+    }
+}
+
 // The elements of an array of objects; an empty one may have been read as numbers.
 std::vector<JsonValue>& itemsOf(JsonValue& v, const Path& p) {
     if (v.type == JsonValue::Type::Numbers && v.Numbers().empty()) {
@@ -188,7 +198,11 @@ void readValue(T& record, const Field<T>& f, JsonValue& v, const Path& p) {
         record.*std::get<int64_t T::*>(f.member) = timeOf(v, p);
         break;
     case FieldKind::Numbers:
-        record.*std::get<std::vector<double> T::*>(f.member) = numbersOf(v, p, f.min);
+        if (v.type == JsonValue::Type::NumbersInFile) {
+            checkInFile(v.InFile(), p, f.min);
+        } else {
+            record.*std::get<std::vector<double> T::*>(f.member) = numbersOf(v, p, f.min);
+        }
         break;
     case FieldKind::Nested:
         break;
@@ -366,11 +380,10 @@ void checkNotDecreasing(const std::vector<double>& values, const Path& p, const 
     }
 }
 
-void checkSameLength(const std::vector<double>& values, const Path& p,
-                     const std::vector<double>& other, const Path& otherPath) {
-    if (values.size() != other.size()) {
-        fail(p, "has " + std::to_string(values.size()) + " values, " + otherPath.Str() + " has " +
-                    std::to_string(other.size()));
+void checkSameLength(size_t count, const Path& p, size_t otherCount, const Path& otherPath) {
+    if (count != otherCount) {
+        fail(p, "has " + std::to_string(count) + " values, " + otherPath.Str() + " has " +
+                    std::to_string(otherCount));
     }
 }
 
@@ -378,7 +391,7 @@ Spectrum readSpectrum(JsonValue& v, const Path& p) {
     Spectrum s;
     RecordReader<Spectrum>(v, p, fields::kSpectrum).Rest(s);
     checkNotDecreasing(s.mz, p.Key("mz"), "m/z values must not decrease");
-    checkSameLength(s.intensities, p.Key("intensities"), s.mz, p.Key("mz"));
+    checkSameLength(s.intensities.size(), p.Key("intensities"), s.mz.size(), p.Key("mz"));
     return s;
 }
 
@@ -522,17 +535,33 @@ Peak readPeak(JsonValue& v, const Path& p, const Method& method) {
     return peak;
 }
 
+const JsonNumbersInFile* inFile(const JsonValue* v) {
+    return v && v->type == JsonValue::Type::NumbersInFile ? &v->InFile() : nullptr;
+}
+
 Chromatogram readChromatogram(JsonValue& v, const Path& p, const Method& method) {
     RecordReader<Chromatogram> r(v, p, fields::kChromatogram);
     Chromatogram c;
     const Path at = r.Through(c, "compound").path;
     compoundOf(method, c.compound, at);
     const Path times = r.Through(c, "times").path;
-    checkNotDecreasing(c.times, times, "times must not decrease");
+    const JsonNumbersInFile* storedTimes = inFile(r.Value("times"));
+    if (storedTimes == nullptr) {
+        checkNotDecreasing(c.times, times, "times must not decrease");
+    } else if (storedTimes->decrease != JsonNumbersInFile::kNone) {
+        fail(times.Index(storedTimes->decrease), "times must not decrease");
+    }
     const Path intensities = r.Through(c, "intensities").path;
-    checkSameLength(c.intensities, intensities, c.times, times);
-    c.integrationStart = c.times.empty() ? 0 : c.times.front();
-    c.integrationEnd = c.times.empty() ? 0 : c.times.back();
+    const JsonNumbersInFile* storedIntensities = inFile(r.Value("intensities"));
+    const size_t count = storedTimes ? storedTimes->range.count : c.times.size();
+    checkSameLength(storedIntensities ? storedIntensities->range.count : c.intensities.size(),
+                    intensities, count, times);
+    if (storedTimes && storedIntensities) {
+        c.stored = std::make_shared<const StoredTrace>(
+            StoredTrace{storedTimes->file, storedTimes->range, storedIntensities->range});
+    }
+    c.integrationStart = count == 0 ? 0 : storedTimes ? storedTimes->first : c.times.front();
+    c.integrationEnd = count == 0 ? 0 : storedTimes ? storedTimes->last : c.times.back();
     if (const NestedValue range = r.Through(c, "integration")) {
         RecordReader<Chromatogram>(*range.value, range.path, fields::kIntegration).Rest(c);
     }
@@ -693,6 +722,14 @@ public:
             m_read.emplace(place(group, sample), e.message);
         }
         object = JsonValue{};
+    }
+
+    // A chromatogram's times and intensities
+    // ($.groups[g].samples[s].chromatograms[c].times) stay in the file.
+    bool KeepNumbersInFile(const JsonOpenPath& within) override {
+        return within.Depth() == 7 && readingMember(within, 0, "groups") &&
+               readingMember(within, 2, "samples") && readingMember(within, 4, "chromatograms") &&
+               (readingMember(within, 6, "times") || readingMember(within, 6, "intensities"));
     }
 
     // The sample read early at these indexes into `out`; false when there

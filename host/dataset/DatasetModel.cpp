@@ -47,6 +47,27 @@ const Peak* Sample::FindPeak(int compound, int trace) const {
     return nullptr;
 }
 
+bool Chromatogram::ReadPoints(TracePoints& points, std::string& error,
+                              const std::shared_ptr<const void>& owner) const {
+    if (!stored) {
+        points.times = std::shared_ptr<const std::vector<double>>(owner, &times);
+        points.intensities = std::shared_ptr<const std::vector<double>>(owner, &intensities);
+        return true;
+    }
+    auto readTimes = std::make_shared<std::vector<double>>();
+    auto readIntensities = std::make_shared<std::vector<double>>();
+    if (!stored->file->Read(
+            {{stored->times, "the chromatogram's times", *readTimes},
+             {stored->intensities, "the chromatogram's intensities", *readIntensities}},
+            error)) {
+        points = TracePoints{};
+        return false;
+    }
+    points.times = std::move(readTimes);
+    points.intensities = std::move(readIntensities);
+    return true;
+}
+
 void Dataset::Index() {
     m_groups.clear();
     m_methods.clear();

@@ -3,11 +3,13 @@
 // cross-references (every ID points at something) and equal array lengths.
 #pragma once
 
+#include "host/dataset/PointFile.h"
 #include "host/numerics/Calibration.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -152,15 +154,41 @@ struct Peak {
     double Response() const { return rah == 1 ? height : area; }
 };
 
+// Where a loaded file's chromatogram points lie in it.
+struct StoredTrace {
+    std::shared_ptr<const PointFile> file;
+    NumberRange times;
+    NumberRange intensities;
+};
+
+// A chromatogram's points, for as long as their holder keeps them.
+struct TracePoints {
+    std::shared_ptr<const std::vector<double>> times;
+    std::shared_ptr<const std::vector<double>> intensities;
+};
+
 struct Chromatogram {
     int compound = 0;
     int trace = 0;
     int ion = 0;
     std::string description;
+    // Points built in memory (importers, the generator, tests)...
     std::vector<double> times;
     std::vector<double> intensities;
+    // ...or, loaded from a file, left there: the arrays above stay empty.
+    std::shared_ptr<const StoredTrace> stored;
     double integrationStart = 0;
     double integrationEnd = 0;
+
+    bool PointsInFile() const { return stored != nullptr; }
+    size_t PointCount() const { return stored ? stored->times.count : times.size(); }
+    // The points; those left in the file are read back on each call. Those
+    // in memory are the record's own arrays, kept alive by `owner` (without
+    // one, valid while the record is). False, with no points and a message
+    // naming the file and the place, when the file has changed since it
+    // was loaded.
+    bool ReadPoints(TracePoints& points, std::string& error,
+                    const std::shared_ptr<const void>& owner = nullptr) const;
 };
 
 struct Sample {

@@ -10,7 +10,13 @@ namespace qr::dataset {
 
 namespace {
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+// The JSON writer, and the first problem reading back points left in the
+// loaded file: the document is then not used.
+class Writer : public rapidjson::Writer<rapidjson::StringBuffer> {
+public:
+    using rapidjson::Writer<rapidjson::StringBuffer>::Writer;
+    std::string unreadablePoints;
+};
 
 void key(Writer& w, std::string_view k) {
     w.Key(k.data(), static_cast<rapidjson::SizeType>(k.size()));
@@ -169,6 +175,22 @@ void peak(Writer& w, const Peak& p) {
 }
 
 void chromatogram(Writer& w, const Chromatogram& c) {
+    if (c.PointsInFile()) {
+        TracePoints points;
+        std::string error;
+        if (!c.ReadPoints(points, error)) {
+            if (w.unreadablePoints.empty()) {
+                w.unreadablePoints = error;
+            }
+            return;
+        }
+        Chromatogram read = c;
+        read.stored = nullptr;
+        read.times = *points.times;
+        read.intensities = *points.intensities;
+        chromatogram(w, read);
+        return;
+    }
     RecordWriter<Chromatogram> r(w, fields::kChromatogram, c);
     r.Through("integration");
     record(w, fields::kIntegration, c);
@@ -244,15 +266,27 @@ void file(Writer& w, const Dataset& d) {
 
 } // namespace
 
-std::string DatasetToJson(const Dataset& d) {
+bool DatasetToJson(const Dataset& d, std::string& json, std::string& error) {
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     file(w, d);
-    return std::string(buffer.GetString(), buffer.GetSize());
+    if (!w.unreadablePoints.empty()) {
+        error = w.unreadablePoints;
+        return false;
+    }
+    json.assign(buffer.GetString(), buffer.GetSize());
+    return true;
+}
+
+std::string DatasetToJson(const Dataset& d) {
+    std::string json;
+    std::string error;
+    return DatasetToJson(d, json, error) ? json : std::string();
 }
 
 bool SaveDataset(const Dataset& dataset, const std::string& path, std::string& error) {
-    return os::WriteFileAtomically(path, DatasetToJson(dataset), error);
+    std::string json;
+    return DatasetToJson(dataset, json, error) && os::WriteFileAtomically(path, json, error);
 }
 
 } // namespace qr::dataset

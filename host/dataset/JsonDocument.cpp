@@ -13,6 +13,8 @@
 #include <memory>
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
+#include <type_traits>
+#include <unistd.h>
 
 namespace qr::dataset {
 
@@ -44,6 +46,9 @@ JsonValue::JsonValue(const JsonValue& other)
     case Payload::Numbers:
         Numbers() = other.Numbers();
         break;
+    case Payload::InFile:
+        InFile() = other.InFile();
+        break;
     }
 }
 
@@ -70,6 +75,9 @@ void JsonValue::take(JsonValue& other) noexcept {
     case Payload::Numbers:
         std::construct_at(&m_held.numbers, std::move(other.m_held.numbers));
         break;
+    case Payload::InFile:
+        std::construct_at(&m_held.inFile, std::move(other.m_held.inFile));
+        break;
     }
     m_kind = other.m_kind;
     other.release();
@@ -90,6 +98,9 @@ void JsonValue::release() {
         break;
     case Payload::Numbers:
         std::destroy_at(&m_held.numbers);
+        break;
+    case Payload::InFile:
+        std::destroy_at(&m_held.inFile);
         break;
     }
     m_kind = Payload::None;
@@ -133,6 +144,28 @@ const std::vector<double>& JsonValue::Numbers() const {
 }
 std::vector<double>& JsonValue::Numbers() {
     return holding(Payload::Numbers, &Held::numbers);
+}
+const JsonNumbersInFile& JsonValue::InFile() const {
+    const auto* stored = held(Payload::InFile, &Held::inFile);
+    return orEmpty(stored ? stored->get() : nullptr);
+}
+JsonNumbersInFile& JsonValue::InFile() {
+    std::unique_ptr<JsonNumbersInFile>& stored = holding(Payload::InFile, &Held::inFile);
+    if (!stored) {
+        stored = std::make_unique<JsonNumbersInFile>();
+    }
+    return *stored;
+}
+
+size_t JsonValue::ArraySize() const {
+    switch (type) {
+    case Type::Numbers:
+        return Numbers().size();
+    case Type::NumbersInFile:
+        return InFile().range.count;
+    default:
+        return Items().size();
+    }
 }
 
 size_t JsonKeys::slotOf(std::string_view key) {
@@ -188,6 +221,7 @@ std::string JsonValue::Describe() const {
     }
     case Type::Array:
     case Type::Numbers:
+    case Type::NumbersInFile:
         return "an array";
     case Type::Object:
         return "an object";
@@ -308,6 +342,7 @@ public:
 
     void Ensure(size_t wanted) {
         if (static_cast<size_t>(m_end - m_cur) < wanted && !m_eof) {
+            digestUpTo(m_cur);
             const size_t keep = static_cast<size_t>(m_end - m_cur);
             m_consumed += static_cast<uint64_t>(m_cur - m_buffer.data());
             std::memmove(m_buffer.data(), m_cur, keep);
@@ -326,11 +361,33 @@ public:
     }
     bool Failed() const { return m_failed; }
 
+    // A digest of the bytes from the cursor up to and including the one
+    // at the cursor when EndDigest is called; the buffer moves and refills
+    // in between, so the bytes are digested as they leave it.
+    void StartDigest() {
+        m_digesting = true;
+        m_mark = m_cur;
+        m_digest = 0;
+    }
+    uint32_t EndDigest() {
+        digestUpTo(m_cur + 1);
+        m_digesting = false;
+        return m_digest;
+    }
+    void StopDigest() { m_digesting = false; }
+
 private:
+    void digestUpTo(const char* end) {
+        if (m_digesting) {
+            m_digest = DigestBytes(m_digest, m_mark, static_cast<size_t>(end - m_mark));
+            m_mark = m_buffer.data();
+        }
+    }
     [[gnu::noinline]] bool refill() {
         if (m_eof) {
             return false;
         }
+        digestUpTo(m_end);
         m_consumed += static_cast<uint64_t>(m_end - m_buffer.data());
         fill();
         return m_cur < m_end;
@@ -359,6 +416,9 @@ private:
     uint64_t m_consumed = 0; // bytes before the buffer's start
     bool m_eof = false;
     bool m_failed = false;
+    bool m_digesting = false;
+    const char* m_mark = nullptr; // digested up to here
+    uint32_t m_digest = 0;
 };
 
 // The reader's own blank skipping goes a character at a time through
@@ -383,7 +443,7 @@ struct ScannedNumber {
 // and a small exponent; their value is one exact double multiplied or
 // divided by an exact power of ten, a single correctly rounded operation.
 // Other numbers are marked not exact and converted by toDouble.
-ScannedNumber scanNumber(const char* p, const char* end) {
+[[gnu::always_inline]] inline ScannedNumber scanNumber(const char* p, const char* end) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -459,6 +519,20 @@ bool toDouble(const char* p, size_t length, double& value) {
     return !std::isinf(value);
 }
 
+// The value of a number scanned at p, as a run of numbers stores it:
+// integers that fit 64 bits (RawNumber keeps them as integers) and 0 for
+// -0; false when it is too large for a double.
+[[gnu::always_inline]] inline bool runValue(const char* p, const ScannedNumber& number,
+                                            double& value, bool& integer) {
+    double d = number.value;
+    if (!number.exact && !toDouble(p, number.length, d)) {
+        return false;
+    }
+    integer = number.integer && std::fabs(d) < 9.2e18;
+    value = integer && d == 0 ? 0.0 : d;
+    return true;
+}
+
 // Whether text the reader decoded holds an encoded UTF-16 surrogate (ED A0
 // to ED BF). Raw surrogate bytes in the file fail the reader's encoding
 // check, so these come from an escape.
@@ -484,8 +558,9 @@ class TreeBuilder final
       public JsonOpenPath {
 public:
     TreeBuilder(JsonValue& root, JsonKeys& keys, const JsonLimits& limits, Stream& stream,
-                JsonObjectSink* sink)
-        : m_root(root), m_keys(keys), m_limits(limits), m_stream(stream), m_sink(sink) {}
+                JsonObjectSink* sink, std::shared_ptr<const PointFile> file)
+        : m_root(root), m_keys(keys), m_limits(limits), m_stream(stream), m_sink(sink),
+          m_file(std::move(file)) {}
 
     size_t Depth() const override { return m_frames.size(); }
     std::span<const JsonMember> MembersAt(size_t level) const override {
@@ -592,6 +667,10 @@ private:
         size_t start;
         size_t count;
         bool integers;
+        // Numbers left in the file: they wait on the stack only until the
+        // array closes. The array's `[` is at `offset`.
+        bool inFile;
+        uint64_t offset;
     };
 
     // After the reader gave the first number of an array, reads the
@@ -628,13 +707,12 @@ private:
             if (r == end || (*r != ',' && *r != ']')) {
                 return true;
             }
-            double d = number.value;
-            if (!number.exact && !toDouble(q, length, d)) {
+            double d = 0;
+            bool integer = false;
+            if (!runValue(q, number, d, integer)) {
                 return fail(invalidJson(rapidjson::kParseErrorNumberTooBig));
             }
-            // As RawNumber reads them: integers that fit 64 bits, and 0 for -0.
-            const bool integer = number.integer && std::fabs(d) < 9.2e18;
-            if (!pushNumber(array, integer && d == 0 ? 0.0 : d, integer)) {
+            if (!pushNumber(array, d, integer)) {
                 return false;
             }
             m_stream.Skip(static_cast<size_t>(r - p));
@@ -856,6 +934,9 @@ private:
     // read here too, so the window is generous.
     static constexpr size_t kMemberLookahead = 16 << 10;
     static constexpr size_t kLongestFastNumber = 64;
+    // Fewer numbers stay in memory: as doubles they cost less than the
+    // record of where they lie.
+    static constexpr size_t kFewestInFile = 16;
     static constexpr size_t kLookahead = 256;
 
     bool integer(int64_t i) {
@@ -893,7 +974,7 @@ private:
         return &m_frames.back();
     }
 
-    bool pushNumber(Frame& array, double d, bool isInteger) {
+    [[gnu::always_inline]] bool pushNumber(Frame& array, double d, bool isInteger) {
         if (array.count >= m_limits.maxElements) {
             return fail("an array has more than " + std::to_string(m_limits.maxElements) +
                         " elements");
@@ -906,6 +987,10 @@ private:
 
     // An array that receives something other than a number stops being packed.
     void unpack(Frame& array) {
+        if (array.inFile) {
+            array.inFile = false;
+            endDigest();
+        }
         const size_t start = m_items.size();
         for (size_t i = array.start; i < m_numbers.size(); ++i) {
             JsonValue v;
@@ -962,8 +1047,57 @@ private:
             unpack(*top);
         }
         const size_t start = type == JsonValue::Type::Object ? m_members.size() : m_numbers.size();
-        m_frames.push_back(Frame{type, start, 0, true});
+        const bool inFile = type == JsonValue::Type::Numbers && keepInFile();
+        m_frames.push_back(Frame{type, start, 0, true, inFile, inFile ? m_stream.Tell() : 0});
+        if constexpr (std::is_same_v<Stream, FileStream>) {
+            if (inFile) {
+                m_stream.StartDigest();
+            }
+        }
         return true;
+    }
+
+    void endDigest() {
+        if constexpr (std::is_same_v<Stream, FileStream>) {
+            m_stream.StopDigest();
+        }
+    }
+
+    bool keepInFile() {
+        if constexpr (std::is_same_v<Stream, FileStream>) {
+            return m_file != nullptr && m_sink != nullptr && m_sink->KeepNumbersInFile(*this);
+        } else {
+            return false;
+        }
+    }
+
+    // The closing array's numbers, left in the file: the reader is on its `]`.
+    void keepInFile(const Frame& f, JsonValue& v) {
+        if constexpr (std::is_same_v<Stream, FileStream>) {
+            JsonNumbersInFile& stored = v.InFile();
+            stored.file = m_file;
+            stored.range.offset = f.offset;
+            stored.range.length = m_stream.Tell() + 1 - f.offset;
+            stored.range.count = f.count;
+            stored.range.digest = m_stream.EndDigest();
+            const std::span<const double> values(m_numbers.data() + f.start, f.count);
+            const auto negative =
+                std::find_if(values.begin(), values.end(), [](double d) { return d < 0; });
+            if (negative != values.end()) {
+                stored.belowZero = static_cast<size_t>(negative - values.begin());
+                stored.belowZeroValue = *negative;
+            }
+            const auto decrease = std::adjacent_find(values.begin(), values.end(),
+                                                     [](double a, double b) { return b < a; });
+            if (decrease != values.end()) {
+                stored.decrease = static_cast<size_t>(decrease - values.begin()) + 1;
+            }
+            if (!values.empty()) {
+                stored.first = values.front();
+                stored.last = values.back();
+            }
+            m_numbers.resize(f.start);
+        }
     }
 
     template <class T>
@@ -985,7 +1119,13 @@ private:
             }
         } else if (f.type == JsonValue::Type::Array) {
             takeFrom(m_items, f.start, v.Items());
+        } else if (f.inFile && f.count >= kFewestInFile) {
+            v.type = JsonValue::Type::NumbersInFile;
+            keepInFile(f, v);
         } else {
+            if (f.inFile) {
+                endDigest();
+            }
             takeFrom(m_numbers, f.start, v.Numbers());
             v.numbersAreIntegers = f.integers;
         }
@@ -1004,6 +1144,7 @@ private:
     const JsonLimits& m_limits;
     Stream& m_stream;
     JsonObjectSink* m_sink;
+    std::shared_ptr<const PointFile> m_file; // null when parsing text
     std::vector<Frame> m_frames;
     std::vector<JsonMember> m_members;
     std::vector<JsonValue> m_items;
@@ -1120,9 +1261,9 @@ uint64_t loneSurrogateEscape(const Source& source, uint64_t end) {
 
 template <class Stream, class Source>
 JsonParseResult parse(Stream& stream, const JsonLimits& limits, const Source& source,
-                      JsonObjectSink* sink) {
+                      JsonObjectSink* sink, std::shared_ptr<const PointFile> file = nullptr) {
     JsonParseResult result;
-    TreeBuilder<Stream> builder(result.root, *result.keys, limits, stream, sink);
+    TreeBuilder<Stream> builder(result.root, *result.keys, limits, stream, sink, std::move(file));
     rapidjson::Reader reader;
     rapidjson::ParseResult ok = reader.Parse<kParseFlags>(stream, builder);
     result.bytes = stream.Tell();
@@ -1159,9 +1300,16 @@ JsonParseResult ParseJsonText(std::string_view text, const JsonLimits& limits,
 JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits,
                               JsonObjectSink* sink) {
     JsonParseResult result;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    // The parse reads the file the points are read back from, through a
+    // descriptor of its own (pread ignores the shared offset).
+    const std::shared_ptr<const PointFile> points = PointFile::Open(path);
+    const int fd = points ? ::dup(points->Descriptor()) : -1;
+    std::unique_ptr<std::FILE, FileCloser> file(fd >= 0 ? ::fdopen(fd, "rb") : nullptr);
     if (!file) {
         result.error = std::string("cannot open the file: ") + std::strerror(errno);
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return result;
     }
     if (std::fseek(file.get(), 0, SEEK_END) == 0) {
@@ -1174,12 +1322,52 @@ JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits,
         std::rewind(file.get());
     }
     FileStream stream(file.get());
-    result = parse(stream, limits, FileSource(path), sink);
+    result = parse(stream, limits, FileSource(path), sink, points);
     if (stream.Failed()) {
         result = JsonParseResult{};
         result.error = std::string("cannot read the file: ") + std::strerror(EIO);
     }
     return result;
+}
+
+bool ReadNumberArray(std::string_view text, std::vector<double>& values) {
+    values.clear();
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    auto skipBlanks = [&] {
+        while (p < end && isBlank(*p)) {
+            ++p;
+        }
+    };
+    skipBlanks();
+    if (p == end || *p++ != '[') {
+        return false;
+    }
+    skipBlanks();
+    if (p < end && *p == ']') {
+        ++p;
+    } else {
+        for (;;) {
+            const ScannedNumber number = scanNumber(p, end);
+            double d = 0;
+            bool integer = false;
+            if (number.length == 0 || !runValue(p, number, d, integer)) {
+                return false;
+            }
+            values.push_back(d);
+            p += number.length;
+            skipBlanks();
+            if (p == end || (*p != ',' && *p != ']')) {
+                return false;
+            }
+            if (*p++ == ']') {
+                break;
+            }
+            skipBlanks();
+        }
+    }
+    skipBlanks();
+    return p == end;
 }
 
 } // namespace qr::dataset

@@ -5,6 +5,8 @@
 // cap or the JSON grammar gives a message with its line, column and path.
 #pragma once
 
+#include "host/dataset/PointFile.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +29,21 @@ struct JsonLimits {
 
 struct JsonMember;
 
+// An array of numbers the parse left in the file (JsonObjectSink::
+// KeepNumbersInFile): where it lies, and what the loader checks of its
+// numbers, gathered while they passed.
+struct JsonNumbersInFile {
+    static constexpr size_t kNone = SIZE_MAX;
+
+    std::shared_ptr<const PointFile> file;
+    NumberRange range;
+    double first = 0;
+    double last = 0;
+    size_t belowZero = kNone; // the first number below 0
+    double belowZeroValue = 0;
+    size_t decrease = kNone; // the first number below the one before it
+};
+
 // One value of the tree. A dataset file holds hundreds of thousands of
 // values, most of them read into the model a moment later, so a value holds
 // its payload itself (a string, elements, members or packed numbers, sized
@@ -35,7 +52,17 @@ struct JsonMember;
 // that of its contents, and the loader moves the payload out as it is.
 class JsonValue {
 public:
-    enum class Type : uint8_t { Null, Bool, Integer, Double, String, Array, Object, Numbers };
+    enum class Type : uint8_t {
+        Null,
+        Bool,
+        Integer,
+        Double,
+        String,
+        Array,
+        Object,
+        Numbers,
+        NumbersInFile
+    };
 
     Type type = Type::Null;
     bool boolean = false;
@@ -78,8 +105,10 @@ public:
     }
 
     bool IsNumber() const { return type == Type::Integer || type == Type::Double; }
-    bool IsArray() const { return type == Type::Array || type == Type::Numbers; }
-    size_t ArraySize() const { return type == Type::Numbers ? Numbers().size() : Items().size(); }
+    bool IsArray() const {
+        return type == Type::Array || type == Type::Numbers || type == Type::NumbersInFile;
+    }
+    size_t ArraySize() const;
     double AsDouble() const {
         return type == Type::Integer ? static_cast<double>(integer) : number;
     }
@@ -95,16 +124,19 @@ public:
     std::vector<JsonMember>& Members();
     const std::vector<double>& Numbers() const;
     std::vector<double>& Numbers();
+    const JsonNumbersInFile& InFile() const;
+    JsonNumbersInFile& InFile();
 
     const JsonValue* Find(std::string_view key) const;
     // A short description for messages: "x" quoted, numbers as written, "an object".
     std::string Describe() const;
 
 private:
-    enum class Payload : uint8_t { None, Text, Items, Members, Numbers };
+    enum class Payload : uint8_t { None, Text, Items, Members, Numbers, InFile };
 
     // The payload of the kind m_kind names, constructed in place; the
-    // value's special members construct and destroy it.
+    // value's special members construct and destroy it. The rare record of
+    // numbers left in the file, larger than the rest, is held apart.
     union Held {
         Held() {}
         ~Held() {}
@@ -112,6 +144,7 @@ private:
         std::vector<JsonValue> items;
         std::vector<JsonMember> members;
         std::vector<double> numbers;
+        std::unique_ptr<JsonNumbersInFile> inFile;
     };
 
     template <class T>
@@ -188,6 +221,13 @@ class JsonObjectSink {
 public:
     virtual ~JsonObjectSink() = default;
     virtual void ObjectClosed(JsonValue& object, const JsonOpenPath& within) = 0;
+    // Asked as an array opens in a file being parsed (never for text): true
+    // leaves the array's numbers in the file when it holds only numbers,
+    // at least 16 of them, the value then being a Type::NumbersInFile.
+    virtual bool KeepNumbersInFile(const JsonOpenPath& within) {
+        (void)within;
+        return false;
+    }
 };
 
 // Reads a file; errors name the problem but not the file (the caller adds it).
@@ -195,5 +235,10 @@ JsonParseResult ParseJsonFile(const std::string& path, const JsonLimits& limits 
                               JsonObjectSink* sink = nullptr);
 JsonParseResult ParseJsonText(std::string_view text, const JsonLimits& limits = {},
                               JsonObjectSink* sink = nullptr);
+
+// The numbers of the JSON array `text` (from its `[` to its `]`), each
+// converted as the parse converts a run of numbers; false when the text is
+// anything else.
+bool ReadNumberArray(std::string_view text, std::vector<double>& values);
 
 } // namespace qr::dataset

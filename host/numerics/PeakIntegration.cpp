@@ -7,6 +7,29 @@
 
 namespace qr::numerics {
 
+namespace {
+
+// Whether the first n times rise (or stay) from each to the next; false
+// with a NaN among them, which bisection could not place. Four running
+// answers let the compares of a long trace overlap.
+bool risingTimes(const std::vector<double>& times, size_t n) {
+    const double* t = times.data();
+    bool r0 = n == 0 || t[0] == t[0], r1 = true, r2 = true, r3 = true;
+    size_t i = 1;
+    for (; i + 3 < n; i += 4) {
+        r0 &= t[i - 1] <= t[i];
+        r1 &= t[i] <= t[i + 1];
+        r2 &= t[i + 1] <= t[i + 2];
+        r3 &= t[i + 2] <= t[i + 3];
+    }
+    for (; i < n; ++i) {
+        r0 &= t[i - 1] <= t[i];
+    }
+    return r0 && r1 && r2 && r3;
+}
+
+} // namespace
+
 double InterpolateIntensity(const std::vector<double>& times,
                             const std::vector<double>& intensities, double time) {
     const size_t n = std::min(times.size(), intensities.size());
@@ -70,18 +93,27 @@ std::optional<PeakIntegration> IntegratePeak(const std::vector<double>& times,
 std::optional<double> SignalToNoise(double height, const std::vector<double>& times,
                                     const std::vector<double>& intensities, double noiseStart,
                                     double noiseEnd) {
-    std::vector<double> noise;
     const size_t n = std::min(times.size(), intensities.size());
-    for (size_t i = 0; i < n; ++i) {
-        if (times[i] >= noiseStart && times[i] <= noiseEnd) {
-            noise.push_back(intensities[i]);
-        }
-    }
-    const auto stats = ComputeReplicateStatistics(noise);
-    if (!stats.sd || *stats.sd == 0) {
+    const auto first = times.begin();
+    // Rising times (a trace's) hold the stretch in one run of points, found
+    // by bisection; times in any other order are read one by one. Both read
+    // the same points in the same order, so the SD has the same bits.
+    const bool rising = risingTimes(times, n);
+    const auto from = static_cast<size_t>(
+        rising ? std::lower_bound(first, first + static_cast<long>(n), noiseStart) - first : 0);
+    const auto to = static_cast<size_t>(
+        rising ? std::upper_bound(first, first + static_cast<long>(n), noiseEnd) - first
+               : static_cast<long>(n));
+    const size_t count = !(noiseStart <= noiseEnd) || to <= from ? 0 : to - from;
+    const auto value = [&](size_t i) { return intensities[from + i]; };
+    const Spread noise = rising ? SpreadOf(count, value, [](size_t) { return true; })
+                                : SpreadOf(count, value, [&](size_t i) {
+                                      return times[i] >= noiseStart && times[i] <= noiseEnd;
+                                  });
+    if (!noise.sd || *noise.sd == 0) {
         return std::nullopt;
     }
-    return height / *stats.sd;
+    return height / *noise.sd;
 }
 
 } // namespace qr::numerics

@@ -61,20 +61,24 @@ const char* sampleTypeText(int type) {
 
 // Height over the noise of the stretch before the integration range, or
 // after it when the stretch before is too short.
-std::optional<double> signalToNoise(const qr::dataset::Sample* sample, int compound,
-                                    double height) {
-    if (!sample) {
-        return {};
-    }
-    for (const qr::dataset::Chromatogram& trace : sample->chromatograms) {
-        if (trace.compound != compound || trace.trace != 0 || trace.times.size() < 2) {
+std::optional<double> signalToNoiseOf(const qr::dataset::Sample& sample, int compound,
+                                      double height) {
+    for (const qr::dataset::Chromatogram& trace : sample.chromatograms) {
+        if (trace.compound != compound || trace.trace != 0 || trace.PointCount() < 2) {
             continue;
         }
+        qr::dataset::TracePoints points;
+        std::string error;
+        if (!trace.ReadPoints(points, error)) {
+            return {};
+        }
+        const std::vector<double>& times = *points.times;
+        const std::vector<double>& intensities = *points.intensities;
         std::optional<double> ratio = qr::numerics::SignalToNoise(
-            height, trace.times, trace.intensities, trace.times.front(), trace.integrationStart);
+            height, times, intensities, times.front(), trace.integrationStart);
         if (!ratio) {
-            ratio = qr::numerics::SignalToNoise(height, trace.times, trace.intensities,
-                                                trace.integrationEnd, trace.times.back());
+            ratio = qr::numerics::SignalToNoise(height, times, intensities, trace.integrationEnd,
+                                                times.back());
         }
         return ratio;
     }
@@ -109,8 +113,7 @@ CSummaryTable::~CSummaryTable() = default;
 
 void CSummaryTable::SetDatasetManager(CQuanDataManager* manager) {
     m_pManager = manager;
-    m_curveFacts.clear();
-    m_curveDataset.reset();
+    m_readOnce = ReadOnce();
 }
 
 void CSummaryTable::GetDefaultColumns(CColumns& columns, bool byCompound) {
@@ -240,45 +243,56 @@ void CSummaryTable::Refresh(bool) {
     if (!m_pManager) {
         return;
     }
+    keepToCurrentDataset();
+    // The noise is read from the traces only for what shows it: the S/N
+    // column, or the detection limit of TLOD.
+    const bool readNoise = m_bUseTLOD || FindColumn(eColSignalToNoise) != 0;
     for (int id : rowIDs()) {
         const int sample = m_bByCompound ? id : m_nSampleID;
         const int compound = m_bByCompound ? m_nCompoundID : id;
-        fillRow(AddRow(), sample, compound);
+        fillRow(AddRow(), readValues(sample, compound, readNoise));
     }
 }
 
-CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) {
+CSummaryTable::Values CSummaryTable::readValues(int sample, int compound, bool readNoise) {
     Values v;
-    CQuanSampleData sampleData;
-    const bool haveSample = m_pManager->GetSample(sample, sampleData) != 0;
-    if (haveSample) {
-        v.sampleName = sampleData.GetRawDataFileName();
-        v.sampleId = sampleData.GetSampleID();
-        v.description = sampleData.GetDescription();
-        v.sampleType = sampleTypeText(sampleData.GetType());
-        v.level = sampleData.GetLevel();
+    // The model's records are read in place: copying a sample or peak out
+    // (its information fields, its PICS spectrum) costs more than the row.
+    const qr::dataset::Dataset* model = m_pManager->GetModel();
+    const qr::dataset::Sample* found = model ? model->FindSample(sample) : nullptr;
+    if (found) {
+        v.sampleName = found->rawFile;
+        v.sampleId = found->sampleId;
+        v.description = found->description;
+        v.sampleType = sampleTypeText(found->type);
+        v.level = found->level;
     }
-    const int group = m_nGroupID != 0 ? m_nGroupID : sampleData.GetGroupID();
+    const int type = found ? found->type : 0;
+    const int group = m_nGroupID != 0 ? m_nGroupID : (found ? model->GroupOfSample(sample)->id : 0);
     const int method = GetMethodID();
-    CMethodData compoundData;
-    if (m_pManager->GetMethodCompound(method, compound, compoundData)) {
+    static const CMethodData kNoCompound;
+    const CMethodData* record = compoundRecord(method, compound);
+    const CMethodData& compoundData = record ? *record : kNoCompound;
+    if (record) {
         v.compoundName = compoundData.GetName();
         v.compoundType = compoundData.GetCompoundType();
         v.units = compoundData.GetRepUnits();
     }
 
-    CPeakData peak;
-    if (!haveSample || !m_pManager->GetSampleCompoundPeak(sample, compound, group,
-                                                          CQuanDataManager::PeakOwn, peak, 0)) {
+    const qr::dataset::Peak* peak =
+        found
+            ? m_pManager->FindSampleCompoundPeak(sample, compound, group, CQuanDataManager::PeakOwn)
+            : nullptr;
+    if (!peak) {
         v.flags = "ND";
         return v;
     }
-    v.rt = peak.GetFoundRT();
-    v.area = peak.GetArea();
-    v.height = peak.GetHeight();
-    v.concentration = peak.GetAnalConc();
-    v.picsForward = peak.GetPICSForward();
-    v.picsReverse = peak.GetPICSReverse();
+    v.rt = peak->rt;
+    v.area = peak->area;
+    v.height = peak->height;
+    v.concentration = peak->conc;
+    v.picsForward = peak->picsForward;
+    v.picsReverse = peak->picsReverse;
     double response = 0;
     if (m_pManager->GetSampleCompoundResponse(sample, compound, group, response)) {
         v.response = response;
@@ -287,30 +301,30 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) {
     if (compoundData.GetIStd(0) >= 0 &&
         m_pManager->GetSampleCompoundISResponse(sample, compound, group, standard)) {
         v.isResponse = standard;
-    } else if (compoundData.GetIStd(0) < 0 && peak.GetResponse() > 0 &&
-               servesAsInternalStandard(m_pManager->GetModel(), method, compound)) {
+    } else if (compoundData.GetIStd(0) < 0 && peak->Response() > 0 &&
+               servesAsInternalStandard(model, method, compound)) {
         // An internal standard is its own reference: its row reads like
         // the analytes' (a ratio beside the response it is taken over), not
         // as a raw area with four decimals.
-        v.isResponse = peak.GetResponse();
+        v.isResponse = peak->Response();
         v.response = 1.0;
     }
-    if (peak.HasExpectedConc()) {
-        v.expected = peak.GetExpectedConc();
-        if (peak.GetExpectedConc() > 0) {
-            v.deviation =
-                (peak.GetAnalConc() - peak.GetExpectedConc()) / peak.GetExpectedConc() * 100.0;
+    if (peak->expectedConc) {
+        v.expected = *peak->expectedConc;
+        if (*peak->expectedConc > 0) {
+            v.deviation = (peak->conc - *peak->expectedConc) / *peak->expectedConc * 100.0;
         }
     }
-    CPeakData qualifier;
-    if (peak.GetResponse() > 0 &&
-        m_pManager->GetSampleCompoundPeak(sample, compound, group, CQuanDataManager::PeakOwn,
-                                          qualifier, 1)) {
-        v.ionRatio = qualifier.GetResponse() / peak.GetResponse() * 100.0;
+    const qr::dataset::Peak* qualifier =
+        peak->Response() > 0 ? m_pManager->FindSampleCompoundPeak(sample, compound, group,
+                                                                  CQuanDataManager::PeakOwn, 1)
+                             : nullptr;
+    if (qualifier) {
+        v.ionRatio = qualifier->Response() / peak->Response() * 100.0;
     }
-    const qr::dataset::Dataset* model = m_pManager->GetModel();
-    v.signalToNoise =
-        signalToNoise(model ? model->FindSample(sample) : nullptr, compound, peak.GetHeight());
+    if (readNoise) {
+        v.signalToNoise = signalToNoise(*found, compound, peak->height);
+    }
     const std::optional<CurveFacts>& range = curveFacts(group, compound);
     if (range && !range->fitted) {
         // The stored 0 is no finding: without a curve there is nothing to
@@ -318,7 +332,7 @@ CSummaryTable::Values CSummaryTable::readValues(int sample, int compound) {
         v.concentration.reset();
         v.deviation.reset();
     }
-    addFlags(v, sample, sampleData.GetType(), peak.GetAnalConc(), compoundData, range);
+    addFlags(v, sample, type, peak->conc, compoundData, range);
     return v;
 }
 
@@ -387,12 +401,48 @@ std::optional<double> CSummaryTable::deviationLimit(int compound, int type, doub
     return lowest ? limits->lowestStandardTolerance : limits->standardTolerance;
 }
 
-const std::optional<CSummaryTable::CurveFacts>& CSummaryTable::curveFacts(int group, int compound) {
-    if (m_curveDataset.expired() || m_curveDataset.lock().get() != m_pManager->GetModel()) {
-        m_curveFacts.clear();
-        m_curveDataset = m_pManager->GetModelReference();
+void CSummaryTable::keepToCurrentDataset() {
+    if (m_readOnce.dataset.expired() || m_readOnce.dataset.lock().get() != m_pManager->GetModel()) {
+        m_readOnce = ReadOnce();
+        m_readOnce.dataset = m_pManager->GetModelReference();
     }
-    const auto [place, added] = m_curveFacts.try_emplace({group, compound});
+}
+
+const CMethodData* CSummaryTable::compoundRecord(int method, int compound) {
+    const auto [place, added] = m_readOnce.compounds.try_emplace({method, compound});
+    std::optional<CMethodData>& record = place->second;
+    if (added && !m_pManager->GetMethodCompound(method, compound, record.emplace())) {
+        record.reset();
+    }
+    return record ? &*record : nullptr;
+}
+
+std::optional<double> CSummaryTable::signalToNoise(const qr::dataset::Sample& sample, int compound,
+                                                   double height) {
+    const qr::dataset::Dataset& model = *m_pManager->GetModel();
+    const qr::dataset::Group& group = *model.GroupOfSample(sample.id);
+    const qr::dataset::Method* method = model.FindMethod(group.method);
+    const int entry = method ? method->EntryIndex(compound) : -1;
+    if (entry < 0) {
+        return signalToNoiseOf(sample, compound, height);
+    }
+    NoiseTable& table = m_readOnce.noise[group.id];
+    if (table.read.empty()) {
+        table.compounds = method->compounds.size();
+        table.ratios.resize(group.samples.size() * table.compounds);
+        table.read.resize(table.ratios.size());
+    }
+    const size_t at = static_cast<size_t>(&sample - group.samples.data()) * table.compounds +
+                      static_cast<size_t>(entry);
+    if (!table.read[at]) {
+        table.ratios[at] = signalToNoiseOf(sample, compound, height);
+        table.read[at] = true;
+    }
+    return table.ratios[at];
+}
+
+const std::optional<CSummaryTable::CurveFacts>& CSummaryTable::curveFacts(int group, int compound) {
+    const auto [place, added] = m_readOnce.curveFacts.try_emplace({group, compound});
     std::optional<CurveFacts>& range = place->second;
     if (!added) {
         return range;
@@ -420,8 +470,7 @@ const std::optional<CSummaryTable::CurveFacts>& CSummaryTable::curveFacts(int gr
     return range;
 }
 
-void CSummaryTable::fillRow(int row, int sample, int compound) {
-    const Values v = readValues(sample, compound);
+void CSummaryTable::fillRow(int row, const Values& v) {
     for (int c = 1; c <= GetNumberOfColumns(); ++c) {
         const CColumn& column = GetColumn(c);
         const auto number = [&](const std::optional<double>& value) {

@@ -6,6 +6,7 @@
 // calibration (range flags). docs/tables.md lists the columns and flags.
 #pragma once
 
+#include "host/dataset/CMethodData.h"
 #include "host/table/CTable.h"
 #include "platform/core/CArray.h"
 
@@ -15,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-class CMethodData;
 class CQuanDataManager;
 class CSamplesAndCompounds;
 namespace qr::dataset {
@@ -114,7 +114,7 @@ private:
     void applyColumns();
     std::vector<int> rowIDs() const;
     bool inSelection(int sample, int compound) const;
-    Values readValues(int sample, int compound);
+    Values readValues(int sample, int compound, bool readNoise);
     // The group's calibration of the compound; none when the compound has
     // no calibration (an internal standard, a dataset that only reports).
     const std::optional<CurveFacts>& curveFacts(int group, int compound);
@@ -124,7 +124,7 @@ private:
     // this expected concentration; none for other samples.
     std::optional<double> deviationLimit(int compound, int type, double expected,
                                          const std::optional<CurveFacts>& range) const;
-    void fillRow(int row, int sample, int compound);
+    void fillRow(int row, const Values& v);
 
     CQuanDataManager* m_pManager = nullptr;
     const CSamplesAndCompounds* m_pSelection = nullptr;
@@ -142,9 +142,31 @@ private:
     int m_nCompoundID = 0;
     bool m_bExplicitRows = false;
     std::vector<int> m_rowIDs;
-    // By group and compound. A by-sample table needs a calibration per row
-    // and every sample's table the same ones; making the record refits the
-    // curve, so each is read once.
-    std::map<std::pair<int, int>, std::optional<CurveFacts>> m_curveFacts;
-    std::weak_ptr<const qr::dataset::Dataset> m_curveDataset; // what they were read from
+    // The S/N of a group's samples and its method's compounds, by sample
+    // and compound position: what each is, once it has been read.
+    struct NoiseTable {
+        size_t compounds = 0;
+        std::vector<std::optional<double>> ratios;
+        std::vector<bool> read;
+    };
+    // What the rows read once per dataset, since every sample's table reads
+    // it again and the Compound and Sample summaries show the same pairs.
+    struct ReadOnce {
+        // By group and compound: making the record refits the curve.
+        std::map<std::pair<int, int>, std::optional<CurveFacts>> curveFacts;
+        // By method and compound, absent when the method lacks it: the
+        // record is a copy of the compound with its fields.
+        std::map<std::pair<int, int>, std::optional<CMethodData>> compounds;
+        // By group: a pass over the trace's points for each pair.
+        std::map<int, NoiseTable> noise;
+        std::weak_ptr<const qr::dataset::Dataset> dataset; // what they were read from
+    };
+    // Forgets what was read from another dataset than the manager's.
+    void keepToCurrentDataset();
+    const CMethodData* compoundRecord(int method, int compound);
+    // The peak's S/N in the sample, which is in the model and has the peak.
+    std::optional<double> signalToNoise(const qr::dataset::Sample& sample, int compound,
+                                        double height);
+
+    ReadOnce m_readOnce;
 };

@@ -2,6 +2,7 @@
 
 #include "host/report/CKROReportBase.h"
 #include "platform/app/CPrintInfo.h"
+#include "platform/gdi/DeviceContext.h"
 
 CKROPrintBase::~CKROPrintBase() {
     endLayout();
@@ -140,5 +141,12 @@ void CKROPrintBase::PrintPage(CDC* dc, CPrintInfo* info) {
     if (!dc || !info || info->m_nCurPage < 1 || info->m_nCurPage > m_pages.size()) {
         return;
     }
-    qr::gdi::Replay(m_pages[info->m_nCurPage - 1], *dc);
+    qr::gdi::RecordedPage& page = m_pages[info->m_nCurPage - 1];
+    qr::gdi::Replay(page, *dc);
+    // A printer job takes each page once, so a long report need not hold
+    // every page it has printed until the job ends.
+    if (const qr::gdi::DeviceContext* device = qr::gdi::Device(dc->m_hDC);
+        device && device->IsPrinterJob()) {
+        page = page.WithoutCommands();
+    }
 }

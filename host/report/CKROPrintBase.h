@@ -3,8 +3,8 @@
 // while it still measures on the printer, so reports lay out at printer
 // resolution. NewPage closes a page (with the current report's footer) and
 // opens the next under the header DoHeader prints. After the pass every page
-// is kept, immutable, and PrintPage replays any of them onto the printer or
-// a preview page.
+// is kept, immutable, and PrintPage replays any of them onto a preview page,
+// or once onto the printer.
 #pragma once
 
 #include "host/report/CKROOutputBase.h"
@@ -53,7 +53,9 @@ public:
     const CKROFontOptions& GetFontOptions() const { return m_fontOptions; }
     void SetCurrentReport(CKROReportBase* report) { m_pCurrentReport = report; }
     CKROReportBase* GetCurrentReport() const { return m_pCurrentReport; }
-    // Replays page m_nCurPage of info onto dc.
+    // Replays page m_nCurPage of info onto dc. On a printer job the page's
+    // commands are let go once drawn (a job takes each page once); its size
+    // stays for GetPages.
     void PrintPage(CDC* dc, CPrintInfo* info);
 
     // The pages of the last layout pass, for tests and page-size queries.

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -219,6 +220,21 @@ void FontFace::Glyph(std::uint32_t codePoint, std::uint32_t& index, int& advance
     advance = static_cast<int>(units);
 }
 
+void FontFace::InkBox(std::uint32_t index, std::int16_t (&box)[4]) const {
+    auto face = static_cast<FT_Face>(m_measureFace);
+    std::fill(std::begin(box), std::end(box), 0);
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || face->glyph->outline.n_points == 0) {
+        return;
+    }
+    FT_BBox cbox;
+    FT_Outline_Get_CBox(&face->glyph->outline, &cbox);
+    box[0] = static_cast<std::int16_t>(cbox.xMin);
+    box[1] = static_cast<std::int16_t>(cbox.yMin);
+    box[2] = static_cast<std::int16_t>(cbox.xMax);
+    box[3] = static_cast<std::int16_t>(cbox.yMax);
+}
+
 SizedFont::SizedFont(const FontFace& face, int em)
     : m_face(face), m_em(em), m_ascent(scale(face.Ascender(), em, face.UnitsPerEm())),
       m_descent(scale(face.Descender(), em, face.UnitsPerEm())),
@@ -241,6 +257,7 @@ const GlyphInfo& SizedFont::Glyph(std::uint32_t codePoint) const {
     m_face.Glyph(codePoint, info.index, units);
     info.advance = scale(units, m_em, m_face.UnitsPerEm());
     info.exactAdvance = static_cast<double>(units) * m_em / m_face.UnitsPerEm();
+    m_face.InkBox(info.index, info.ink);
     if (codePoint < 256) {
         m_latinKnown[codePoint] = true;
         return m_latin[codePoint] = info;

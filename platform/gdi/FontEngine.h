@@ -50,6 +50,9 @@ public:
 
     // Glyph index and advance in font units of a code point.
     void Glyph(std::uint32_t codePoint, std::uint32_t& index, int& advance) const;
+    // The glyph's ink box in font units, y upwards: x0, y0, x1, y1 (all 0
+    // for a glyph without ink).
+    void InkBox(std::uint32_t index, std::int16_t (&box)[4]) const;
 
 private:
     std::string m_file;
@@ -76,6 +79,7 @@ struct GlyphInfo {
     // small; the drawn text differs from its measured width by under half
     // a device unit a glyph.
     double exactAdvance = 0;
+    std::int16_t ink[4] = {}; // FontFace::InkBox
 };
 
 // A face at one em size in device units, with its metrics and advances.

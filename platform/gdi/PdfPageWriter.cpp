@@ -3,6 +3,7 @@
 #include "platform/gdi/PdfNumbers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace qr::gdi {
@@ -12,6 +13,36 @@ namespace {
 constexpr double kCentre = 0.5;
 // The control point distance of a quarter ellipse as four cubic curves.
 constexpr double kKappa = 0.5522847498307936;
+// cairo's text placement, in ems: how far a glyph may stand from where the
+// advances put it, the jump that starts a new line, and the glyphs one text
+// operator holds at most.
+constexpr double kPositionTolerance = 0.001;
+constexpr double kLineJump = 10;
+constexpr size_t kBufferedGlyphs = 200;
+
+// A byte of a literal string: printable as it is, escaped where it would
+// end the string, in octal otherwise.
+void appendLiteral(std::string& out, int code) {
+    if (code == '(' || code == ')' || code == '\\') {
+        out += '\\';
+        out += static_cast<char>(code);
+    } else if (code < ' ' || code > '~') {
+        out += '\\';
+        out += static_cast<char>('0' + ((code >> 6) & 7));
+        out += static_cast<char>('0' + ((code >> 3) & 7));
+        out += static_cast<char>('0' + (code & 7));
+    } else {
+        out += static_cast<char>(code);
+    }
+}
+
+void appendHex(std::string& out, std::uint16_t glyph) {
+    static const char kHex[] = "0123456789ABCDEF";
+    out += kHex[glyph >> 12];
+    out += kHex[(glyph >> 8) & 15];
+    out += kHex[(glyph >> 4) & 15];
+    out += kHex[glyph & 15];
+}
 
 void appendColor(std::string& out, COLORREF c, const char* op) {
     for (const int part : {GetRValue(c), GetGValue(c), GetBValue(c)}) {
@@ -24,12 +55,43 @@ void appendColor(std::string& out, COLORREF c, const char* op) {
 
 } // namespace
 
-PdfPageWriter::PdfPageWriter(const double (&matrix)[6], double dashUnit) : m_dashUnit(dashUnit) {
+PdfPageWriter::PdfPageWriter(const double (&matrix)[6], double height, double dashUnit)
+    : m_dashUnit(dashUnit) {
     m_out.reserve(64 * 1024);
-    for (const double v : matrix) {
-        number(v);
+    // cairo's page space: points, downwards. Text is written there as cairo
+    // writes it, the drawing in device units inside it.
+    const double(&m)[6] = matrix;
+    const double points[6] = {m[0], -m[1], m[2], -m[3], m[4], height - m[5]};
+    std::copy(std::begin(points), std::end(points), m_matrix);
+    m_out += "1 0 0 -1 0 ";
+    AppendSixDecimals(m_out, height);
+    m_out += " cm\n";
+}
+
+void PdfPageWriter::toPoints(double x, double y, double& px, double& py) const {
+    const double(&m)[6] = m_matrix;
+    px = m[0] * x + m[2] * y + m[4];
+    py = m[1] * x + m[3] * y + m[5];
+}
+
+void PdfPageWriter::openDevice() {
+    endText();
+    if (!m_inDevice) {
+        m_out += "q ";
+        for (const double v : m_matrix) {
+            number(v);
+        }
+        m_out += "cm\n";
+        m_inDevice = true;
     }
-    m_out += "cm\n";
+}
+
+void PdfPageWriter::closeLevel() {
+    // Q takes back every state set inside the level.
+    m_out += "Q\n";
+    m_fill = m_stroke = -1;
+    m_lineWidth = -1;
+    m_cap = m_dash = m_font = m_em = -1;
 }
 
 void PdfPageWriter::number(double value) {
@@ -46,6 +108,7 @@ void PdfPageWriter::point(double x, double y, const char* op) {
 
 void PdfPageWriter::endText() {
     if (m_inText) {
+        flushGlyphs();
         m_out += "ET\n";
         m_inText = false;
     }
@@ -99,7 +162,7 @@ void PdfPageWriter::Polyline(const POINT* points, size_t count, const Pen& pen) 
     if (count < 2 || pen.style == PS_NULL) {
         return;
     }
-    endText();
+    openDevice();
     strokeWith(pen);
     point(points[0].x + kCentre, points[0].y + kCentre, "m");
     for (size_t i = 1; i < count; ++i) {
@@ -112,7 +175,7 @@ void PdfPageWriter::Polygon(const POINT* points, size_t count, const Pen& pen, c
     if (count < 2 || (brush.null && pen.style == PS_NULL)) {
         return;
     }
-    endText();
+    openDevice();
     if (!brush.null) {
         fillColor(brush.color);
     }
@@ -130,7 +193,7 @@ void PdfPageWriter::Ellipse(const RECT& box, const Pen& pen, const Brush& brush)
     if (w <= 0 || h <= 0 || (brush.null && pen.style == PS_NULL)) {
         return;
     }
-    endText();
+    openDevice();
     if (!brush.null) {
         fillColor(brush.color);
     }
@@ -159,7 +222,7 @@ void PdfPageWriter::FillRect(const RECT& rect, COLORREF color) {
     if (rect.right <= rect.left || rect.bottom <= rect.top) {
         return;
     }
-    endText();
+    openDevice();
     fillColor(color);
     number(rect.left);
     number(rect.top);
@@ -168,63 +231,162 @@ void PdfPageWriter::FillRect(const RECT& rect, COLORREF color) {
     m_out += "re f\n";
 }
 
-void PdfPageWriter::Glyphs(int font, int em, double x, int baseline,
-                           const std::vector<std::uint16_t>& glyphs, COLORREF color) {
+void PdfPageWriter::Glyphs(int font, int em, int baseline, const std::vector<Glyph>& glyphs,
+                           COLORREF color) {
     if (glyphs.empty()) {
         return;
+    }
+    if (m_inDevice) {
+        closeLevel();
+        m_inDevice = false;
+    }
+    if (m_fill != color) {
+        flushGlyphs();
+        fillColor(color);
     }
     if (!m_inText) {
         m_out += "BT\n";
         m_inText = true;
+        m_newText = true;
     }
-    fillColor(color);
-    if (font != m_font || em != m_em) {
-        m_out += "/F";
-        AppendNumber(m_out, font);
-        m_out += ' ';
-        number(em);
-        m_out += "Tf\n";
-        m_font = font;
+    if (m_newText || em != m_em) {
+        // The text matrix carries the size (the font is set at size 1) and
+        // is written in points, to six decimals, as cairo writes it.
+        flushGlyphs();
+        m_textX = glyphs.front().x;
+        m_textY = baseline;
+        m_curX = m_bufferX = 0;
+        const double(&m)[6] = m_matrix;
+        double x, y;
+        toPoints(m_textX, m_textY, x, y);
+        for (const double v : {m[0] * em, m[1] * em, -m[2] * em, -m[3] * em, x, y}) {
+            AppendSixDecimals(m_out, v);
+            m_out += ' ';
+        }
+        m_out += "Tm\n";
         m_em = em;
     }
-    // The text space is turned upright in the page's downward device space.
-    m_out += "1 0 0 -1 ";
-    point(x, baseline, "Tm");
-    m_out += '<';
-    static const char kHex[] = "0123456789ABCDEF";
-    for (const std::uint16_t g : glyphs) {
-        m_out += kHex[g >> 12];
-        m_out += kHex[(g >> 8) & 15];
-        m_out += kHex[(g >> 4) & 15];
-        m_out += kHex[g & 15];
+    for (const Glyph& g : glyphs) {
+        textGlyph(font, g, baseline);
     }
-    m_out += ">Tj\n";
+}
+
+void PdfPageWriter::textGlyph(int font, const Glyph& glyph, int baseline) {
+    // A run may go from one of the face's fonts to the other, glyph by
+    // glyph, without a new position.
+    const int key = font * 2 + (glyph.code >= 0 ? 1 : 0);
+    if (m_newText || key != m_font) {
+        flushGlyphs();
+        m_out += glyph.code >= 0 ? "/L" : "/F";
+        AppendNumber(m_out, font);
+        m_out += " 1 Tf\n";
+        m_font = key;
+        m_newText = false;
+    }
+    const double x = (glyph.x - m_textX) / m_em;
+    const double y = (m_textY - baseline) / m_em;
+    if (std::fabs(x - m_bufferX) > kLineJump || std::fabs(y) > kPositionTolerance) {
+        flushGlyphs();
+        AppendSixDecimals(m_out, x);
+        m_out += ' ';
+        AppendSixDecimals(m_out, y);
+        m_out += " Td\n";
+        m_textX = glyph.x;
+        m_textY = baseline;
+        m_curX = m_bufferX = 0;
+        m_buffer.push_back({glyph.id, 0, glyph.advance, glyph.code});
+    } else {
+        m_buffer.push_back({glyph.id, x, glyph.advance, glyph.code});
+    }
+    m_bufferX += glyph.advance;
+    if (m_buffer.size() == kBufferedGlyphs) {
+        flushGlyphs();
+    }
+}
+
+void PdfPageWriter::flushGlyphs() {
+    if (m_buffer.empty()) {
+        return;
+    }
+    double reach = m_curX;
+    bool placed = true;
+    for (const Glyph& g : m_buffer) {
+        placed = placed && std::fabs(g.x - reach) <= kPositionTolerance;
+        reach += g.advance;
+    }
+    // The WinAnsi font's codes as a literal string, the Type0 font's glyph
+    // ids in hex.
+    const bool latin = m_font % 2 == 1;
+    const char open = latin ? '(' : '<';
+    const char close = latin ? ')' : '>';
+    if (!placed) {
+        m_out += '[';
+    }
+    m_out += open;
+    for (const Glyph& g : m_buffer) {
+        if (!placed && g.x != m_curX) {
+            // Steps of under three thousandths are left out; the position
+            // follows the steps written, so their rounding does not add up.
+            const long long step = static_cast<long long>(std::floor(-1000 * (g.x - m_curX) + 0.5));
+            if (step <= -3 || step >= 3) {
+                m_out += close;
+                AppendNumber(m_out, step);
+                m_out += open;
+                m_curX -= static_cast<double>(step) / 1000;
+            }
+        }
+        if (latin) {
+            appendLiteral(m_out, g.code);
+        } else {
+            appendHex(m_out, g.id);
+        }
+        m_curX += g.advance;
+    }
+    m_out += close;
+    m_out += placed ? "Tj\n" : "]TJ\n";
+    m_buffer.clear();
+    m_bufferX = m_curX;
 }
 
 void PdfPageWriter::Clip(const RECT* clip) {
+    // The clip is set again after every text call, mostly as it was: the
+    // text object goes on through those.
+    if (clip ? m_clipped && clip->left == m_clip.left && clip->top == m_clip.top &&
+                   clip->right == m_clip.right && clip->bottom == m_clip.bottom
+             : !m_clipped) {
+        return;
+    }
     endText();
+    if (m_inDevice) {
+        closeLevel();
+        m_inDevice = false;
+    }
     if (m_clipped) {
-        // Q takes back every state set inside the clip level.
-        m_out += "Q\n";
-        m_fill = m_stroke = -1;
-        m_lineWidth = -1;
-        m_cap = m_dash = m_font = m_em = -1;
+        closeLevel();
     }
     m_clipped = clip != nullptr;
+    m_clip = clip ? *clip : RECT{};
     if (clip) {
+        double x0, y0, x1, y1;
+        toPoints(clip->left, clip->top, x0, y0);
+        toPoints(std::max(clip->left, clip->right), std::max(clip->top, clip->bottom), x1, y1);
         m_out += "q\n";
-        number(clip->left);
-        number(clip->top);
-        number(std::max(0, clip->right - clip->left));
-        number(std::max(0, clip->bottom - clip->top));
+        number(std::min(x0, x1));
+        number(std::min(y0, y1));
+        number(std::fabs(x1 - x0));
+        number(std::fabs(y1 - y0));
         m_out += "re W n\n";
     }
 }
 
 std::string PdfPageWriter::Finish() {
     endText();
+    if (m_inDevice) {
+        closeLevel();
+        m_inDevice = false;
+    }
     if (m_clipped) {
-        m_out += "Q\n";
+        closeLevel();
         m_clipped = false;
     }
     std::string out;

@@ -127,6 +127,7 @@ void PrinterJobDevice::discard() {
     }
     m_written.clear();
     m_pdfBytes.clear();
+    m_pdfPieces.clear();
     m_inDocument = m_inPage = false;
 }
 
@@ -238,7 +239,9 @@ int PrinterJobDevice::StartPage() {
     const DeviceCaps c = Caps();
     if (m_native) {
         pageGeometry(m_pageMatrix, m_pageWidth, m_pageHeight);
-        m_page = std::make_unique<PdfPageWriter>(m_pageMatrix, std::max(1.0, c.dpiX / 96.0));
+        m_page = std::make_unique<PdfPageWriter>(m_pageMatrix, m_pageHeight,
+                                                 std::max(1.0, c.dpiX / 96.0));
+        keepGlyphsNear();
         InvalidateClip();
     } else if (m_settings.kind == OutputKind::Pdf) {
         // A queue feeds every sheet in the job's orientation, so a page of
@@ -356,20 +359,43 @@ int PrinterJobDevice::EndDocument() {
     if (!m_pageLabels.empty()) {
         m_pageLabels.resize(static_cast<size_t>(m_pages));
     }
-    if (!qr::pdf::FinishPdf(m_pdfBytes, info, m_pageLabels, error)) {
-        discard();
-        fail(ERROR_FILE_NOT_FOUND, "cannot finish " + m_path + ": " + error);
-        return SP_ERROR;
-    }
     if (m_settings.submit) {
+        for (std::string& piece : m_pdfPieces) {
+            m_pdfBytes += piece;
+            std::string().swap(piece);
+        }
+        if (!qr::pdf::FinishPdf(m_pdfBytes, info, m_pageLabels, error)) {
+            discard();
+            fail(ERROR_FILE_NOT_FOUND, "cannot finish " + m_path + ": " + error);
+            return SP_ERROR;
+        }
         return submitDocument();
     }
-    if (!m_file.Write(m_pdfBytes.data(), m_pdfBytes.size(), error) || !m_file.Commit(error)) {
+    // The finished file goes to the file as it is made, never held whole
+    // beside the document it is made from.
+    bool written = true;
+    const qr::pdf::PdfSink toFile = [&](const char* data, size_t size) {
+        written = m_file.Write(data, size, error);
+        return written;
+    };
+    const bool finished = m_pdfPieces.empty()
+                              ? qr::pdf::FinishPdf(m_pdfBytes, info, m_pageLabels, toFile, error)
+                              : qr::pdf::FinishPdf(m_pdfPieces, info, m_pageLabels, toFile, error);
+    if (!finished) {
+        if (!written) {
+            failFromFile("cannot write", m_path, m_file.LastErrno());
+        } else {
+            discard();
+            fail(ERROR_FILE_NOT_FOUND, "cannot finish " + m_path + ": " + error);
+        }
+        return SP_ERROR;
+    }
+    std::string().swap(m_pdfBytes);
+    m_pdfPieces.clear();
+    if (!m_file.Commit(error)) {
         failFromFile("cannot write", m_path, m_file.LastErrno());
         return SP_ERROR;
     }
-    m_pdfBytes.clear();
-    m_pdfBytes.shrink_to_fit();
     m_outputs = {m_path};
     m_inDocument = false;
     return 1;
@@ -383,7 +409,7 @@ bool PrinterJobDevice::finishNative(std::string& error) {
     // information; the writer is the program's own.
     info.producer = m_info.creator.empty() ? "quanreport" : m_info.creator;
     info.date = "D:" + qr::core::FormatTime(qr::core::Now(), "%Y%m%d%H%M%SZ", true);
-    const bool ok = m_native->Finish(info, m_pdfBytes, error);
+    const bool ok = m_native->Finish(info, m_pdfPieces, error);
     m_native.reset();
     return ok;
 }
@@ -435,37 +461,43 @@ void PrinterJobDevice::FillDeviceRect(const RECT& rect, COLORREF color) {
     m_page ? m_page->FillRect(rect, color) : CairoDevice::FillDeviceRect(rect, color);
 }
 
-bool PrinterJobDevice::glyphKept(double x, double y, int em) const {
+void PrinterJobDevice::keepGlyphsNear() {
     const double(&m)[6] = m_pageMatrix;
     const double width = m_pageWidth;
     const double height = m_pageHeight;
+    m_unitPoints = std::hypot(m[0], m[1]);
+    m_keepNone = false;
+    m_keepX0 = m_keepY0 = 0;
+    m_keepX1 = std::ceil(width);
+    m_keepY1 = std::ceil(height);
+    if (!m_nativeClipped) {
+        return;
+    }
     // The page's surface space: points, downwards, as cairo's.
     const auto toSurface = [&](double px, double py, double& sx, double& sy) {
         sx = m[0] * px + m[2] * py + m[4];
         sy = height - (m[1] * px + m[3] * py + m[5]);
     };
-    double x0 = 0, y0 = 0, x1 = width, y1 = height;
-    if (m_nativeClipped) {
-        double ax, ay, bx, by;
-        toSurface(m_nativeClip.left, m_nativeClip.top, ax, ay);
-        toSurface(m_nativeClip.right, m_nativeClip.bottom, bx, by);
-        // The clip's extents in whole units, rounded outwards, on the page.
-        x0 = std::max(0.0, std::floor(std::min(ax, bx)));
-        y0 = std::max(0.0, std::floor(std::min(ay, by)));
-        x1 = std::min(std::ceil(width), std::ceil(std::max(ax, bx)));
-        y1 = std::min(std::ceil(height), std::ceil(std::max(ay, by)));
-        if (x1 <= x0 || y1 <= y0) {
-            return false;
-        }
-    } else {
-        x1 = std::ceil(width);
-        y1 = std::ceil(height);
+    double ax, ay, bx, by;
+    toSurface(m_nativeClip.left, m_nativeClip.top, ax, ay);
+    toSurface(m_nativeClip.right, m_nativeClip.bottom, bx, by);
+    // The clip's extents in whole units, rounded outwards, on the page.
+    m_keepX0 = std::max(0.0, std::floor(std::min(ax, bx)));
+    m_keepY0 = std::max(0.0, std::floor(std::min(ay, by)));
+    m_keepX1 = std::min(std::ceil(width), std::ceil(std::max(ax, bx)));
+    m_keepY1 = std::min(std::ceil(height), std::ceil(std::max(ay, by)));
+    m_keepNone = m_keepX1 <= m_keepX0 || m_keepY1 <= m_keepY0;
+}
+
+bool PrinterJobDevice::glyphKept(double x, double y, double margin) const {
+    if (m_keepNone) {
+        return false;
     }
-    // cairo keeps glyphs within ten font sizes of those extents.
-    const double margin = 10 * em * std::hypot(m[0], m[1]);
-    double sx, sy;
-    toSurface(x, y, sx, sy);
-    return sx >= x0 - margin && sx <= x1 + margin && sy >= y0 - margin && sy <= y1 + margin;
+    const double(&m)[6] = m_pageMatrix;
+    const double sx = m[0] * x + m[2] * y + m[4];
+    const double sy = m_pageHeight - (m[1] * x + m[3] * y + m[5]);
+    return sx >= m_keepX0 - margin && sx <= m_keepX1 + margin && sy >= m_keepY0 - margin &&
+           sy <= m_keepY1 + margin;
 }
 
 void PrinterJobDevice::DrawGlyphs(const SizedFont& font, int x, int baseline, std::string_view text,
@@ -475,37 +507,85 @@ void PrinterJobDevice::DrawGlyphs(const SizedFont& font, int x, int baseline, st
         return;
     }
     DecodeText(text, m_codePoints);
-    if (m_nativeClipped) {
-        // cairo draws nothing of a run whose box misses the clip.
-        double width = 0;
-        for (const std::uint32_t codePoint : m_codePoints) {
-            width += font.Glyph(codePoint).exactAdvance;
+    m_glyphInfos.clear();
+    for (const std::uint32_t codePoint : m_codePoints) {
+        m_glyphInfos.push_back(&font.Glyph(codePoint));
+    }
+    // cairo keeps glyphs within ten font sizes of the clip's extents.
+    const double margin = 10 * font.Em() * m_unitPoints;
+    // A run is straight and the kept area a box, so the glyphs kept are one
+    // stretch of the run: when its first and last are kept, all are.
+    double last = x;
+    for (size_t i = 0; i + 1 < m_glyphInfos.size(); ++i) {
+        last += m_glyphInfos[i]->exactAdvance;
+    }
+    const bool all = glyphKept(x, baseline, margin) && glyphKept(last, baseline, margin);
+    m_placed.clear();
+    m_keptCodePoints.clear();
+    double pen = x;
+    for (size_t i = 0; i < m_codePoints.size(); ++i) {
+        const GlyphInfo& g = *m_glyphInfos[i];
+        if (all || glyphKept(pen, baseline, margin)) {
+            m_placed.push_back(
+                {static_cast<std::uint16_t>(g.index), pen, g.exactAdvance / font.Em()});
+            m_keptCodePoints.push_back(m_codePoints[i]);
+            m_glyphInfos[m_placed.size() - 1] = &g;
         }
-        const RECT& c = m_nativeClip;
-        if (x + width <= c.left || x >= c.right || baseline + font.Descent() <= c.top ||
-            baseline - font.Ascent() >= c.bottom) {
-            return;
-        }
+        pen += g.exactAdvance;
+    }
+    // A face the pages draw nothing with gets no font.
+    if (m_placed.empty() || (m_nativeClipped && !inkMeetsClip(font, baseline))) {
+        return;
     }
     const int index = m_native->FontOf(font.Face());
     PdfFontSubset& subset = m_native->Font(index);
     const double toUnits = static_cast<double>(font.Face().UnitsPerEm()) / font.Em();
-    m_glyphIds.clear();
-    double pen = x;
-    double first = x;
-    for (const std::uint32_t codePoint : m_codePoints) {
-        const GlyphInfo& g = font.Glyph(codePoint);
-        // A run is straight, so the glyphs kept are one stretch of it.
-        if (glyphKept(pen, baseline, font.Em())) {
-            if (m_glyphIds.empty()) {
-                first = pen;
-            }
-            subset.Use(g.index, codePoint, static_cast<int>(std::lround(g.exactAdvance * toUnits)));
-            m_glyphIds.push_back(static_cast<std::uint16_t>(g.index));
+    for (size_t i = 0; i < m_placed.size(); ++i) {
+        const std::uint32_t codePoint = m_keptCodePoints[i];
+        const GlyphInfo& g = *m_glyphInfos[i];
+        const int units = static_cast<int>(std::lround(g.exactAdvance * toUnits));
+        m_placed[i].code = subset.UseLatin(g.index, codePoint, units);
+        if (m_placed[i].code < 0) {
+            subset.Use(g.index, codePoint, units);
         }
-        pen += g.exactAdvance;
     }
-    m_page->Glyphs(index, font.Em(), first, baseline, m_glyphIds, color);
+    m_page->Glyphs(index, font.Em(), baseline, m_placed, color);
+}
+
+bool PrinterJobDevice::inkMeetsClip(const SizedFont& font, int baseline) const {
+    const double(&m)[6] = m_pageMatrix;
+    const double unit = static_cast<double>(font.Em()) / font.Face().UnitsPerEm();
+    // The surface's space: points, downwards.
+    const auto toSurface = [&](double px, double py, double& sx, double& sy) {
+        sx = m[0] * px + m[2] * py + m[4];
+        sy = m_pageHeight - (m[1] * px + m[3] * py + m[5]);
+    };
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    const auto add = [&](double px, double py) {
+        double sx, sy;
+        toSurface(px, py, sx, sy);
+        x0 = std::min(x0, sx);
+        y0 = std::min(y0, sy);
+        x1 = std::max(x1, sx);
+        y1 = std::max(y1, sy);
+    };
+    for (size_t i = 0; i < m_placed.size(); ++i) {
+        const std::int16_t(&ink)[4] = font.Glyph(m_keptCodePoints[i]).ink;
+        const double gx = m_placed[i].x;
+        add(gx + ink[0] * unit, baseline - ink[1] * unit);
+        add(gx + ink[2] * unit, baseline - ink[3] * unit);
+    }
+    double cx0, cy0, cx1, cy1;
+    toSurface(m_nativeClip.left, m_nativeClip.top, cx0, cy0);
+    toSurface(m_nativeClip.right, m_nativeClip.bottom, cx1, cy1);
+    // Both rounded outwards to whole points, then met within the page.
+    const double left = std::max({0.0, std::floor(x0), std::floor(std::min(cx0, cx1))});
+    const double top = std::max({0.0, std::floor(y0), std::floor(std::min(cy0, cy1))});
+    const double right =
+        std::min({std::ceil(m_pageWidth), std::ceil(x1), std::ceil(std::max(cx0, cx1))});
+    const double bottom =
+        std::min({std::ceil(m_pageHeight), std::ceil(y1), std::ceil(std::max(cy0, cy1))});
+    return right > left && bottom > top;
 }
 
 void PrinterJobDevice::ApplyClip(const RECT* clip) {
@@ -515,6 +595,7 @@ void PrinterJobDevice::ApplyClip(const RECT* clip) {
     }
     m_nativeClipped = clip != nullptr;
     m_nativeClip = clip ? *clip : RECT{};
+    keepGlyphsNear();
     m_page->Clip(clip);
 }
 

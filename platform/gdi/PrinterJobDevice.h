@@ -56,11 +56,19 @@ private:
     // The page's device-to-PDF matrix and size in points (the queue's turn
     // included), as cairo's surface gets them.
     void pageGeometry(double (&matrix)[6], double& width, double& height) const;
-    // Whether a glyph whose origin is at (x, y) device units on a face of
-    // em units is drawn: as cairo does, glyphs far outside the clip are
-    // dropped, so text extraction reads the same characters.
-    bool glyphKept(double x, double y, int em) const;
-    // The native writer's whole file, before the finishing step.
+    // Whether a glyph whose origin is at (x, y) device units is drawn, margin
+    // the page points it may lie beyond the clip's extents: as cairo does,
+    // glyphs far outside the clip are dropped, so text extraction reads the
+    // same characters.
+    bool glyphKept(double x, double y, double margin) const;
+    // The extents glyphKept tests against, for the page and clip in force.
+    void keepGlyphsNear();
+    // Whether the ink of the glyphs placed on the baseline meets the clip:
+    // cairo leaves out a clipped run whose glyphs' ink box, rounded out to
+    // whole points, misses the clip's, so text extraction reads what it does
+    // in cairo's files.
+    bool inkMeetsClip(const SizedFont& font, int baseline) const;
+    // The native writer's whole file (m_pdfPieces), before the finishing step.
     bool finishNative(std::string& error);
     bool fail(DWORD code, const std::string& message);
     // Asks resolveOutput, if set, about the document (m_path in and out).
@@ -91,13 +99,22 @@ private:
     std::unique_ptr<PdfDocumentWriter> m_native;
     std::unique_ptr<PdfPageWriter> m_page;
     std::vector<std::uint32_t> m_codePoints;
-    std::vector<std::uint16_t> m_glyphIds;
+    std::vector<PdfPageWriter::Glyph> m_placed;
+    std::vector<std::uint32_t> m_keptCodePoints; // those of m_placed
     double m_pageMatrix[6] = {};
     double m_pageWidth = 0; // points
     double m_pageHeight = 0;
     bool m_nativeClipped = false;
     RECT m_nativeClip{};
+    // The clip's extents on the page in points, downwards (empty: nothing
+    // is drawn), and the points of one device unit.
+    double m_keepX0 = 0, m_keepY0 = 0, m_keepX1 = 0, m_keepY1 = 0;
+    bool m_keepNone = false;
+    double m_unitPoints = 0;
+    std::vector<const GlyphInfo*> m_glyphInfos;
     std::string m_pdfBytes;
+    // The native writer's file, in the pieces it was made in.
+    std::vector<std::string> m_pdfPieces;
     qr::pdf::DocumentInfo m_info;
     // The outline item last added at each level, the parents of the next.
     std::vector<int> m_outlineIds;

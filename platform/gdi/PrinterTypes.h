@@ -112,12 +112,12 @@ constexpr int SP_ERROR = -1;
 
 namespace qr::gdi {
 
-// What writes a PDF printer's files: cairo, or the native writer that
-// encodes pages on worker threads (docs/pdf-writer.md).
+// What writes a PDF printer's files: the native writer that encodes pages
+// on worker threads (docs/pdf-writer.md), or cairo.
 enum class PdfEngine { Cairo, Native };
 
 struct PdfEncoding {
-    PdfEngine engine = PdfEngine::Cairo;
+    PdfEngine engine = PdfEngine::Native;
     int jobs = 0; // worker threads of the native writer; 0: one per core
 };
 

@@ -73,6 +73,17 @@ struct RecordedPageData {
 
 namespace {
 
+// Commands are stored compactly: every field and point coordinate as a
+// variable-length number (seven bits a byte, signed ones zigzagged), points
+// as steps from the point before, and a command whose fields are all zero
+// (a table cell's "no clip") as its operation byte alone, flagged, so a
+// page of table text and grid lines takes a third of the bytes fixed-width
+// fields would.
+constexpr std::uint8_t kZeroFields = 0x80;
+#define X(name, tail, fields) +1
+static_assert(0 QR_RECORDED_COMMANDS(X) <= kZeroFields, "the flag is an operation byte's top bit");
+#undef X
+
 class Writer {
 public:
     explicit Writer(RecordedPageData& data) : m_data(data) {}
@@ -84,30 +95,60 @@ public:
     template <typename Cmd>
     void Put(const Cmd& cmd, Points tail) {
         head(cmd);
-        raw(static_cast<std::uint32_t>(tail.count));
-        bytes(tail.points, tail.count * sizeof(POINT));
+        number(static_cast<std::uint32_t>(tail.count));
+        POINT last{0, 0};
+        for (size_t i = 0; i < tail.count; ++i) {
+            number(
+                static_cast<std::int32_t>(std::uint32_t(tail.points[i].x) - std::uint32_t(last.x)));
+            number(
+                static_cast<std::int32_t>(std::uint32_t(tail.points[i].y) - std::uint32_t(last.y)));
+            last = tail.points[i];
+        }
     }
     template <typename Cmd>
     void Put(const Cmd& cmd, Chars tail) {
         head(cmd);
-        raw(static_cast<std::uint32_t>(tail.text.size()));
-        bytes(tail.text.data(), tail.text.size());
+        number(static_cast<std::uint32_t>(tail.text.size()));
+        const auto* b = reinterpret_cast<const std::uint8_t*>(tail.text.data());
+        m_data.bytes.insert(m_data.bytes.end(), b, b + tail.text.size());
     }
 
 private:
     template <typename Cmd>
     void head(const Cmd& cmd) {
-        m_data.bytes.push_back(static_cast<std::uint8_t>(Cmd::kOp));
-        raw(cmd);
+        const bool zero = allZero(cmd);
+        m_data.bytes.push_back(static_cast<std::uint8_t>(Cmd::kOp) | (zero ? kZeroFields : 0));
+        if (!zero) {
+            fields(cmd);
+        }
         ++m_data.commands;
     }
-    template <typename T>
-    void raw(const T& value) {
-        bytes(&value, sizeof value);
+#define F(type, field) number(cmd.field);
+#define X(name, tail, fieldList)                                                                   \
+    void fields(const name##Cmd& cmd) {                                                            \
+        fieldList                                                                                  \
     }
-    void bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const std::uint8_t*>(p);
-        m_data.bytes.insert(m_data.bytes.end(), b, b + n);
+    QR_RECORDED_COMMANDS(X)
+#undef X
+#undef F
+#define F(type, field) &&cmd.field == 0
+#define X(name, tail, fieldList)                                                                   \
+    static bool allZero(const name##Cmd& cmd) {                                                    \
+        return true fieldList;                                                                     \
+    }
+    QR_RECORDED_COMMANDS(X)
+#undef X
+#undef F
+    void number(std::int32_t value) {
+        number(
+            static_cast<std::uint32_t>((std::uint32_t(value) << 1) ^ std::uint32_t(value >> 31)));
+    }
+    void number(std::uint32_t value) {
+        while (value >= 0x80) {
+            m_data.bytes.push_back(static_cast<std::uint8_t>(value | 0x80));
+            value >>= 7;
+        }
+        m_data.bytes.push_back(static_cast<std::uint8_t>(value));
     }
     RecordedPageData& m_data;
 };
@@ -116,33 +157,70 @@ class Reader {
 public:
     explicit Reader(const RecordedPageData& data) : m_data(data) {}
     bool AtEnd() const { return m_at >= m_data.bytes.size(); }
-    Op NextOp() { return static_cast<Op>(m_data.bytes[m_at++]); }
-
-    template <typename T>
-    void Get(T& value) {
-        std::memcpy(&value, m_data.bytes.data() + m_at, sizeof value);
-        m_at += sizeof value;
+    Op NextOp() {
+        const std::uint8_t op = m_data.bytes[m_at++];
+        m_zeroFields = (op & kZeroFields) != 0;
+        return static_cast<Op>(op & ~kZeroFields);
     }
-    void GetTail(NoTail&) {}
+
+#define F(type, field) number(cmd.field);
+#define X(name, tail, fieldList)                                                                   \
+    void Get(name##Cmd& cmd) {                                                                     \
+        if (m_zeroFields) {                                                                        \
+            cmd = name##Cmd{};                                                                     \
+            return;                                                                                \
+        }                                                                                          \
+        fieldList                                                                                  \
+    }
+    QR_RECORDED_COMMANDS(X)
+#undef X
+#undef F
+    void GetTail(NoTail&) {
+    }
     void GetTail(Points& tail) {
         std::uint32_t count = 0;
-        Get(count);
+        number(count);
         m_points.resize(count);
-        std::memcpy(m_points.data(), m_data.bytes.data() + m_at, count * sizeof(POINT));
-        m_at += count * sizeof(POINT);
+        POINT last{0, 0};
+        for (POINT& p : m_points) {
+            std::int32_t dx = 0;
+            std::int32_t dy = 0;
+            number(dx);
+            number(dy);
+            p.x = static_cast<LONG>(std::uint32_t(last.x) + std::uint32_t(dx));
+            p.y = static_cast<LONG>(std::uint32_t(last.y) + std::uint32_t(dy));
+            last = p;
+        }
         tail = Points{m_points.data(), count};
     }
     void GetTail(Chars& tail) {
         std::uint32_t length = 0;
-        Get(length);
+        number(length);
         tail.text =
             std::string_view(reinterpret_cast<const char*>(m_data.bytes.data() + m_at), length);
         m_at += length;
     }
 
 private:
+    void number(std::uint32_t& value) {
+        value = 0;
+        for (int shift = 0;; shift += 7) {
+            const std::uint8_t byte = m_data.bytes[m_at++];
+            value |= std::uint32_t(byte & 0x7F) << shift;
+            if (byte < 0x80) {
+                return;
+            }
+        }
+    }
+    void number(std::int32_t& value) {
+        std::uint32_t coded = 0;
+        number(coded);
+        value = static_cast<std::int32_t>((coded >> 1) ^ (0u - (coded & 1)));
+    }
+
     const RecordedPageData& m_data;
     size_t m_at = 0;
+    bool m_zeroFields = false; // the command read holds no fields
     std::vector<POINT> m_points;
 };
 
@@ -281,6 +359,16 @@ size_t RecordedPage::ByteSize() const {
     return m_data ? sizeof(RecordedPageData) + m_data->bytes.capacity() +
                         m_data->fonts.capacity() * sizeof(const SizedFont*)
                   : 0;
+}
+RecordedPage RecordedPage::WithoutCommands() const {
+    if (!m_data) {
+        return RecordedPage();
+    }
+    auto data = std::make_shared<RecordedPageData>();
+    data->page = m_data->page;
+    data->dpiX = m_data->dpiX;
+    data->dpiY = m_data->dpiY;
+    return RecordedPage(std::move(data));
 }
 SIZE RecordedPage::PageSize() const {
     return m_data ? m_data->page : SIZE{};

@@ -33,6 +33,9 @@ public:
     int DpiX() const;
     int DpiY() const;
     const RecordedPageData* Data() const { return m_data.get(); }
+    // The same page's size and resolution with no commands: what is kept of
+    // a page that is drawn and needed no more.
+    RecordedPage WithoutCommands() const;
 
 private:
     std::shared_ptr<const RecordedPageData> m_data;

@@ -1,14 +1,18 @@
 #include "platform/pdf/PdfFinisher.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <qpdf/Buffer.hh>
+#include <memory>
+#include <qpdf/InputSource.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <stdexcept>
 
 namespace qr::pdf {
 namespace {
@@ -158,6 +162,111 @@ void addPageLabels(QPDF& pdf, const std::vector<std::string>& labels) {
     pdf.getRoot().replaceKey("/PageLabels", tree);
 }
 
+// QPDFWriter's output handed to a sink in pieces of a fixed size: the
+// writer's own writes are a few bytes each. Once the sink refuses a piece
+// the rest is dropped (libqpdf finishes its pipelines in destructors, where
+// nothing may be thrown) and the caller asks Refused.
+class SinkPipeline : public Pipeline {
+public:
+    explicit SinkPipeline(const PdfSink& sink) : Pipeline("finished PDF", nullptr), m_sink(sink) {
+        m_buffer.reserve(kPiece);
+    }
+    void write(unsigned char const* data, size_t size) override {
+        if (m_refused) {
+            return;
+        }
+        m_buffer.append(reinterpret_cast<const char*>(data), size);
+        if (m_buffer.size() >= kPiece) {
+            flush();
+        }
+    }
+    void finish() override { flush(); }
+    bool Refused() const { return m_refused; }
+
+private:
+    void flush() {
+        if (!m_refused && !m_buffer.empty() && !m_sink(m_buffer.data(), m_buffer.size())) {
+            m_refused = true;
+        }
+        m_buffer.clear();
+    }
+    static constexpr size_t kPiece = 64 * 1024;
+    const PdfSink& m_sink;
+    std::string m_buffer;
+    bool m_refused = false;
+};
+
+// A file held as pieces, read by libqpdf as one: offsets count through the
+// pieces in order.
+class PiecesInput : public InputSource {
+public:
+    explicit PiecesInput(const std::vector<std::string>& pieces) : m_pieces(pieces) {
+        for (const std::string& piece : pieces) {
+            m_starts.push_back(m_size);
+            m_size += static_cast<qpdf_offset_t>(piece.size());
+        }
+    }
+    const std::string& getName() const override { return m_name; }
+    qpdf_offset_t tell() override { return m_at; }
+    void seek(qpdf_offset_t offset, int whence) override {
+        const qpdf_offset_t base = whence == SEEK_END ? m_size : whence == SEEK_CUR ? m_at : 0;
+        if (base + offset < 0) {
+            throw std::runtime_error(m_name + ": seek before the start of the file");
+        }
+        m_at = base + offset;
+    }
+    void rewind() override { m_at = 0; }
+    size_t read(char* out, size_t length) override {
+        last_offset = std::min(m_at, m_size);
+        size_t done = 0;
+        while (done < length && m_at < m_size) {
+            const size_t piece = pieceAt(m_at);
+            const std::string& bytes = m_pieces[piece];
+            const size_t from = static_cast<size_t>(m_at - m_starts[piece]);
+            const size_t n = std::min(length - done, bytes.size() - from);
+            std::memcpy(out + done, bytes.data() + from, n);
+            done += n;
+            m_at += static_cast<qpdf_offset_t>(n);
+        }
+        return done;
+    }
+    void unreadCh(char) override {
+        if (m_at > 0) {
+            --m_at;
+        }
+    }
+    // The offset of the next end of line, after which the position is past
+    // it and the end-of-line characters that follow.
+    qpdf_offset_t findAndSkipNextEOL() override {
+        while (m_at < m_size && !isEol(byteAt(m_at))) {
+            ++m_at;
+        }
+        const qpdf_offset_t eol = m_at;
+        while (m_at < m_size && isEol(byteAt(m_at))) {
+            ++m_at;
+        }
+        last_offset = eol;
+        return eol;
+    }
+
+private:
+    static bool isEol(char c) { return c == '\r' || c == '\n'; }
+    size_t pieceAt(qpdf_offset_t offset) const {
+        const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), offset);
+        return static_cast<size_t>(after - m_starts.begin()) - 1;
+    }
+    char byteAt(qpdf_offset_t offset) const {
+        const size_t piece = pieceAt(offset);
+        return m_pieces[piece][static_cast<size_t>(offset - m_starts[piece])];
+    }
+
+    const std::vector<std::string>& m_pieces;
+    std::vector<qpdf_offset_t> m_starts;
+    qpdf_offset_t m_size = 0;
+    qpdf_offset_t m_at = 0;
+    const std::string m_name = "the PDF being finished";
+};
+
 std::string infoText(QPDFObjectHandle info, const char* key) {
     QPDFObjectHandle value = info.getKey(key);
     return value.isString() ? value.getUTF8Value() : std::string();
@@ -235,10 +344,28 @@ std::string XmpPacket(const DocumentInfo& info, const std::string& createDate,
 
 bool FinishPdf(std::string& bytes, const DocumentInfo& info,
                const std::vector<std::string>& pageLabels, std::string& error) {
+    std::string finished;
+    const PdfSink append = [&finished](const char* data, size_t size) {
+        finished.append(data, size);
+        return true;
+    };
+    if (!FinishPdf(bytes, info, pageLabels, append, error)) {
+        return false;
+    }
+    bytes.swap(finished);
+    return true;
+}
+
+namespace {
+
+// The finishing step on a file read in by read.
+bool finish(const std::function<void(QPDF&)>& read, const DocumentInfo& info,
+            const std::vector<std::string>& pageLabels, const PdfSink& write, std::string& error) {
+    SinkPipeline out(write);
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processMemoryFile("the PDF being finished", bytes.data(), bytes.size());
+        read(pdf);
         QPDFObjectHandle trailer = pdf.getTrailer();
         if (!trailer.getKey("/Info").isDictionary()) {
             trailer.replaceKey("/Info", pdf.makeIndirectObject(QPDFObjectHandle::newDictionary()));
@@ -270,20 +397,42 @@ bool FinishPdf(std::string& bytes, const DocumentInfo& info,
             return false;
         }
         QPDFWriter writer(pdf);
-        writer.setOutputMemory();
+        writer.setOutputPipeline(&out);
         // cairo's streams stay as cairo wrote them, the metadata unfiltered
         // as PDF/A asks.
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setCompressStreams(false);
         writer.setDeterministicID(true);
         writer.write();
-        const std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
-        bytes.assign(reinterpret_cast<const char*>(out->getBuffer()), out->getSize());
-        return true;
     } catch (const std::exception& e) {
         error = std::string("cannot finish the PDF: ") + e.what();
         return false;
     }
+    if (out.Refused()) {
+        error = "the finished PDF could not be written";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool FinishPdf(const std::string& bytes, const DocumentInfo& info,
+               const std::vector<std::string>& pageLabels, const PdfSink& write,
+               std::string& error) {
+    const auto read = [&bytes](QPDF& pdf) {
+        pdf.processMemoryFile("the PDF being finished", bytes.data(), bytes.size());
+    };
+    return finish(read, info, pageLabels, write, error);
+}
+
+bool FinishPdf(const std::vector<std::string>& pieces, const DocumentInfo& info,
+               const std::vector<std::string>& pageLabels, const PdfSink& write,
+               std::string& error) {
+    const auto read = [&pieces](QPDF& pdf) {
+        pdf.processInputSource(std::make_shared<PiecesInput>(pieces));
+    };
+    return finish(read, info, pageLabels, write, error);
 }
 
 } // namespace qr::pdf

@@ -7,6 +7,8 @@
 
 #include "platform/pdf/DocumentInfo.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,19 @@ namespace qr::pdf {
 // shown as they are.
 bool FinishPdf(std::string& pdf, const DocumentInfo& info,
                const std::vector<std::string>& pageLabels, std::string& error);
+
+// Takes the finished file's bytes in order; false stops the writing.
+using PdfSink = std::function<bool(const char* data, size_t size)>;
+// The same finished file handed to write piece by piece as it is made, so
+// it is never held whole beside its source. False with error when finishing
+// fails or write refused a piece (write then holds its own reason).
+bool FinishPdf(const std::string& pdf, const DocumentInfo& info,
+               const std::vector<std::string>& pageLabels, const PdfSink& write,
+               std::string& error);
+// The same for a file given as its pieces in order, read where they lie.
+bool FinishPdf(const std::vector<std::string>& pieces, const DocumentInfo& info,
+               const std::vector<std::string>& pageLabels, const PdfSink& write,
+               std::string& error);
 
 // The XMP packet FinishPdf embeds; createDate in PDF date form
 // ("D:20251222140000Z"), the producer as the Info dictionary names it.

@@ -1,7 +1,9 @@
-// print --pdf-engine native: the reports of the demo and of the table and
-// chart examples read exactly as cairo's, render within half a percent of
-// their pixels at 150 dpi, pass qpdf's check, and keep their bytes whatever
-// the number of workers; bad engine and worker values are usage errors.
+// print --pdf-engine native: the reports of the demo, of the table and chart
+// examples and of a format with every section on read exactly as cairo's (as
+// pdftotext arranges them, in layout and in drawing order), differ from
+// cairo's in at most half a percent of any page's pixels at 150 dpi, pass
+// qpdf's check, and keep their bytes whatever the number of workers; bad
+// engine and worker values are usage errors.
 #include "tests/cli/CliProgram.h"
 #include "tests/support/PageComparison.h"
 
@@ -13,14 +15,16 @@ namespace {
 using qr::test::CliProgram;
 using qr::test::RunResult;
 
-// Prints the demo with the format (if any) and the extra options into the
-// folder; the PDF's path.
+// Prints the demo with the format (if any: a path, or an example's name)
+// and the extra options into the folder; the PDF's path.
 std::string printDemo(const CliProgram& cli, const std::string& format, const std::string& folder,
                       const std::vector<std::string>& extra) {
     std::filesystem::create_directory(cli.WorkFile(folder));
     std::vector<std::string> args = {"print", CliProgram::Demo(), "--pdf", "-o", folder};
     if (!format.empty()) {
-        args.insert(args.end(), {"-f", qr::test::SourceDir() + "/examples/" + format});
+        args.insert(args.end(), {"-f", format.starts_with('/')
+                                           ? format
+                                           : qr::test::SourceDir() + "/examples/" + format});
     }
     args.insert(args.end(), extra.begin(), extra.end());
     const RunResult r = cli.Run(args);
@@ -28,32 +32,44 @@ std::string printDemo(const CliProgram& cli, const std::string& format, const st
     return cli.WorkFile(folder + "/demo.pdf");
 }
 
+// A new format with every section switched on; its path.
+std::string everySection(const CliProgram& cli) {
+    const std::string path = cli.WorkFile("all.ini");
+    const RunResult r = cli.Run({"format", "new", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string text = qr::test::ReadFile(path);
+    int switched = 0;
+    for (size_t at = text.find("\nReport"); at != std::string::npos;
+         at = text.find("\nReport", at + 1)) {
+        const size_t end = text.find('\n', at + 1);
+        if (text.compare(end - 2, 2, "=0") == 0) {
+            text[end - 1] = '1';
+            ++switched;
+        }
+    }
+    EXPECT_GT(switched, 10) << text;
+    qr::test::WriteFile(path, text);
+    return path;
+}
+
+std::string pdfText(const std::string& pdf, const char* mode) {
+    return qr::test::RunCommand(std::string("pdftotext ") + mode + " '" + pdf + "' -");
+}
+
 TEST(PdfEngine, NativeReportsReadAndRenderAsCairosDo) {
-    const struct {
-        const char* format;
-        bool sameRawText;
-    } cases[] = {
-        {"", true},
-        {"table-sections.ini", true},
-        // A few chart labels cairo leaves out or splits otherwise (it drops
-        // a run by its glyphs' ink, this writer by the run's box).
-        {"chart-sections.ini", false},
-    };
-    for (const auto& [format, sameRawText] : cases) {
+    const CliProgram formats;
+    for (const std::string& format : {std::string(), std::string("table-sections.ini"),
+                                      std::string("chart-sections.ini"), everySection(formats)}) {
         SCOPED_TRACE(format);
         const CliProgram cli;
         const std::string cairo = printDemo(cli, format, "cairo", {"--pdf-engine", "cairo"});
         const std::string mine = printDemo(cli, format, "native", {"--pdf-engine", "native"});
-        if (sameRawText) {
-            EXPECT_TRUE(qr::test::PdfText(mine, true) == qr::test::PdfText(cairo, true))
-                << "the pages draw other text";
+        for (const char* mode : {"", "-layout", "-raw"}) {
+            EXPECT_TRUE(pdfText(mine, mode) == pdfText(cairo, mode))
+                << "pdftotext " << mode << " reads other text";
         }
-        // cairo gives its fonts whole-thousandth widths yet places a run's
-        // next words by the exact ones, so its text drifts by up to a
-        // quarter pixel at 150 dpi: edge pixels of glyphs differ a little
-        // (1 to 3 % of a text page by any amount, docs/pdf-writer.md); a
-        // pixel counts here when it differs by more than a quarter of black.
-        const qr::test::PageDifference diff = qr::test::ComparePages(cairo, mine, 150, 64);
+        // A pixel counts when any channel differs at all.
+        const qr::test::PageDifference diff = qr::test::ComparePages(cairo, mine, 150);
         EXPECT_EQ(diff.problem, "");
         EXPECT_GT(diff.pages, 0);
         EXPECT_LE(diff.worstShare, 0.005) << "page " << diff.worstPage;
@@ -80,16 +96,21 @@ TEST(PdfEngine, WorkersDoNotChangeTheReportsBytes) {
     EXPECT_TRUE(bytes == qr::test::ReadFile(eight)) << "1 and 8 workers wrote different files";
 }
 
-TEST(PdfEngine, VerifyReprintsANativeReportWithItsEngine) {
+TEST(PdfEngine, NativeIsTheDefaultAndVerifyReprintsWithTheRecordedEngine) {
     const CliProgram cli;
     const std::string mine = printDemo(cli, "", "native", {"--pdf-engine", "native"});
-    const std::string cairo = printDemo(cli, "", "cairo", {});
+    const std::string cairo = printDemo(cli, "", "cairo", {"--pdf-engine", "cairo"});
     EXPECT_NE(qr::test::ReadFile(mine).find("\"pdfEngine\":\"native\""), std::string::npos);
     EXPECT_EQ(qr::test::ReadFile(cairo).find("pdfEngine"), std::string::npos)
         << "cairo's record is as it was";
-    const RunResult r = cli.Run({"verify", mine, CliProgram::Demo()});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("verified"), std::string::npos) << r.out;
+    // The native engine is the default; a record without an engine is
+    // cairo's and is printed again by cairo.
+    EXPECT_TRUE(qr::test::ReadFile(printDemo(cli, "", "default", {})) == qr::test::ReadFile(mine));
+    for (const std::string& report : {mine, cairo}) {
+        const RunResult r = cli.Run({"verify", report, CliProgram::Demo()});
+        EXPECT_EQ(r.exitCode, 0) << report << ": " << r.out << r.err;
+        EXPECT_NE(r.out.find("verified"), std::string::npos) << r.out;
+    }
 }
 
 TEST(PdfEngine, BadEngineOrWorkersAreUsageErrors) {

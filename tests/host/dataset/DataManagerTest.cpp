@@ -248,14 +248,18 @@ TEST_F(DataManager, ChromatogramsByTraceAndScan) {
     EXPECT_EQ(source.GetCompoundChromatograms(100, 2, set, 0, 20, false), 0);
 }
 
-// A chart reads the loaded dataset's arrays rather than a copy of them, and
-// they stay while it holds them, even once the manager reads another file.
+// A chart reads the dataset's arrays rather than a copy of them where the
+// dataset holds them in memory (a loaded file's stay in the file), and they
+// stay while it holds them, even once the manager reads another file.
 TEST_F(DataManager, ChartsShareTheLoadedTracesAndKeepThemAlive) {
+    const std::string path = QR_DATASET_TEST_DATA "/small.json";
+    m.Attach(qr::dataset::LoadDatasetFromText(qr::test::ReadFile(path), path).dataset);
     CQuanDataChromatograms source;
     source.SetDataManager(&m);
     CChromatograms set;
     ASSERT_EQ(source.GetCompoundChromatograms(100, 2, set, 0, 10, false), 1);
     const qr::dataset::Chromatogram& loaded = m.GetModel()->FindSample(100)->chromatograms[0];
+    ASSERT_FALSE(loaded.PointsInFile());
     const std::vector<double> times = loaded.times;
     const std::vector<double> intensities = loaded.intensities;
     const auto shared = set.GetAt(0)->SharedTimes();
@@ -263,8 +267,8 @@ TEST_F(DataManager, ChartsShareTheLoadedTracesAndKeepThemAlive) {
     EXPECT_EQ(set.GetAt(0)->SharedIntensities().get(), &loaded.intensities);
 
     std::string error;
-    ASSERT_TRUE(m.Load(std::string(QR_DATASET_TEST_DATA "/small.json"), error)) << error;
-    EXPECT_NE(m.GetModel()->FindSample(100)->chromatograms[0].times.data(), shared->data());
+    ASSERT_TRUE(m.Load(path, error)) << error;
+    EXPECT_NE(&m.GetModel()->FindSample(100)->chromatograms[0].times, shared.get());
     EXPECT_EQ(*shared, times);
     EXPECT_EQ(*set.GetAt(0)->SharedIntensities(), intensities);
 }

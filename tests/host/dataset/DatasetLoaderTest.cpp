@@ -132,7 +132,10 @@ TEST(DatasetLoader, SavedFileLoadsBackTheSame) {
     const LoadResult second = LoadDataset(copy);
     ASSERT_TRUE(second) << second.error;
     EXPECT_EQ(DatasetToJson(*first.dataset), DatasetToJson(*second.dataset));
-    EXPECT_EQ(second.dataset->groups[0].samples[0].chromatograms[0].times[1], 3.1);
+    TracePoints points;
+    ASSERT_TRUE(second.dataset->groups[0].samples[0].chromatograms[0].ReadPoints(points, error))
+        << error;
+    EXPECT_EQ((*points.times)[1], 3.1);
 }
 
 namespace {

@@ -291,7 +291,7 @@ std::shared_ptr<qr::dataset::Dataset> completed(std::shared_ptr<qr::dataset::Dat
     return dataset;
 }
 
-std::shared_ptr<qr::dataset::Dataset> lowSignalDataset() {
+std::shared_ptr<qr::dataset::Dataset> lowSignalDataset(double noise = 4) {
     auto dataset = std::make_shared<qr::dataset::Dataset>();
     dataset->methods.push_back(atrazineMethod());
     qr::dataset::Group group;
@@ -311,7 +311,7 @@ std::shared_ptr<qr::dataset::Dataset> lowSignalDataset() {
     trace.compound = 7;
     for (int i = 0; i < 100; ++i) {
         trace.times.push_back(1.5 + i * 0.01);
-        trace.intensities.push_back(100 + (i % 2 == 0 ? 4 : -4)); // SD about 4
+        trace.intensities.push_back(100 + (i % 2 == 0 ? noise : -noise)); // SD about noise
     }
     trace.integrationStart = 1.95;
     trace.integrationEnd = 2.05;
@@ -350,6 +350,68 @@ TEST(SummaryTableFlags, UnderTheDetectionLimitOnlyWithTLOD) {
             EXPECT_EQ(flags, "");
         }
     }
+}
+
+// The noise is read only for what shows it, and TLOD shows it even when the
+// S/N column is left out: the limit and flag are those of the full table.
+TEST(SummaryTableFlags, TheDetectionLimitNeedsNoSignalToNoiseColumn) {
+    CQuanDataManager manager;
+    manager.Attach(lowSignalDataset());
+    const auto read = [&](bool tlod, bool withColumn) {
+        CSummaryTable table;
+        table.SetDatasetManager(&manager);
+        if (!withColumn) {
+            CColumns defaults, columns;
+            CSummaryTable::GetDefaultColumns(defaults, true);
+            for (int i = 0; i < defaults.GetTotal(); ++i) {
+                CColumn column;
+                if (defaults.Get(i, column) && column.GetIdentifier() != Id::eColSignalToNoise) {
+                    columns.Add(column);
+                }
+            }
+            table.SetColumns(columns, -1, true, true);
+        }
+        table.SetCalculateUsingTLOD(tlod);
+        table.SetDisplayByCompound(true);
+        table.SetGroupID(1, false);
+        table.SetCompoundID(7, false);
+        table.InitialiseTable();
+        EXPECT_EQ(table.GetNumberOfRows(), 1);
+        EXPECT_EQ(table.FindColumn(Id::eColSignalToNoise) != 0, withColumn);
+        return std::make_pair(table.GetCellText(1, table.FindColumn(Id::eColConcentration)),
+                              table.GetCellText(1, table.FindColumn(Id::eColFlags)));
+    };
+    for (const bool tlod : {false, true}) {
+        const auto full = read(tlod, true);
+        const auto narrow = read(tlod, false);
+        EXPECT_EQ(narrow.first, full.first) << "TLOD " << tlod;
+        EXPECT_EQ(narrow.second, full.second) << "TLOD " << tlod;
+        EXPECT_EQ(narrow.second, tlod ? "<TLOD" : "") << "TLOD " << tlod;
+        EXPECT_EQ(narrow.first.Left(1) == "<", tlod) << "TLOD " << tlod;
+    }
+}
+
+// A table keeps the S/N it has read for the next table of the same pairs,
+// and reads it again for another dataset.
+TEST(SummaryTableFlags, SignalToNoiseIsReadAgainForAnotherDataset) {
+    CQuanDataManager manager;
+    CSummaryTable table;
+    table.SetDatasetManager(&manager);
+    const auto ratio = [&](bool byCompound) {
+        table.SetDisplayByCompound(byCompound);
+        table.SetGroupID(1, false);
+        table.SetCompoundID(7, false);
+        table.SetSampleID(1, false);
+        table.InitialiseTable();
+        EXPECT_EQ(table.GetNumberOfRows(), 1);
+        return std::atof(table.GetCellText(1, table.FindColumn(Id::eColSignalToNoise)));
+    };
+    manager.Attach(lowSignalDataset(4));
+    const double quiet = ratio(true);
+    EXPECT_EQ(ratio(false), quiet) << "the Sample Summary's row of the pair";
+    manager.Attach(lowSignalDataset(8));
+    EXPECT_NEAR(ratio(false), quiet / 2, 0.06) << "twice the noise, half the ratio";
+    EXPECT_NEAR(ratio(true), quiet / 2, 0.06);
 }
 
 // Atrazine quantified by height against an internal standard whose own peak

@@ -2,6 +2,7 @@
 #include "host/report/CKROReportBase.h"
 #include "platform/app/CPrintInfo.h"
 #include "platform/gdi/Devices.h"
+#include "tests/platform/gdi/GdiTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -128,4 +129,35 @@ TEST(ReportEngine, PrintPageReplaysOnlyPagesThatExist) {
     info.m_nCurPage = 1;
     engine.PrintPage(&page.dc, &info);
     EXPECT_EQ(engine.headers, 1) << "printing replays; it does not lay out again";
+}
+
+TEST(ReportEngine, APrinterJobLetsGoOfEachPageItPrintedAndKeepsItsSize) {
+    Page page;
+    CPrintInfo info;
+    CountingEngine engine;
+    engine.Generate(&page.dc, &info);
+    engine.DoHeader(0);
+    engine.NewPage(100);
+    ASSERT_EQ(engine.GetPageCount(&page.dc), 2);
+    const SIZE size = engine.GetPages()[0].PageSize();
+
+    // A preview (any device that is no printer job) may draw a page again.
+    info.m_nCurPage = 1;
+    engine.PrintPage(&page.dc, &info);
+    EXPECT_FALSE(engine.GetPages()[0].IsEmpty());
+
+    HDC printer = qr::test::MakePdfJob("/dev/null");
+    CDC job;
+    job.Attach(printer);
+    job.m_bPrinting = TRUE;
+    ASSERT_GT(job.StartDoc("Pages"), 0);
+    ASSERT_GT(job.StartPage(), 0);
+    engine.PrintPage(&job, &info);
+    job.EndPage();
+    job.AbortDoc();
+    EXPECT_TRUE(engine.GetPages()[0].IsEmpty());
+    EXPECT_EQ(CSize(engine.GetPages()[0].PageSize()), CSize(size));
+    EXPECT_EQ(engine.GetPages()[0].DpiX(), 600);
+    EXPECT_FALSE(engine.GetPages()[1].IsEmpty()) << "pages not printed yet are kept";
+    ::DeleteDC(job.Detach());
 }

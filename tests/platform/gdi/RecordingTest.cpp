@@ -196,6 +196,70 @@ TEST(Recording, LongTracesCostAboutEightBytesAPoint) {
     ::DeleteDC(reference);
 }
 
+TEST(Recording, ValuesOfEverySizeReplayAsRecorded) {
+    HDC reference = qr::gdi::CreateImageDC(600, 800, 72, 72);
+    CDC dc;
+    dc.Attach(qr::gdi::CreateRecordingDC(reference));
+    dc.SetBkMode(TRANSPARENT);
+    // Steps of one to five bytes each way, and the widest steps there are.
+    const std::vector<POINT> points = {{0, 0},
+                                       {63, -64},
+                                       {-1, 64},
+                                       {8191, -8192},
+                                       {-1000000, 1000000},
+                                       {2147483647, -2147483647 - 1},
+                                       {-2147483647 - 1, 2147483647},
+                                       {5, 7}};
+    CPen pen(PS_DASH, 0, RGB(255, 255, 255));
+    CPen* oldPen = dc.SelectObject(&pen);
+    dc.Polyline(points.data(), static_cast<int>(points.size()));
+    dc.SelectObject(oldPen);
+    const std::string longText(300, 'x'); // a length of two bytes
+    dc.SetTextColor(RGB(1, 2, 3));
+    dc.TextOut(-70000, 130, CString(longText.c_str()));
+    const qr::gdi::RecordedPage page = qr::gdi::CloseRecordedPage(dc.m_hDC);
+    const std::string dump = qr::gdi::Dump(page);
+    EXPECT_NE(
+        dump.find("Polyline penStyle=1 penWidth=0 penColor=#ffffff points=8: 0,0 63,-64 -1,64 "
+                  "8191,-8192 -1000000,1000000 2147483647,-2147483648 "
+                  "-2147483648,2147483647 5,7\n"),
+        std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("color=#030201 text=\"" + longText + "\"\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("Text font=0 x=-70000 "), std::string::npos) << dump;
+
+    CDC again;
+    again.Attach(qr::gdi::CreateRecordingDC(reference));
+    qr::gdi::Replay(page, again);
+    EXPECT_EQ(qr::gdi::Dump(qr::gdi::CloseRecordedPage(again.m_hDC)), dump);
+    ::DeleteDC(again.Detach());
+    ::DeleteDC(dc.Detach());
+    ::DeleteDC(reference);
+}
+
+TEST(Recording, TableTextCostsLittleMoreThanItsCharacters) {
+    HDC reference = qr::test::MakePdfJob("/dev/null");
+    HDC dc = qr::gdi::CreateRecordingDC(reference);
+    ::SetBkMode(dc, TRANSPARENT);
+    size_t characters = 0;
+    for (int row = 0; row < 50; ++row) {
+        for (int column = 0; column < 13; ++column) {
+            const std::string cell = std::to_string(row * 13 + column) + ".25";
+            ::TextOut(dc, 150 + column * 350, 1200 + row * 100, cell.c_str(), -1);
+            characters += cell.size();
+        }
+    }
+    ::MoveToEx(dc, 0, 1150, nullptr);
+    ::LineTo(dc, 4600, 1150);
+    const qr::gdi::RecordedPage page = qr::gdi::CloseRecordedPage(dc);
+    ASSERT_EQ(page.CommandCount(), 50u * 13 + 2);
+    // A cell's font, position, colour and length take a few bytes, not the
+    // 20 that fixed-width fields would.
+    EXPECT_LT(page.ByteSize(), characters + page.CommandCount() * 9 + 512);
+    ::DeleteDC(dc);
+    ::DeleteDC(reference);
+}
+
 TEST(Recording, ReplayLeavesTheTargetStateAsItWas) {
     HDC reference = qr::gdi::CreateImageDC(100, 100, 72, 72);
     CDC rec;

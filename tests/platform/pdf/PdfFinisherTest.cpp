@@ -80,6 +80,52 @@ std::string rewritten(const std::string& pdf) {
 
 } // namespace
 
+TEST(PdfFinisher, PiecesAndPieceByPieceOutputGiveTheFileFinishedInPlace) {
+    const std::string cairo = cairoPdf({10, 60, 110});
+    const std::string whole = finished(cairo, sampleInfo());
+    std::string error;
+    const qr::pdf::PdfSink none;
+    // Pieces of one byte, of odd sizes, and the file in one piece.
+    for (const size_t size : {size_t(1), size_t(7), size_t(1000), cairo.size()}) {
+        std::vector<std::string> pieces;
+        for (size_t at = 0; at < cairo.size(); at += size) {
+            pieces.push_back(cairo.substr(at, size));
+        }
+        std::string out;
+        const qr::pdf::PdfSink append = [&out](const char* data, size_t n) {
+            out.append(data, n);
+            return true;
+        };
+        ASSERT_TRUE(qr::pdf::FinishPdf(pieces, sampleInfo(), {}, append, error)) << error;
+        EXPECT_EQ(out, whole) << "pieces of " << size;
+    }
+    std::string out;
+    const qr::pdf::PdfSink append = [&out](const char* data, size_t n) {
+        out.append(data, n);
+        return true;
+    };
+    ASSERT_TRUE(qr::pdf::FinishPdf(cairo, sampleInfo(), {}, append, error)) << error;
+    EXPECT_EQ(out, whole);
+}
+
+TEST(PdfFinisher, AWriteThatFailsStopsTheFinishingAndSaysSo) {
+    const std::string cairo = cairoPdf({10, 60});
+    int calls = 0;
+    const qr::pdf::PdfSink refuse = [&calls](const char*, size_t) {
+        ++calls;
+        return false;
+    };
+    std::string error;
+    EXPECT_FALSE(qr::pdf::FinishPdf(cairo, sampleInfo(), {}, refuse, error));
+    EXPECT_EQ(calls, 1) << "nothing is written after a refused piece";
+    EXPECT_NE(error.find("could not be written"), std::string::npos) << error;
+    // What is no PDF is an error of its own, whatever the sink.
+    const std::vector<std::string> garbage = {"no PDF ", "at all"};
+    error.clear();
+    EXPECT_FALSE(qr::pdf::FinishPdf(garbage, sampleInfo(), {}, refuse, error));
+    EXPECT_NE(error.find("cannot finish the PDF"), std::string::npos) << error;
+}
+
 TEST(PdfFinisher, XmpDatesFollowThePdfDates) {
     const struct {
         const char* pdf;

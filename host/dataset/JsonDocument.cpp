@@ -35,29 +35,21 @@ JsonValue::JsonValue(const JsonValue& other)
     case Payload::None:
         break;
     case Payload::Text:
-        holding<std::string>(Payload::Text) = other.Text();
+        Text() = other.Text();
         break;
     case Payload::Items:
-        holding<std::vector<JsonValue>>(Payload::Items) = other.Items();
+        Items() = other.Items();
         break;
     case Payload::Members:
-        holding<std::vector<JsonMember>>(Payload::Members) = other.Members();
+        Members() = other.Members();
         break;
     case Payload::Numbers:
-        holding<std::vector<double>>(Payload::Numbers) = other.Numbers();
+        Numbers() = other.Numbers();
         break;
     case Payload::InFile:
-        holding<JsonNumbersInFile>(Payload::InFile) = other.InFile();
+        InFile() = other.InFile();
         break;
     }
-}
-
-JsonValue::JsonValue(JsonValue&& other) noexcept
-    : type(other.type), boolean(other.boolean), numbersAreIntegers(other.numbersAreIntegers),
-      integer(other.integer), number(other.number), m_kind(other.m_kind),
-      m_payload(other.m_payload) {
-    other.m_kind = Payload::None;
-    other.m_payload = nullptr;
 }
 
 JsonValue& JsonValue::operator=(const JsonValue& other) {
@@ -67,92 +59,102 @@ JsonValue& JsonValue::operator=(const JsonValue& other) {
     return *this;
 }
 
-JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
-    if (this != &other) {
-        release();
-        type = other.type;
-        boolean = other.boolean;
-        numbersAreIntegers = other.numbersAreIntegers;
-        integer = other.integer;
-        number = other.number;
-        m_kind = std::exchange(other.m_kind, Payload::None);
-        m_payload = std::exchange(other.m_payload, nullptr);
+void JsonValue::take(JsonValue& other) noexcept {
+    switch (other.m_kind) {
+    case Payload::None:
+        return;
+    case Payload::Text:
+        std::construct_at(&m_held.text, std::move(other.m_held.text));
+        break;
+    case Payload::Items:
+        std::construct_at(&m_held.items, std::move(other.m_held.items));
+        break;
+    case Payload::Members:
+        std::construct_at(&m_held.members, std::move(other.m_held.members));
+        break;
+    case Payload::Numbers:
+        std::construct_at(&m_held.numbers, std::move(other.m_held.numbers));
+        break;
+    case Payload::InFile:
+        std::construct_at(&m_held.inFile, std::move(other.m_held.inFile));
+        break;
     }
-    return *this;
-}
-
-JsonValue::~JsonValue() {
-    release();
+    m_kind = other.m_kind;
+    other.release();
 }
 
 void JsonValue::release() {
     switch (m_kind) {
     case Payload::None:
-        break;
+        return;
     case Payload::Text:
-        delete static_cast<std::string*>(m_payload);
+        std::destroy_at(&m_held.text);
         break;
     case Payload::Items:
-        delete static_cast<std::vector<JsonValue>*>(m_payload);
+        std::destroy_at(&m_held.items);
         break;
     case Payload::Members:
-        delete static_cast<std::vector<JsonMember>*>(m_payload);
+        std::destroy_at(&m_held.members);
         break;
     case Payload::Numbers:
-        delete static_cast<std::vector<double>*>(m_payload);
+        std::destroy_at(&m_held.numbers);
         break;
     case Payload::InFile:
-        delete static_cast<JsonNumbersInFile*>(m_payload);
+        std::destroy_at(&m_held.inFile);
         break;
     }
     m_kind = Payload::None;
-    m_payload = nullptr;
 }
 
 template <class T>
-const T* JsonValue::held(Payload kind) const {
-    return m_kind == kind ? static_cast<const T*>(m_payload) : nullptr;
+const T* JsonValue::held(Payload kind, T Held::*member) const {
+    return m_kind == kind ? &(m_held.*member) : nullptr;
 }
 
 template <class T>
-T& JsonValue::holding(Payload kind) {
+T& JsonValue::holding(Payload kind, T Held::*member) {
     if (m_kind != kind) {
         release();
-        m_payload = new T();
+        std::construct_at(&(m_held.*member));
         m_kind = kind;
     }
-    return *static_cast<T*>(m_payload);
+    return m_held.*member;
 }
 
 const std::string& JsonValue::Text() const {
-    return orEmpty(held<std::string>(Payload::Text));
+    return orEmpty(held(Payload::Text, &Held::text));
 }
 std::string& JsonValue::Text() {
-    return holding<std::string>(Payload::Text);
+    return holding(Payload::Text, &Held::text);
 }
 const std::vector<JsonValue>& JsonValue::Items() const {
-    return orEmpty(held<std::vector<JsonValue>>(Payload::Items));
+    return orEmpty(held(Payload::Items, &Held::items));
 }
 std::vector<JsonValue>& JsonValue::Items() {
-    return holding<std::vector<JsonValue>>(Payload::Items);
+    return holding(Payload::Items, &Held::items);
 }
 const std::vector<JsonMember>& JsonValue::Members() const {
-    return orEmpty(held<std::vector<JsonMember>>(Payload::Members));
+    return orEmpty(held(Payload::Members, &Held::members));
 }
 std::vector<JsonMember>& JsonValue::Members() {
-    return holding<std::vector<JsonMember>>(Payload::Members);
+    return holding(Payload::Members, &Held::members);
 }
 const std::vector<double>& JsonValue::Numbers() const {
-    return orEmpty(held<std::vector<double>>(Payload::Numbers));
+    return orEmpty(held(Payload::Numbers, &Held::numbers));
 }
 std::vector<double>& JsonValue::Numbers() {
-    return holding<std::vector<double>>(Payload::Numbers);
+    return holding(Payload::Numbers, &Held::numbers);
 }
 const JsonNumbersInFile& JsonValue::InFile() const {
-    return orEmpty(held<JsonNumbersInFile>(Payload::InFile));
+    const auto* stored = held(Payload::InFile, &Held::inFile);
+    return orEmpty(stored ? stored->get() : nullptr);
 }
 JsonNumbersInFile& JsonValue::InFile() {
-    return holding<JsonNumbersInFile>(Payload::InFile);
+    std::unique_ptr<JsonNumbersInFile>& stored = holding(Payload::InFile, &Held::inFile);
+    if (!stored) {
+        stored = std::make_unique<JsonNumbersInFile>();
+    }
+    return *stored;
 }
 
 size_t JsonValue::ArraySize() const {

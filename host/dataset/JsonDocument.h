@@ -45,10 +45,11 @@ struct JsonNumbersInFile {
 };
 
 // One value of the tree. A dataset file holds hundreds of thousands of
-// values, so a value is small (32 bytes): the scalars, and one pointer to
-// the payload of the kind that has one (a string, elements, members or
-// packed numbers), sized exactly when its container closes. A scalar
-// carries no payload room at all.
+// values, most of them read into the model a moment later, so a value holds
+// its payload itself (a string, elements, members or packed numbers, sized
+// exactly when its container closes) rather than through an allocation of
+// its own: a short string costs no allocation at all, a container only
+// that of its contents, and the loader moves the payload out as it is.
 class JsonValue {
 public:
     enum class Type : uint8_t {
@@ -72,10 +73,36 @@ public:
 
     JsonValue() = default;
     JsonValue(const JsonValue& other);
-    JsonValue(JsonValue&& other) noexcept;
+    // Most values are scalars: their moves and destruction stay inline.
+    JsonValue(JsonValue&& other) noexcept
+        : type(other.type), boolean(other.boolean), numbersAreIntegers(other.numbersAreIntegers),
+          integer(other.integer), number(other.number) {
+        if (other.m_kind != Payload::None) {
+            take(other);
+        }
+    }
     JsonValue& operator=(const JsonValue& other);
-    JsonValue& operator=(JsonValue&& other) noexcept;
-    ~JsonValue();
+    JsonValue& operator=(JsonValue&& other) noexcept {
+        if (this != &other) {
+            if (m_kind != Payload::None) {
+                release();
+            }
+            type = other.type;
+            boolean = other.boolean;
+            numbersAreIntegers = other.numbersAreIntegers;
+            integer = other.integer;
+            number = other.number;
+            if (other.m_kind != Payload::None) {
+                take(other);
+            }
+        }
+        return *this;
+    }
+    ~JsonValue() {
+        if (m_kind != Payload::None) {
+            release();
+        }
+    }
 
     bool IsNumber() const { return type == Type::Integer || type == Type::Double; }
     bool IsArray() const {
@@ -107,14 +134,29 @@ public:
 private:
     enum class Payload : uint8_t { None, Text, Items, Members, Numbers, InFile };
 
+    // The payload of the kind m_kind names, constructed in place; the
+    // value's special members construct and destroy it. The rare record of
+    // numbers left in the file, larger than the rest, is held apart.
+    union Held {
+        Held() {}
+        ~Held() {}
+        std::string text;
+        std::vector<JsonValue> items;
+        std::vector<JsonMember> members;
+        std::vector<double> numbers;
+        std::unique_ptr<JsonNumbersInFile> inFile;
+    };
+
     template <class T>
-    const T* held(Payload kind) const;
+    const T* held(Payload kind, T Held::*member) const;
     template <class T>
-    T& holding(Payload kind);
+    T& holding(Payload kind, T Held::*member);
+    // Takes other's payload, leaving other without one.
+    void take(JsonValue& other) noexcept;
     void release();
 
     Payload m_kind = Payload::None;
-    void* m_payload = nullptr;
+    Held m_held;
 };
 
 // Member names, each kept once for the whole document: a dataset file
@@ -144,7 +186,7 @@ private:
 };
 
 struct JsonMember {
-    JsonMember(std::string_view memberName, JsonValue memberValue)
+    JsonMember(std::string_view memberName, JsonValue&& memberValue)
         : name(memberName), value(std::move(memberValue)) {}
     std::string_view name; // kept by the document's JsonKeys
     JsonValue value;

@@ -1,11 +1,12 @@
-// The compact JSON tree: values own their payload through one pointer, so
-// copies, moves and kind changes must each keep exactly one owner, and
-// member names are kept once per document for as long as its result lives.
+// The compact JSON tree: values hold their payload inside them, so copies,
+// moves and kind changes must each keep exactly one owner, and member names
+// are kept once per document for as long as its result lives.
 #include "host/dataset/JsonDocument.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,6 +54,73 @@ TEST(JsonTree, APayloadOfAnotherKindReplacesTheOneHeld) {
     v.Items().resize(2);
     EXPECT_TRUE(view.Text().empty());
     EXPECT_EQ(view.Items().size(), 2u);
+}
+
+// Values move whenever their container grows; each payload kind, short
+// text kept inside the string included, must arrive whole, and a payload
+// moved out of its value keeps its storage (the loader takes text and
+// numbers so, without copying them).
+TEST(JsonTree, PayloadsSurviveEveryMoveAndLeaveTheirValueWhole) {
+    const std::string longText(100, 'x');
+    std::vector<JsonValue> values;
+    for (int i = 0; i < 1000; ++i) {
+        JsonValue v;
+        switch (i % 5) {
+        case 0:
+            v.Text() = std::to_string(i);
+            break;
+        case 1:
+            v.Text() = longText + std::to_string(i);
+            break;
+        case 2:
+            v.Numbers() = {static_cast<double>(i), 0.5};
+            break;
+        case 3:
+            v.Members().emplace_back("n", JsonValue(values.back()));
+            break;
+        default:
+            v.type = JsonValue::Type::Integer;
+            v.integer = i;
+            break;
+        }
+        values.push_back(std::move(v));
+        EXPECT_TRUE(v.Text().empty() && v.Numbers().empty() && v.Members().empty());
+    }
+    for (int i = 0; i < 1000; ++i) {
+        const JsonValue& v = values[static_cast<size_t>(i)];
+        switch (i % 5) {
+        case 0:
+            EXPECT_EQ(v.Text(), std::to_string(i));
+            break;
+        case 1:
+            EXPECT_EQ(v.Text(), longText + std::to_string(i));
+            break;
+        case 2:
+            EXPECT_EQ(v.Numbers(), (std::vector<double>{static_cast<double>(i), 0.5}));
+            break;
+        case 3:
+            ASSERT_EQ(v.Members().size(), 1u);
+            EXPECT_EQ(v.Members()[0].value.Numbers()[0], i - 1);
+            break;
+        default:
+            EXPECT_EQ(v.integer, i);
+            break;
+        }
+    }
+
+    JsonValue& text = values[1];
+    const char* const chars = text.Text().data();
+    const std::string taken = std::move(text.Text());
+    EXPECT_EQ(taken.data(), chars);
+    const double* const numbers = values[2].Numbers().data();
+    const std::vector<double> numbersTaken = std::move(values[2].Numbers());
+    EXPECT_EQ(numbersTaken.data(), numbers);
+
+    values[3] = values[0]; // members replaced by a copy of short text
+    values[0] = std::move(values[2]);
+    EXPECT_EQ(values[3].Text(), "0");
+    EXPECT_TRUE(values[3].Members().empty());
+    EXPECT_TRUE(values[0].Text().empty());
 }
 
 TEST(JsonTree, MemberNamesAreKeptOnceAndLiveWithTheResult) {

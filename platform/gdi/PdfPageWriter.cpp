@@ -94,6 +94,22 @@ void PdfPageWriter::closeLevel() {
     m_cap = m_dash = m_font = m_em = -1;
 }
 
+void PdfPageWriter::closeDevice() {
+    if (m_inDevice) {
+        closeLevel();
+        m_inDevice = false;
+    }
+}
+
+void PdfPageWriter::closeLevels() {
+    endText();
+    closeDevice();
+    if (m_clipped) {
+        closeLevel();
+        m_clipped = false;
+    }
+}
+
 void PdfPageWriter::number(double value) {
     AppendNumber(m_out, value);
     m_out += ' ';
@@ -236,10 +252,7 @@ void PdfPageWriter::Glyphs(int font, int em, int baseline, const std::vector<Gly
     if (glyphs.empty()) {
         return;
     }
-    if (m_inDevice) {
-        closeLevel();
-        m_inDevice = false;
-    }
+    closeDevice();
     if (m_fill != color) {
         flushGlyphs();
         fillColor(color);
@@ -356,14 +369,7 @@ void PdfPageWriter::Clip(const RECT* clip) {
              : !m_clipped) {
         return;
     }
-    endText();
-    if (m_inDevice) {
-        closeLevel();
-        m_inDevice = false;
-    }
-    if (m_clipped) {
-        closeLevel();
-    }
+    closeLevels();
     m_clipped = clip != nullptr;
     m_clip = clip ? *clip : RECT{};
     if (clip) {
@@ -380,15 +386,7 @@ void PdfPageWriter::Clip(const RECT* clip) {
 }
 
 std::string PdfPageWriter::Finish() {
-    endText();
-    if (m_inDevice) {
-        closeLevel();
-        m_inDevice = false;
-    }
-    if (m_clipped) {
-        closeLevel();
-        m_clipped = false;
-    }
+    closeLevels();
     std::string out;
     out.swap(m_out);
     return out;

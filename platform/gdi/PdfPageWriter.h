@@ -55,6 +55,9 @@ private:
     // The drawing's level: device units; closing a level forgets the state.
     void openDevice();
     void closeLevel();
+    void closeDevice();
+    // Ends the text object, the device level and the clip's level.
+    void closeLevels();
     void textGlyph(int font, const Glyph& glyph, int baseline);
     void flushGlyphs();
     void fillColor(COLORREF color);

@@ -462,10 +462,9 @@ void PrinterJobDevice::FillDeviceRect(const RECT& rect, COLORREF color) {
 }
 
 void PrinterJobDevice::keepGlyphsNear() {
-    const double(&m)[6] = m_pageMatrix;
     const double width = m_pageWidth;
     const double height = m_pageHeight;
-    m_unitPoints = std::hypot(m[0], m[1]);
+    m_unitPoints = std::hypot(m_pageMatrix[0], m_pageMatrix[1]);
     m_keepNone = false;
     m_keepX0 = m_keepY0 = 0;
     m_keepX1 = std::ceil(width);
@@ -473,11 +472,6 @@ void PrinterJobDevice::keepGlyphsNear() {
     if (!m_nativeClipped) {
         return;
     }
-    // The page's surface space: points, downwards, as cairo's.
-    const auto toSurface = [&](double px, double py, double& sx, double& sy) {
-        sx = m[0] * px + m[2] * py + m[4];
-        sy = height - (m[1] * px + m[3] * py + m[5]);
-    };
     double ax, ay, bx, by;
     toSurface(m_nativeClip.left, m_nativeClip.top, ax, ay);
     toSurface(m_nativeClip.right, m_nativeClip.bottom, bx, by);
@@ -493,9 +487,8 @@ bool PrinterJobDevice::glyphKept(double x, double y, double margin) const {
     if (m_keepNone) {
         return false;
     }
-    const double(&m)[6] = m_pageMatrix;
-    const double sx = m[0] * x + m[2] * y + m[4];
-    const double sy = m_pageHeight - (m[1] * x + m[3] * y + m[5]);
+    double sx, sy;
+    toSurface(x, y, sx, sy);
     return sx >= m_keepX0 - margin && sx <= m_keepX1 + margin && sy >= m_keepY0 - margin &&
            sy <= m_keepY1 + margin;
 }
@@ -520,16 +513,17 @@ void PrinterJobDevice::DrawGlyphs(const SizedFont& font, int x, int baseline, st
         last += m_glyphInfos[i]->exactAdvance;
     }
     const bool all = glyphKept(x, baseline, margin) && glyphKept(last, baseline, margin);
+    // The kept glyphs' code points and infos move to the front, beside
+    // m_placed.
     m_placed.clear();
-    m_keptCodePoints.clear();
     double pen = x;
     for (size_t i = 0; i < m_codePoints.size(); ++i) {
         const GlyphInfo& g = *m_glyphInfos[i];
         if (all || glyphKept(pen, baseline, margin)) {
+            m_codePoints[m_placed.size()] = m_codePoints[i];
+            m_glyphInfos[m_placed.size()] = &g;
             m_placed.push_back(
                 {static_cast<std::uint16_t>(g.index), pen, g.exactAdvance / font.Em()});
-            m_keptCodePoints.push_back(m_codePoints[i]);
-            m_glyphInfos[m_placed.size() - 1] = &g;
         }
         pen += g.exactAdvance;
     }
@@ -541,7 +535,7 @@ void PrinterJobDevice::DrawGlyphs(const SizedFont& font, int x, int baseline, st
     PdfFontSubset& subset = m_native->Font(index);
     const double toUnits = static_cast<double>(font.Face().UnitsPerEm()) / font.Em();
     for (size_t i = 0; i < m_placed.size(); ++i) {
-        const std::uint32_t codePoint = m_keptCodePoints[i];
+        const std::uint32_t codePoint = m_codePoints[i];
         const GlyphInfo& g = *m_glyphInfos[i];
         const int units = static_cast<int>(std::lround(g.exactAdvance * toUnits));
         m_placed[i].code = subset.UseLatin(g.index, codePoint, units);
@@ -553,13 +547,7 @@ void PrinterJobDevice::DrawGlyphs(const SizedFont& font, int x, int baseline, st
 }
 
 bool PrinterJobDevice::inkMeetsClip(const SizedFont& font, int baseline) const {
-    const double(&m)[6] = m_pageMatrix;
     const double unit = static_cast<double>(font.Em()) / font.Face().UnitsPerEm();
-    // The surface's space: points, downwards.
-    const auto toSurface = [&](double px, double py, double& sx, double& sy) {
-        sx = m[0] * px + m[2] * py + m[4];
-        sy = m_pageHeight - (m[1] * px + m[3] * py + m[5]);
-    };
     double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
     const auto add = [&](double px, double py) {
         double sx, sy;
@@ -570,22 +558,15 @@ bool PrinterJobDevice::inkMeetsClip(const SizedFont& font, int baseline) const {
         y1 = std::max(y1, sy);
     };
     for (size_t i = 0; i < m_placed.size(); ++i) {
-        const std::int16_t(&ink)[4] = font.Glyph(m_keptCodePoints[i]).ink;
+        const std::int16_t(&ink)[4] = m_glyphInfos[i]->ink;
         const double gx = m_placed[i].x;
         add(gx + ink[0] * unit, baseline - ink[1] * unit);
         add(gx + ink[2] * unit, baseline - ink[3] * unit);
     }
-    double cx0, cy0, cx1, cy1;
-    toSurface(m_nativeClip.left, m_nativeClip.top, cx0, cy0);
-    toSurface(m_nativeClip.right, m_nativeClip.bottom, cx1, cy1);
-    // Both rounded outwards to whole points, then met within the page.
-    const double left = std::max({0.0, std::floor(x0), std::floor(std::min(cx0, cx1))});
-    const double top = std::max({0.0, std::floor(y0), std::floor(std::min(cy0, cy1))});
-    const double right =
-        std::min({std::ceil(m_pageWidth), std::ceil(x1), std::ceil(std::max(cx0, cx1))});
-    const double bottom =
-        std::min({std::ceil(m_pageHeight), std::ceil(y1), std::ceil(std::max(cy0, cy1))});
-    return right > left && bottom > top;
+    // The ink's box rounded outwards to whole points, met with the clip's
+    // (keepGlyphsNear).
+    return std::min(std::ceil(x1), m_keepX1) > std::max(std::floor(x0), m_keepX0) &&
+           std::min(std::ceil(y1), m_keepY1) > std::max(std::floor(y0), m_keepY0);
 }
 
 void PrinterJobDevice::ApplyClip(const RECT* clip) {

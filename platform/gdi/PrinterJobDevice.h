@@ -61,8 +61,16 @@ private:
     // glyphs far outside the clip are dropped, so text extraction reads the
     // same characters.
     bool glyphKept(double x, double y, double margin) const;
-    // The extents glyphKept tests against, for the page and clip in force.
+    // The extents glyphKept tests against, for the page and clip in force:
+    // the clip's, rounded out to whole points, within the page.
     void keepGlyphsNear();
+    // A point in device units on the page's surface: points, downwards, as
+    // cairo's.
+    void toSurface(double x, double y, double& sx, double& sy) const {
+        const double(&m)[6] = m_pageMatrix;
+        sx = m[0] * x + m[2] * y + m[4];
+        sy = m_pageHeight - (m[1] * x + m[3] * y + m[5]);
+    }
     // Whether the ink of the glyphs placed on the baseline meets the clip:
     // cairo leaves out a clipped run whose glyphs' ink box, rounded out to
     // whole points, misses the clip's, so text extraction reads what it does
@@ -100,7 +108,6 @@ private:
     std::unique_ptr<PdfPageWriter> m_page;
     std::vector<std::uint32_t> m_codePoints;
     std::vector<PdfPageWriter::Glyph> m_placed;
-    std::vector<std::uint32_t> m_keptCodePoints; // those of m_placed
     double m_pageMatrix[6] = {};
     double m_pageWidth = 0; // points
     double m_pageHeight = 0;
